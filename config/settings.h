@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zep {
+
+enum class PixelMode : std::int32_t {
+  Monochrome = 0,
+  GrayScale = 1,
+};
+
+// Everything a conversion is told by the user, with the defaults of a file that
+// sets nothing but FontPath. Paths are byte strings (UTF-8 by convention).
+struct ConvertSettings {
+  std::string fontPath;                // as configured; "~" is expanded later
+  std::string textFiles;               // character files separated by ':'
+  std::int32_t fontSize = 32;          // pixels
+  std::int32_t palletWidth = 256;      // page width, pixels
+  std::int32_t palletHeight = 256;     // page height, pixels
+  PixelMode pixelMode = PixelMode::GrayScale;
+  std::string outputBasePath = "./font";  // OutputPath joined with NamePrefix
+  bool appendAsciiCharacter = true;
+  bool appendHiragana = false;
+  bool appendKatakana = false;
+  bool outputJSONMetrics = true;
+  bool outputBinaryMetrics = true;
+  std::int32_t alignmentSize = 2;
+};
+
+// Reads the configuration file named by argv[1] ("glyfbake.config" when argc
+// is 1) into `settings` and checks it. False after printing the first problem.
+bool LoadSettings(int argc, const char* const* argv, ConvertSettings& settings);
+
+}  // namespace zep

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zep {
+
+// Bit 31 of a decoded value marks an invalid or incomplete sequence; the low
+// 31 bits then hold the offending byte (UTF-8) or 0 (a truncated last unit).
+constexpr std::uint32_t InvalidCodeFlag = 0x80000000u;
+
+enum class TextEncoding : std::int32_t {
+  Utf8 = 1,
+  Utf16BE = 2,
+  Utf16LE = 3,
+  Utf32BE = 4,
+  Utf32LE = 5,
+};
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// A buffered stream that closes itself.
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `path` (bytes, UTF-8 by convention) with a stdio mode such as "rb",
+// closing whatever `handle` held before. False when it did not open.
+bool OpenFile(FileHandle& handle, const std::string& path, const char* mode);
+
+// Decodes a whole text one code point at a time: a file read into memory
+// (encoding from its byte-order mark, UTF-8 without one) or UTF-8 bytes the
+// caller holds. Never fails while decoding: bad input comes back flagged.
+class UnicodeReader {
+ public:
+  // Loads a regular file below 2 GiB whole. False (reader left empty) when it
+  // cannot be opened, is not a regular file, is too large or reads short.
+  bool ReadFile(const std::string& path);
+  // Works on the caller's UTF-8 bytes, which must outlive the reader's use.
+  void AttachUtf8(const void* bytes, std::uint64_t byteCount);
+
+  // The next code point; 0 at the end (and for U+0000); a value with
+  // InvalidCodeFlag for bad input. Exactly InvalidCodeFlag repeats forever:
+  // it leaves the position on the truncated last unit.
+  std::uint32_t NextCodePoint();
+  bool AtEnd() const { return position_ >= size_; }
+
+  TextEncoding Encoding() const { return encoding_; }
+  bool HasBom() const { return hasBom_; }
+  std::uint64_t Position() const { return position_; }
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  void Reset();
+  void DetectEncoding();
+  std::uint32_t NextUtf8();
+  std::uint32_t NextUtf16();
+  std::uint32_t NextUtf32();
+  std::uint32_t ReadUnit16(std::uint64_t at) const;
+
+  const std::uint8_t* data_ = nullptr;
+  std::uint64_t size_ = 0;
+  TextEncoding encoding_ = TextEncoding::Utf8;
+  std::uint64_t position_ = 0;
+  bool hasBom_ = false;
+  std::vector<std::uint8_t> buffer_;
+};
+
+// The UTF-8 bytes of a code point; empty for 0, for values above 0x1FFFFF and
+// for values with bit 31 set. Surrogates encode like any three-byte value.
+std::string EncodeUtf8(std::uint32_t codePoint);
+
+}  // namespace zep

@@ -1,0 +1,164 @@
+#include "messages/message_catalogue.h"
+
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/locale.h"
+
+namespace zep {
+namespace {
+
+constexpr const char* kEnglishHelpText = R"(glyfbake converter
+Copyright (c) 2026 The zep-glyfbake Authors
+
+Usage:
+
+    First time only:
+        $ zep-glyfbake init [config-filename]
+
+        A new configuration file is created with the name specified
+        in [config-filename].
+        If the filename is not specified, 'glyfbake.config' will be created.
+        Open the file and edit it according to the comments.
+
+    After editing the configuration file:
+        $ zep-glyfbake [config-filename]
+
+        The configuration file will be read and converted.
+        If the filename is not specified, 'glyfbake.config' is used as the
+        target file.
+        
+    Others:
+        -v or --version: Display the version information and exit.
+        --help: Display this help file.)";
+constexpr const char* kJapaneseHelpText = R"(glyfbakeコンバータ
+Copyright (c) 2026 The zep-glyfbake Authors
+
+使用方法:
+
+    初回のみ:
+        zep-glyfbake init [config-filename]
+
+        [config-filename]で指定した名前の設定ファイルが生成されます．
+        ファイル名を省略した場合は'glyfbake.config'が生成されます．
+        ファイルを開いてコメントに従い設定を記述してください．
+
+    設定ファイル編集後:
+        zep-glyfbake [config-filename]
+
+        設定ファイルを読み込んで変換を行います．
+        ファイル名を省略した場合は'glyfbake.config'を対象とします．
+        
+    その他:
+        -v or --version: バージョン情報を表示して終了します．
+        --help: このヘルプを表示します．)";
+
+struct CatalogueEntry {
+  MessageId id;
+  const char* english;
+  const char* japanese;
+};
+
+// Indexed by MessageId; both languages use the same placeholders in the same order.
+constexpr CatalogueEntry kCatalogue[] = {
+    {MessageId::CollectingCharacterData, "Collecting character data...",
+     "文字情報を収集中..."},
+    {MessageId::ConfigFileCreated, "A configuration file will be created: {}\nPlease open the configuration file and edit it.",
+     "新規作成: {}\n設定ファイルを開いて編集してください．"},
+    {MessageId::InvalidCharacterCode, "Detected invalid character code: U+{f0>4X}",
+     "不正な文字コードを検出しました: U+{f0>4X}"},
+    {MessageId::CharacterOverPalletSize, "Detected a character over the pallet size: U+{X}: width {}: height {}",
+     "パレットサイズに収まらない文字を検出しました: U+{X}: width {}: height {}"},
+    {MessageId::UndefinedCharacter, "Detected undefined character: U+{f0>4X}({})",
+     "未定義の文字を検出しました: U+{f0>4X}({})"},
+    {MessageId::ConvertFailed, "Failed to convert.",
+     "コンバートに失敗しました．"},
+    {MessageId::CreateFailed, "Failed to create '{}'.",
+     "'{}'の生成に失敗しました．"},
+    {MessageId::FreeTypeInitFailed, "Failed to initialize FreeType.",
+     "FreeTypeの初期化に失敗しました．"},
+    {MessageId::ReadFailed, "Failed to read '{}'.",
+     "'{}'の読み込みに失敗しました．"},
+    {MessageId::SaveTextureFailed, "Failed to save texture: {}",
+     "テクスチャの保存に失敗しました: {}"},
+    {MessageId::GeneratingTextures, "Generating textures...",
+     "テクスチャを生成中..."},
+    {MessageId::UsageHint, "Type 'zep-glyfbake --help' for usage.",
+     "使用方法を知りたい場合は 'zep-glyfbake --help' と入力してください．"},
+    {MessageId::HelpText, kEnglishHelpText, kJapaneseHelpText},
+    {MessageId::IgnoredArguments, "Ignored arguments after '{}'.",
+     "'{}'以降の引数は無視されました．"},
+    {MessageId::InvalidAlignmentSize, "The alignment size is incorrect: {}",
+     "アライメントサイズが正しくありません: {}"},
+    {MessageId::FontPathNotSpecified, "'FontPath' is not specified.",
+     "'FontPath'が未指定です．"},
+    {MessageId::InputTextNotSpecified, "Input text is not specified.",
+     "入力テキストが未指定です．"},
+    {MessageId::OutputtingMetrics, "Outputting metrics data...",
+     "メトリクスデータを出力中..."},
+    {MessageId::Succeeded, "Succeeded.",
+     "成功．"},
+    {MessageId::UnsupportedPixelMode, "Unsupported pixel mode: {}",
+     "未対応のピクセルモード: {}"},
+};
+constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
+static_assert(kMessageCount == 20);
+static_assert(kCatalogue[19].id == MessageId::UnsupportedPixelMode);
+constexpr const char* kInvalidMessage = "** INVALID MESSAGE **";
+
+MessageLanguage g_language = MessageLanguage::English;
+
+bool IsKnown(MessageId id) {
+  return static_cast<std::int32_t>(id) >= 0 && static_cast<std::int32_t>(id) < kMessageCount;
+}
+
+const char* FormatTextOf(MessageId id, MessageLanguage language) {
+  if (!IsKnown(id)) return kInvalidMessage;
+  const CatalogueEntry& entry = kCatalogue[static_cast<std::int32_t>(id)];
+  return language == MessageLanguage::Japanese ? entry.japanese : entry.english;
+}
+
+// Messages are printed as C strings: a text ends at its first NUL byte.
+std::string UpToNul(std::string text) {
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+void PrintWithPrefix(const char* prefix, MessageId id, const FormatArgumentList& arguments) {
+  platform::WriteStandardError(prefix + UpToNul(GetMessageText(id, arguments)) + "\n");
+}
+
+}  // namespace
+
+void SelectMessageLanguage() {
+  g_language = MessageLanguage::English;
+  if (platform::GetUserPrimaryLanguage() != platform::kLanguageJapanese) return;
+  const std::uint32_t codePage = platform::GetMultibyteCodePage();
+  if (codePage == platform::kCodePageUtf8 || codePage == platform::kCodePageShiftJis) {
+    g_language = MessageLanguage::Japanese;
+  }
+}
+
+MessageLanguage GetMessageLanguage() { return g_language; }
+
+std::string GetEnglishMessageText(MessageId id, const FormatArgumentList& arguments) {
+  return FormatMessage(FormatTextOf(id, MessageLanguage::English), arguments);
+}
+
+std::string GetMessageText(MessageId id, const FormatArgumentList& arguments) {
+  return FormatMessage(FormatTextOf(id, g_language), arguments);
+}
+
+void PrintInfo(MessageId id, const FormatArgumentList& arguments) {
+  platform::WriteStandardOutput(UpToNul(GetMessageText(id, arguments)) + "\n");
+}
+
+void PrintError(MessageId id, const FormatArgumentList& arguments) {
+  PrintWithPrefix("Error: ", id, arguments);
+}
+
+void PrintWarning(MessageId id, const FormatArgumentList& arguments) {
+  PrintWithPrefix("Warning: ", id, arguments);
+}
+
+}  // namespace zep

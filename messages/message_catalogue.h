@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "messages/message_formatter.h"
+
+namespace zep {
+
+// Number of a catalogue message. GetMessageText also takes values outside 0..19.
+enum class MessageId : std::int32_t {
+  CollectingCharacterData = 0,
+  ConfigFileCreated = 1,
+  InvalidCharacterCode = 2,
+  CharacterOverPalletSize = 3,
+  UndefinedCharacter = 4,
+  ConvertFailed = 5,
+  CreateFailed = 6,
+  FreeTypeInitFailed = 7,
+  ReadFailed = 8,
+  SaveTextureFailed = 9,
+  GeneratingTextures = 10,
+  UsageHint = 11,
+  HelpText = 12,
+  IgnoredArguments = 13,
+  InvalidAlignmentSize = 14,
+  FontPathNotSpecified = 15,
+  InputTextNotSpecified = 16,
+  OutputtingMetrics = 17,
+  Succeeded = 18,
+  UnsupportedPixelMode = 19,
+};
+
+enum class MessageLanguage { English, Japanese };
+
+// Chooses Japanese when the user's language is Japanese and the code page is
+// UTF-8 or Shift_JIS; English otherwise. Called first thing at start-up (and
+// by tests after fixing the environment).
+void SelectMessageLanguage();
+MessageLanguage GetMessageLanguage();
+
+// The message in the selected language with its placeholders expanded; no
+// trailing line feed. An unknown id gives "** INVALID MESSAGE **".
+std::string GetMessageText(MessageId id, const FormatArgumentList& arguments = {});
+
+// The English text of a message, expanded but never converted.
+std::string GetEnglishMessageText(MessageId id, const FormatArgumentList& arguments = {});
+
+// The message and a line feed, to standard output.
+void PrintInfo(MessageId id, const FormatArgumentList& arguments = {});
+// "Error: " + message + line feed, to standard error.
+void PrintError(MessageId id, const FormatArgumentList& arguments = {});
+// "Warning: " + message + line feed, to standard error.
+void PrintWarning(MessageId id, const FormatArgumentList& arguments = {});
+
+}  // namespace zep

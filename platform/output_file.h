@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zep::platform {
+
+// Writes a file so that its final name only ever holds the old contents or the
+// complete new ones: the bytes go to a temporary file beside it, which replaces
+// the final name once the write, flush and close have all succeeded. A final
+// name that exists and is not a regular file (a device such as /dev/full, a
+// FIFO) is written in place instead, since it cannot be replaced.
+class OutputFile {
+ public:
+  explicit OutputFile(std::string path);
+  ~OutputFile();  // removes an uncommitted temporary file
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens the stream for binary writing; false when it cannot be created.
+  bool Open();
+  std::FILE* Stream() const { return stream_; }
+  // Flushes, closes and moves the file to its final name. False when any step
+  // failed; the final name then keeps what it held before.
+  bool Commit();
+
+ private:
+  void Discard();
+
+  std::string finalPath_;
+  std::string temporaryPath_;  // empty when writing in place
+  std::FILE* stream_ = nullptr;
+};
+
+// Writes `bytes` as the whole content of `path` through an OutputFile.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
+
+}  // namespace zep::platform

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs what building, testing and running zep-glyfbake needs on Debian 12.
+# Does nothing when everything is already there.
+set -eu
+packages="build-essential cmake pkg-config libfreetype-dev libpng-dev zlib1g-dev libjsoncpp-dev \
+libgtest-dev libgmock-dev fonts-dejavu-core fonts-ipafont-gothic"
+missing=""
+for package in $packages; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends $missing
+fi

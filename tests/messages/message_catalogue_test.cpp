@@ -1,0 +1,145 @@
+#include "messages/message_catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/environment.h"
+
+namespace zep {
+namespace {
+
+using A = FormatArgument;
+using Env = std::map<std::string, std::string>;
+
+// Fixes the language for one test and restores English afterwards.
+class WithLanguage {
+ public:
+  explicit WithLanguage(std::map<std::string, std::string> environment) {
+    platform::ScopedEnvironment scoped(std::move(environment));
+    SelectMessageLanguage();
+  }
+  ~WithLanguage() {
+    platform::ScopedEnvironment english({});
+    SelectMessageLanguage();
+  }
+};
+
+struct CatalogueCase {
+  MessageId id;
+  FormatArgumentList arguments;
+  std::string english;
+  std::string japanese;
+};
+
+const CatalogueCase kCatalogueCases[] = {
+    {MessageId::CollectingCharacterData, {}, "Collecting character data...", "文字情報を収集中..."},
+    {MessageId::ConfigFileCreated, {A::String("a.config")},
+     "A configuration file will be created: a.config\nPlease open the configuration file and edit it.",
+     "新規作成: a.config\n設定ファイルを開いて編集してください．"},
+    {MessageId::InvalidCharacterCode, {A::Unsigned(0x41)}, "Detected invalid character code: U+0041",
+     "不正な文字コードを検出しました: U+0041"},
+    {MessageId::CharacterOverPalletSize, {A::Unsigned(0x1F600), A::Unsigned(40), A::Unsigned(41)},
+     "Detected a character over the pallet size: U+1F600: width 40: height 41",
+     "パレットサイズに収まらない文字を検出しました: U+1F600: width 40: height 41"},
+    {MessageId::UndefinedCharacter, {A::Unsigned(0x3042), A::String("あ")},
+     "Detected undefined character: U+3042(あ)", "未定義の文字を検出しました: U+3042(あ)"},
+    {MessageId::ConvertFailed, {}, "Failed to convert.", "コンバートに失敗しました．"},
+    {MessageId::CreateFailed, {A::String("x")}, "Failed to create 'x'.", "'x'の生成に失敗しました．"},
+    {MessageId::FreeTypeInitFailed, {}, "Failed to initialize FreeType.", "FreeTypeの初期化に失敗しました．"},
+    {MessageId::ReadFailed, {A::String("a.txt")}, "Failed to read 'a.txt'.", "'a.txt'の読み込みに失敗しました．"},
+    {MessageId::SaveTextureFailed, {A::String("out/font_00.png")}, "Failed to save texture: out/font_00.png",
+     "テクスチャの保存に失敗しました: out/font_00.png"},
+    {MessageId::GeneratingTextures, {}, "Generating textures...", "テクスチャを生成中..."},
+    {MessageId::UsageHint, {}, "Type 'zep-glyfbake --help' for usage.",
+     "使用方法を知りたい場合は 'zep-glyfbake --help' と入力してください．"},
+    {MessageId::IgnoredArguments, {A::String("x")}, "Ignored arguments after 'x'.",
+     "'x'以降の引数は無視されました．"},
+    {MessageId::InvalidAlignmentSize, {A::Unsigned(4294967295u)}, "The alignment size is incorrect: 4294967295",
+     "アライメントサイズが正しくありません: 4294967295"},
+    {MessageId::FontPathNotSpecified, {}, "'FontPath' is not specified.", "'FontPath'が未指定です．"},
+    {MessageId::InputTextNotSpecified, {}, "Input text is not specified.", "入力テキストが未指定です．"},
+    {MessageId::OutputtingMetrics, {}, "Outputting metrics data...", "メトリクスデータを出力中..."},
+    {MessageId::Succeeded, {}, "Succeeded.", "成功．"},
+    {MessageId::UnsupportedPixelMode, {A::String("grayscale")}, "Unsupported pixel mode: grayscale",
+     "未対応のピクセルモード: grayscale"},
+};
+
+TEST(MessageCatalogue, EveryMessageInEnglish) {
+  WithLanguage english(Env{{"LANG", "en_US.UTF-8"}});
+  for (const CatalogueCase& c : kCatalogueCases) {
+    EXPECT_EQ(GetMessageText(c.id, c.arguments), c.english) << static_cast<int>(c.id);
+  }
+}
+
+TEST(MessageCatalogue, EveryMessageInJapanese) {
+  WithLanguage japanese(Env{{"LANG", "ja_JP.UTF-8"}});
+  ASSERT_EQ(GetMessageLanguage(), MessageLanguage::Japanese);
+  for (const CatalogueCase& c : kCatalogueCases) {
+    EXPECT_EQ(GetMessageText(c.id, c.arguments), c.japanese) << static_cast<int>(c.id);
+  }
+}
+
+TEST(MessageCatalogue, UnknownIdsGiveTheInvalidMessage) {
+  for (std::int32_t id : {20, 255, -1}) {
+    EXPECT_EQ(GetMessageText(static_cast<MessageId>(id), {A::String("x")}), "** INVALID MESSAGE **");
+  }
+}
+
+TEST(MessageCatalogue, MissingArgumentRendersOutOfRange) {
+  EXPECT_EQ(GetMessageText(MessageId::ReadFailed), "Failed to read '<!OOR!>'.");
+}
+
+TEST(MessageCatalogue, HelpTextShapeInBothLanguages) {
+  const std::string english = GetMessageText(MessageId::HelpText);
+  EXPECT_EQ(english.rfind("glyfbake converter\nCopyright (c) ", 0), 0u);
+  EXPECT_NE(english.find("\n        target file.\n        \n    Others:\n"), std::string::npos);
+  EXPECT_EQ(english.substr(english.size() - 31), "--help: Display this help file.");
+
+  WithLanguage japanese(Env{{"LC_ALL", "ja_JP.UTF-8"}});
+  const std::string text = GetMessageText(MessageId::HelpText);
+  EXPECT_EQ(text.rfind("glyfbakeコンバータ\nCopyright (c) ", 0), 0u);
+  EXPECT_NE(text.find("\n        zep-glyfbake init [config-filename]\n"), std::string::npos);
+  EXPECT_NE(text.find("を対象とします．\n        \n    その他:\n"), std::string::npos);
+  const std::string ending = "--help: このヘルプを表示します．";
+  EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+}
+
+TEST(MessageLanguageSelection, JapaneseNeedsTheLanguageAndAJapaneseCapableCodePage) {
+  struct Case {
+    std::map<std::string, std::string> environment;
+    MessageLanguage expected;
+  };
+  const Case cases[] = {
+      {{{"LANG", "ja_JP.UTF-8"}}, MessageLanguage::Japanese},
+      {{{"LANG", "ja_JP.SJIS"}}, MessageLanguage::Japanese},
+      {{{"LANG", "ja_JP.eucJP"}}, MessageLanguage::English},
+      {{{"LANG", "ja_JP"}}, MessageLanguage::English},
+      {{{"LANG", "en_US.UTF-8"}}, MessageLanguage::English},
+      {{{"LANG", "ja_JP.UTF-8"}, {"LC_MESSAGES", "C"}}, MessageLanguage::English},
+      {{{"LANG", "C"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, MessageLanguage::English},  // code page from LANG: none
+      {{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "ja_JP"}}, MessageLanguage::Japanese},
+      {{}, MessageLanguage::English},
+  };
+  for (const Case& c : cases) {
+    WithLanguage language(c.environment);
+    EXPECT_EQ(GetMessageLanguage(), c.expected);
+  }
+}
+
+TEST(MessagePrinting, ThreeFormsWithExactBytes) {
+  platform::ScopedConsoleCapture console;
+  PrintInfo(MessageId::Succeeded);
+  PrintError(MessageId::ReadFailed, {A::String("a.txt")});
+  PrintWarning(MessageId::UndefinedCharacter, {A::Unsigned(0x41), A::String("A")});
+  EXPECT_EQ(console.Output(), "Succeeded.\n");
+  EXPECT_EQ(console.Error(),
+            "Error: Failed to read 'a.txt'.\n"
+            "Warning: Detected undefined character: U+0041(A)\n");
+  EXPECT_EQ(console.Combined(),
+            "Succeeded.\nError: Failed to read 'a.txt'.\nWarning: Detected undefined character: U+0041(A)\n");
+}
+
+}  // namespace
+}  // namespace zep

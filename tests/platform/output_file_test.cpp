@@ -1,0 +1,67 @@
+#include "platform/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/support/temp_directory.h"
+
+namespace zep::platform {
+namespace {
+
+using zep::testing::ReadFileBytes;
+using zep::testing::TempDirectory;
+
+std::size_t EntriesIn(const std::string& directory) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
+  return count;
+}
+
+TEST(OutputFile, WritesAndReplacesWholeFiles) {
+  TempDirectory directory;
+  const std::string path = directory.File("a.bin");
+  ASSERT_TRUE(WriteWholeFile(path, "first contents"));
+  ASSERT_TRUE(WriteWholeFile(path, "second"));
+  EXPECT_EQ(ReadFileBytes(path), "second");
+  EXPECT_EQ(EntriesIn(directory.Path()), 1u);  // no temporary file left behind
+}
+
+TEST(OutputFile, UncommittedWriteKeepsTheEarlierFile) {
+  TempDirectory directory;
+  const std::string path = directory.Write("a.bin", "good");
+  {
+    OutputFile file(path);
+    ASSERT_TRUE(file.Open());
+    std::fputs("half", file.Stream());
+  }
+  EXPECT_EQ(ReadFileBytes(path), "good");
+  EXPECT_EQ(EntriesIn(directory.Path()), 1u);
+}
+
+TEST(OutputFile, MissingDirectoryFails) {
+  TempDirectory directory;
+  EXPECT_FALSE(WriteWholeFile(directory.File("missing/a.bin"), "x"));
+}
+
+TEST(OutputFile, FullDeviceFailsInsteadOfReportingSuccess) {
+  EXPECT_FALSE(WriteWholeFile("/dev/full", "x"));
+  struct stat status;
+  ASSERT_EQ(stat("/dev/full", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));  // the device was written to, not replaced
+}
+
+TEST(OutputFile, LinkIsFollowedAndKept) {
+  TempDirectory directory;
+  const std::string target = directory.Write("target", "old");
+  const std::string link = directory.File("link");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(WriteWholeFile(link, "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(target), "new");
+}
+
+}  // namespace
+}  // namespace zep::platform

@@ -1,0 +1,62 @@
+#include "tests/support/run_tool.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tests/support/temp_directory.h"
+
+namespace zep::testing {
+ToolRun RunTool(const std::vector<std::string>& arguments,
+                const std::map<std::string, std::string>& environment,
+                const std::string& workingDirectory) {
+  TempDirectory captures;
+  const std::string outputPath = captures.Path() + "/stdout";
+  const std::string errorPath = captures.Path() + "/stderr";
+
+  std::vector<std::string> argumentStrings = {ZEP_GLYFBAKE_PATH};
+  argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> environmentStrings;
+  for (const auto& [name, value] : environment) environmentStrings.push_back(name + "=" + value);
+  // Sanitizer builds keep their options in the child.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name); value && !environment.count(name)) {
+      environmentStrings.push_back(std::string(name) + "=" + value);
+    }
+  }
+  auto pointers = [](std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (auto& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+  };
+  std::vector<char*> argv = pointers(argumentStrings);
+  std::vector<char*> envp = pointers(environmentStrings);
+
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0 || chdir(workingDirectory.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  ToolRun run;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    run.exitStatus = WEXITSTATUS(status);
+  }
+  run.output = ReadFileBytes(outputPath);
+  run.error = ReadFileBytes(errorPath);
+  return run;
+}
+
+}  // namespace zep::testing

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace zep {
+
+// Pixel format codes, numbered as libpng's simplified interface numbers them.
+enum class ImageFormat : std::int32_t {
+  Gray = 0,
+  GrayAlpha = 1,
+  RGB = 2,
+  RGBA = 3,
+};
+
+struct Color {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+  std::uint8_t alpha = 0;
+};
+
+// Gray level of a colour: Rec. 709 weights on gamma-2.2 decoded channels,
+// encoded again, in single precision.
+std::uint8_t LuminanceOf(Color color);
+
+// The pixel buffer of the page being filled; rows from the top, no padding.
+struct TextureImage {
+  bool allocated = false;
+  ImageFormat format = ImageFormat::RGBA;
+  std::uint64_t bytesPerPixel = 4;
+  std::vector<std::uint8_t> pixels;
+  std::uint64_t byteSize = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+
+  // Allocates a transparent black RGBA page. False, allocating nothing, when
+  // already allocated or when a side is outside 1..1,000,000 or the buffer
+  // would reach 4 GiB.
+  bool Create(std::int32_t pageWidth, std::int32_t pageHeight);
+  // Sets every pixel of the rectangle from the origin; clipped to the page.
+  void Fill(std::int32_t fillWidth, std::int32_t fillHeight, Color color);
+  // Writes one pixel; ignored outside the page or before Create.
+  void SetPixel(std::int32_t x, std::int32_t y, Color color);
+  // Copies a rendered glyph bitmap with its top left corner at (x, y).
+  void DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, FT_Render_Mode renderMode);
+};
+
+}  // namespace zep
