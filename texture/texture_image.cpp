@@ -1,0 +1,134 @@
+#include "texture/texture_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace zep {
+namespace {
+
+constexpr std::int32_t kMaxPageSide = 1000000;
+constexpr std::uint64_t kMaxPageBytes = 0x100000000ull;  // 4 GiB, exclusive
+
+float Linear(std::uint8_t channel) { return std::pow(channel / 255.0f, 2.2f); }
+
+// Writes one pixel of `format` at `pixel`, with the gray level already known.
+void StorePixel(std::uint8_t* pixel, ImageFormat format, Color color, std::uint8_t gray) {
+  switch (format) {
+    case ImageFormat::Gray: pixel[0] = gray; break;
+    case ImageFormat::GrayAlpha:
+      pixel[0] = gray;
+      pixel[1] = color.alpha;
+      break;
+    case ImageFormat::RGB:
+      pixel[0] = color.red;
+      pixel[1] = color.green;
+      pixel[2] = color.blue;
+      break;
+    case ImageFormat::RGBA:
+      pixel[0] = color.red;
+      pixel[1] = color.green;
+      pixel[2] = color.blue;
+      pixel[3] = color.alpha;
+      break;
+  }
+}
+
+bool IsGray(ImageFormat format) { return format == ImageFormat::Gray || format == ImageFormat::GrayAlpha; }
+
+// The first byte of a bitmap row; rows of an upward-flowing bitmap (negative
+// pitch) are stored bottom first.
+const std::uint8_t* RowOf(const FT_Bitmap& bitmap, unsigned int row) {
+  if (bitmap.pitch >= 0) return bitmap.buffer + static_cast<std::size_t>(row) * bitmap.pitch;
+  return bitmap.buffer + static_cast<std::size_t>(bitmap.rows - 1 - row) * -static_cast<std::ptrdiff_t>(bitmap.pitch);
+}
+
+// Coverage 0..255 of column `k` in a row of a gray or packed-gray bitmap.
+std::uint8_t CoverageAt(const FT_Bitmap& bitmap, const std::uint8_t* row, unsigned int k) {
+  switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_GRAY2: {
+      const unsigned int bits = (row[k >> 2] >> (6 - 2 * (k & 3))) & 0x3;
+      return static_cast<std::uint8_t>(bits * 255 / 3);
+    }
+    case FT_PIXEL_MODE_GRAY4: {
+      const unsigned int bits = (row[k >> 1] >> (4 - 4 * (k & 1))) & 0xF;
+      return static_cast<std::uint8_t>(bits * 255 / 15);
+    }
+    default: return row[k];
+  }
+}
+
+}  // namespace
+
+std::uint8_t LuminanceOf(Color color) {
+  const float sum = 0.7152f * Linear(color.green) + 0.2126f * Linear(color.red) + 0.0722f * Linear(color.blue);
+  return static_cast<std::uint8_t>(255.0f * std::pow(sum, 0.45454544f));
+}
+
+bool TextureImage::Create(std::int32_t pageWidth, std::int32_t pageHeight) {
+  if (allocated) return false;
+  if (pageWidth < 1 || pageWidth > kMaxPageSide || pageHeight < 1 || pageHeight > kMaxPageSide) return false;
+  const std::uint64_t size = static_cast<std::uint64_t>(pageWidth) * static_cast<std::uint64_t>(pageHeight) * 4;
+  if (size >= kMaxPageBytes) return false;
+  try {
+    pixels.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    pixels.clear();
+    return false;
+  }
+  format = ImageFormat::RGBA;
+  bytesPerPixel = 4;
+  byteSize = size;
+  width = pageWidth;
+  height = pageHeight;
+  allocated = true;
+  return true;
+}
+
+void TextureImage::SetPixel(std::int32_t x, std::int32_t y, Color color) {
+  if (!allocated || x < 0 || x >= width || y < 0 || y >= height) return;
+  const std::uint64_t offset = (static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) + x) * bytesPerPixel;
+  if (offset + bytesPerPixel > pixels.size()) return;
+  StorePixel(pixels.data() + offset, format, color, IsGray(format) ? LuminanceOf(color) : 0);
+}
+
+void TextureImage::Fill(std::int32_t fillWidth, std::int32_t fillHeight, Color color) {
+  if (!allocated) return;
+  const std::int32_t right = std::min(fillWidth, width);
+  const std::int32_t bottom = std::min(fillHeight, height);
+  const std::uint8_t gray = IsGray(format) ? LuminanceOf(color) : 0;  // once per call
+  for (std::int32_t y = 0; y < bottom; ++y) {
+    for (std::int32_t x = 0; x < right; ++x) {
+      const std::uint64_t offset =
+          (static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) + x) * bytesPerPixel;
+      if (offset + bytesPerPixel > pixels.size()) return;
+      StorePixel(pixels.data() + offset, format, color, gray);
+    }
+  }
+}
+
+void TextureImage::DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, FT_Render_Mode renderMode) {
+  if (renderMode != FT_RENDER_MODE_NORMAL && renderMode != FT_RENDER_MODE_MONO) return;
+  const unsigned char mode = bitmap.pixel_mode;
+  const bool mono = mode == FT_PIXEL_MODE_MONO;
+  if (!mono && mode != FT_PIXEL_MODE_GRAY && mode != FT_PIXEL_MODE_GRAY2 && mode != FT_PIXEL_MODE_GRAY4) return;
+  if (bitmap.buffer == nullptr) return;
+  for (unsigned int r = 0; r < bitmap.rows; ++r) {
+    const std::uint8_t* row = RowOf(bitmap, r);
+    const std::int64_t pageY = static_cast<std::int64_t>(y) + r;
+    for (unsigned int k = 0; k < bitmap.width; ++k) {
+      const std::int64_t pageX = static_cast<std::int64_t>(x) + k;
+      if (pageX < 0 || pageX >= width || pageY < 0 || pageY >= height) continue;
+      Color color;
+      if (mono) {
+        const std::uint8_t v = (row[k >> 3] & (0x80 >> (k & 7))) != 0 ? 255 : 0;
+        color = {v, v, v, v};
+      } else {
+        color = {255, 255, 255, CoverageAt(bitmap, row, k)};
+      }
+      SetPixel(static_cast<std::int32_t>(pageX), static_cast<std::int32_t>(pageY), color);
+    }
+  }
+}
+
+}  // namespace zep
