@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "messages/shift_jis.h"
 #include "platform/console.h"
 #include "platform/locale.h"
 
@@ -146,7 +147,15 @@ std::string GetEnglishMessageText(MessageId id, const FormatArgumentList& argume
 }
 
 std::string GetMessageText(MessageId id, const FormatArgumentList& arguments) {
-  return FormatMessage(FormatTextOf(id, g_language), arguments);
+  std::string text = FormatMessage(FormatTextOf(id, g_language), arguments);
+  // Asked on every call rather than cached: the code page belongs to the
+  // environment the text is printed into.
+  if (platform::GetMultibyteCodePage() != platform::kCodePageShiftJis) return text;
+  std::string converted;
+  if (ConvertUtf8ToShiftJis(text.data(), text.size(), converted)) return converted;
+  // Text that is not UTF-8 cannot be converted; plain English is the most
+  // readable thing left.
+  return GetEnglishMessageText(id, arguments);
 }
 
 void PrintInfo(MessageId id, const FormatArgumentList& arguments) {

@@ -40,7 +40,9 @@ void SelectMessageLanguage();
 MessageLanguage GetMessageLanguage();
 
 // The message in the selected language with its placeholders expanded; no
-// trailing line feed. An unknown id gives "** INVALID MESSAGE **".
+// trailing line feed. An unknown id gives "** INVALID MESSAGE **". Under a
+// Shift_JIS code page the text comes back in Shift_JIS, or as the unconverted
+// English text when it does not convert.
 std::string GetMessageText(MessageId id, const FormatArgumentList& arguments = {});
 
 // The English text of a message, expanded but never converted.

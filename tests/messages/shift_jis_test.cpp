@@ -1,0 +1,250 @@
+#include "messages/shift_jis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "messages/message_catalogue.h"
+#include "messages/shift_jis_map.h"
+#include "platform/environment.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_directory.h"
+
+namespace zep {
+namespace {
+
+using A = FormatArgument;
+using Env = std::map<std::string, std::string>;
+
+// Byte strings are compared as hexadecimal so a failure shows which byte differs.
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    if (!hex.empty()) hex += ' ';
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex;
+}
+
+TEST(ShiftJisConversion, CharactersByBytes) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"ASCII with backslash and tilde", "a\\b~", "a\\b~"},
+      {"NUL inside the text", std::string("a\0b", 3), std::string("a\0b", 3)},
+      {"U+3042 hiragana a", "\xE3\x81\x82", "\x82\xA0"},
+      {"U+FF0E full-width full stop", "\xEF\xBC\x8E", "\x81\x44"},
+      {"U+4E00", "\xE4\xB8\x80", "\x88\xEA"},
+      {"U+0391 first entry reached by lookup", "\xCE\x91", "\x83\x9F"},
+      {"U+FFE5 last entry", "\xEF\xBF\xA5", "\x81\x8F"},
+      {"U+2015 horizontal bar", "\xE2\x80\x95", "\x81\x5C"},
+      {"U+0080 below 255 is one byte", "\xC2\x80", "\x80"},
+      {"U+00A2 below 255 is one byte despite its entry", "\xC2\xA2", "\xA2"},
+      {"U+00E9", "\xC3\xA9", "\xE9"},
+      {"U+00FE, the last single byte", "\xC3\xBE", "\xFE"},
+      {"U+00FF is outside the map", "\xC3\xBF", "??"},
+      {"U+FF3C has no entry", "\xEF\xBC\xBC", "??"},
+      {"U+FF5E has no entry", "\xEF\xBD\x9E", "??"},
+      {"U+1F600", "\xF0\x9F\x98\x80", "??"},
+      {"U+13042 shares its low 16 bits with U+3042", "\xF0\x93\x81\x82", "??"},
+      {"U+2005C shares its low 16 bits with U+005C", "\xF0\xA0\x81\x9C", "??"},
+      {"mixed", "x \xE3\x81\x82.\xC3\xA9", "x \x82\xA0.\xE9"},
+  };
+  for (const Case& c : cases) {
+    std::string output = "stale";
+    EXPECT_TRUE(ConvertUtf8ToShiftJis(c.input.data(), c.input.size(), output)) << c.what;
+    EXPECT_EQ(Hex(output), Hex(c.expected)) << c.what;
+  }
+}
+
+TEST(ShiftJisConversion, ByteThatCannotStartUtf8FailsWithEmptyOutput) {
+  const std::string inputs[] = {"\x80", "ok\xFF", "\xE3\x81\x82\xBF", "\xF8\x88\x80\x80\x80"};
+  for (const std::string& input : inputs) {
+    std::string output = "stale";
+    EXPECT_FALSE(ConvertUtf8ToShiftJis(input.data(), input.size(), output)) << Hex(input);
+    EXPECT_EQ(output, "") << Hex(input);
+  }
+}
+
+// The map entry for a code point, or nullptr; a plain search independent of
+// the conversion's own lookup.
+const ShiftJisMapEntry* Entry(std::uint16_t codePoint) {
+  const ShiftJisMapEntry* end = std::end(ShiftJisMap);
+  const ShiftJisMapEntry* found = std::find_if(
+      std::begin(ShiftJisMap), end, [codePoint](const ShiftJisMapEntry& e) { return e.codePoint == codePoint; });
+  return found == end ? nullptr : found;
+}
+
+bool IsJisX0208DoubleByteCode(std::uint16_t code) {
+  const unsigned lead = code >> 8;
+  const unsigned trail = code & 0xFF;
+  const bool leadOk = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEF);
+  const bool trailOk = trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
+  const bool vendorRow = lead == 0x87;  // NEC special characters, row 13
+  return leadOk && trailOk && !vendorRow;
+}
+
+TEST(ShiftJisMapTable, SizeOrderAndCodes) {
+  ASSERT_EQ(std::size(ShiftJisMap), 6879u);
+  std::vector<std::uint16_t> codes;
+  for (std::size_t i = 0; i < std::size(ShiftJisMap); ++i) {
+    if (i > 0) {
+      EXPECT_LT(ShiftJisMap[i - 1].codePoint, ShiftJisMap[i].codePoint) << i;
+    }
+    EXPECT_TRUE(IsJisX0208DoubleByteCode(ShiftJisMap[i].shiftJis)) << i;
+    codes.push_back(ShiftJisMap[i].shiftJis);
+  }
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end()) << "a code appears twice";
+}
+
+TEST(ShiftJisMapTable, FixedRowsAndAbsences) {
+  struct Row {
+    std::uint16_t codePoint;
+    std::uint16_t shiftJis;
+  };
+  const Row rows[] = {
+      {0x005C, 0x815F}, {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA},
+      {0x2015, 0x815C}, {0x2016, 0x8161}, {0x2212, 0x817C}, {0x301C, 0x8160},
+      {0x3042, 0x82A0}, {0x4E00, 0x88EA}, {0xFF0E, 0x8144}, {0xFFE5, 0x818F},
+  };
+  for (const Row& row : rows) {
+    const ShiftJisMapEntry* entry = Entry(row.codePoint);
+    ASSERT_NE(entry, nullptr) << std::hex << row.codePoint;
+    EXPECT_EQ(entry->shiftJis, row.shiftJis) << std::hex << row.codePoint;
+  }
+  EXPECT_EQ(std::end(ShiftJisMap)[-1].codePoint, 0xFFE5);
+  for (std::uint16_t absent : {0xFF5E, 0x2225, 0xFF0D, 0xFF3C, 0xFFE0, 0xFFE1, 0xFFE2}) {
+    EXPECT_EQ(Entry(absent), nullptr) << std::hex << absent;
+  }
+}
+
+// Fixes the language and code page for one test; English and no code page afterwards.
+class WithLocale {
+ public:
+  explicit WithLocale(Env environment) : environment_(std::move(environment)) { SelectMessageLanguage(); }
+  ~WithLocale() {
+    platform::ScopedEnvironment neutral(Env{});
+    SelectMessageLanguage();
+  }
+
+ private:
+  platform::ScopedEnvironment environment_;
+};
+
+TEST(ShiftJisMessages, JapaneseTextsComeBackAsShiftJis) {
+  WithLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
+  ASSERT_EQ(GetMessageLanguage(), MessageLanguage::Japanese);
+  struct Case {
+    MessageId id;
+    FormatArgumentList arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {MessageId::Succeeded, {}, "\x90\xAC\x8C\xF7\x81\x44"},
+      {MessageId::ReadFailed, {A::String("a.txt")},
+       "'a.txt'\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44"},
+      {MessageId::UndefinedCharacter, {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
+       "\x96\xA2\x92\xE8\x8B\x60\x82\xCC\x95\xB6\x8E\x9A\x82\xF0\x8C\x9F\x8F\x6F\x82\xB5\x82\xDC\x82\xB5\x82\xBD"
+       ": U+3042(\x82\xA0)"},
+      {MessageId::GeneratingTextures, {}, "\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xF0\x90\xB6\x90\xAC\x92\x86..."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Hex(GetMessageText(c.id, c.arguments)), Hex(c.expected)) << static_cast<int>(c.id);
+  }
+}
+
+TEST(ShiftJisMessages, EveryJapaneseTextIsExpressible) {
+  WithLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
+  for (std::int32_t id = 0; id < 20; ++id) {
+    const std::string text = GetMessageText(static_cast<MessageId>(id), {A::String("x"), A::Unsigned(1)});
+    EXPECT_EQ(text.find("??"), std::string::npos) << id;
+    EXPECT_NE(text, GetEnglishMessageText(static_cast<MessageId>(id), {A::String("x"), A::Unsigned(1)})) << id;
+  }
+}
+
+TEST(ShiftJisMessages, EnglishTextsKeepTheirAsciiAndConvertArguments) {
+  WithLocale locale(Env{{"LANG", "en_US.SJIS"}});
+  ASSERT_EQ(GetMessageLanguage(), MessageLanguage::English);
+  struct Case {
+    MessageId id;
+    FormatArgumentList arguments;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {MessageId::ReadFailed, {A::String("a.txt")}, "Failed to read 'a.txt'."},
+      {MessageId::ReadFailed, {A::String("dir/\xE3\x81\x82.txt")}, "Failed to read 'dir/\x82\xA0.txt'."},
+      {MessageId::UndefinedCharacter, {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
+       "Detected undefined character: U+3042(\x82\xA0)"},
+      {MessageId::ReadFailed, {A::String("C:\\caf\xC3\xA9\\\xC3\xBF\xF0\x9F\x98\x80")},
+       "Failed to read 'C:\\caf\xE9\\??" "??" "'."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Hex(GetMessageText(c.id, c.arguments)), Hex(c.expected)) << static_cast<int>(c.id);
+  }
+}
+
+TEST(ShiftJisMessages, TextThatIsNotUtf8FallsBackToUnconvertedEnglish) {
+  const std::string badPath = "\xE3\x81\x82\x80.txt";
+  for (const char* lang : {"ja_JP.SJIS", "en_US.SJIS"}) {
+    WithLocale locale(Env{{"LANG", lang}});
+    EXPECT_EQ(Hex(GetMessageText(MessageId::ReadFailed, {A::String(badPath)})),
+              Hex("Failed to read '" + badPath + "'."))
+        << lang;
+  }
+}
+
+TEST(ShiftJisMessages, OtherCodePagesReturnTheExpandedText) {
+  const FormatArgumentList path = {A::String("\xE3\x81\x82\xC3\xBF")};
+  struct Case {
+    Env environment;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{{"LANG", "ja_JP.UTF-8"}}, "'\xE3\x81\x82\xC3\xBF'\xE3\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC"
+                                  "\xE3\x81\xBF\xE3\x81\xAB\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE"
+                                  "\xE3\x81\x97\xE3\x81\x9F\xEF\xBC\x8E"},
+      {{{"LANG", "en_US.UTF-8"}}, "Failed to read '\xE3\x81\x82\xC3\xBF'."},
+      {{{"LANG", "en_US.ISO-8859-1"}}, "Failed to read '\xE3\x81\x82\xC3\xBF'."},
+      {{}, "Failed to read '\xE3\x81\x82\xC3\xBF'."},
+  };
+  for (const Case& c : cases) {
+    WithLocale locale(c.environment);
+    EXPECT_EQ(Hex(GetMessageText(MessageId::ReadFailed, path)), Hex(c.expected));
+  }
+}
+
+TEST(ShiftJisMessages, CodePageIsAskedOnEveryCall) {
+  WithLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
+  EXPECT_EQ(Hex(GetMessageText(MessageId::Succeeded)), Hex("\x90\xAC\x8C\xF7\x81\x44"));
+  {
+    platform::ScopedEnvironment utf8(Env{{"LANG", "ja_JP.UTF-8"}});
+    EXPECT_EQ(GetMessageText(MessageId::Succeeded), "成功．");
+  }
+  EXPECT_EQ(Hex(GetMessageText(MessageId::Succeeded)), Hex("\x90\xAC\x8C\xF7\x81\x44"));
+}
+
+TEST(ShiftJisProgramRun, InitFailurePrintsTheJapaneseErrorInShiftJis) {
+  testing::TempDirectory directory;
+  const auto run = testing::RunTool({"init", "missing/\xE3\x81\x82.config"}, {{"LANG", "ja_JP.SJIS"}},
+                                    directory.Path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(Hex(run.error),
+            Hex("Error: 'missing/\x82\xA0.config'"
+                "\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n"));
+}
+
+}  // namespace
+}  // namespace zep
