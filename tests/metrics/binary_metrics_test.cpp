@@ -75,8 +75,8 @@ TEST(BinaryMetrics, NoCharactersGiveTheHeaderAlone) {
   FontSummary font;
   font.fontSize = -1;  // signed fields keep their bits
   font.alignmentSize = 64;
-  EXPECT_EQ(EncodeBinaryMetrics({}, font), Bytes({0xD0, 0xE2, 0xA5, 0x3B, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                  0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(EncodeBinaryMetrics({}, font), Bytes({0xD0, 0xE2, 0xA5, 0x3B, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
+                                                  0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(BinaryMetrics, FileHasRecordsInCodeOrder) {
@@ -101,7 +101,8 @@ TEST(BinaryMetrics, EmptyFileIsThirtyTwoBytes) {
   TempDirectory directory;
   const std::string path = directory.File("font_metrics.bin");
   ASSERT_TRUE(WriteBinaryMetricsFile(path, none, Summary()));
-  EXPECT_EQ(ReadFileBytes(path), kHeaderWithOneRecord.substr(0, 8) + Bytes({0, 0, 0, 0}) + kHeaderWithOneRecord.substr(12));
+  const std::string countZero = Bytes({0, 0, 0, 0});
+  EXPECT_EQ(ReadFileBytes(path), kHeaderWithOneRecord.substr(0, 8) + countZero + kHeaderWithOneRecord.substr(12));
   EXPECT_EQ(BinaryMetricsFileName("./font"), "./font_metrics.bin");
 }
 
