@@ -1,16 +1,98 @@
 #include "app/font_converter.h"
 
-#include "platform/console.h"
+#include <algorithm>
+
+#include "glyphs/glyph_rasterizer.h"
+#include "messages/message_catalogue.h"
+#include "metrics/binary_metrics.h"
+#include "metrics/json_metrics.h"
+#include "texture/page_packer.h"
+#include "texture/png_writer.h"
 
 namespace zep {
+namespace {
 
-// Placeholders until page packing and the output files land.
-bool FontConverter::GenerateTextures() {
-  platform::WriteStandardError("Error: texture generation is not available yet.\n");
-  return false;
+constexpr Color kTransparentBlack{0, 0, 0, 0};
+
+void ReportOverSize(const CharacterInfo& record) {
+  PrintError(MessageId::CharacterOverPalletSize,
+             {FormatArgument::Unsigned(record.code), FormatArgument::Unsigned(record.textureWidth),
+              FormatArgument::Unsigned(record.textureHeight)});
 }
-bool FontConverter::SaveTexture(std::uint32_t) { return false; }
-bool FontConverter::WriteJsonMetrics() { return false; }
-bool FontConverter::WriteBinaryMetrics() { return false; }
+
+void RecordPlacement(const CellPlacement& cell, CharacterInfo& record, CharacterTable& table) {
+  record.textureX = cell.x;
+  record.textureY = cell.y;
+  record.texturePage = cell.page;
+  const auto entry = table.find(record.code);
+  if (entry == table.end()) return;
+  entry->second.textureX = cell.x;
+  entry->second.textureY = cell.y;
+  entry->second.texturePage = cell.page;
+}
+
+// Some font formats have no names; the metrics then carry empty ones.
+std::string NameOrEmpty(const char* name) { return name != nullptr ? name : ""; }
+
+FontSummary SummaryOf(const ConvertSettings& settings, FT_Face face, std::uint32_t maxHeight,
+                      std::uint32_t texturePageCount) {
+  FontSummary summary;
+  summary.familyName = face != nullptr ? NameOrEmpty(face->family_name) : "";
+  summary.styleName = face != nullptr ? NameOrEmpty(face->style_name) : "";
+  summary.fontSize = settings.fontSize;
+  summary.maxHeight = maxHeight;
+  summary.texturePageCount = texturePageCount;
+  summary.alignmentSize = settings.alignmentSize;
+  return summary;
+}
+
+}  // namespace
+
+// Places every cell, draws its glyph and saves each page as it fills up. A
+// glyph that cannot be rendered again keeps the placement 0, 0, 0.
+bool FontConverter::GenerateTextures() {
+  textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, kTransparentBlack);
+  PagePacker packer(settings_.palletWidth, settings_.palletHeight);
+  GlyphRasterizer rasterizer(face_.get(), renderMode_);
+  for (CharacterInfo& record : sortedCharacters_) {
+    const CellPlacement cell = packer.Place(record.textureWidth, record.textureHeight);
+    if (!cell.fits) {
+      ReportOverSize(record);
+      return false;
+    }
+    if (cell.pageFinished) {
+      if (!SaveTexture(cell.finishedPage)) return false;
+      textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, kTransparentBlack);
+    }
+    const FT_Bitmap* bitmap = rasterizer.Render(record.code);
+    if (bitmap == nullptr) continue;
+    textureImage_.DrawGlyph(*bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y),
+                            renderMode_);
+    RecordPlacement(cell, record, characterTable_);
+    packer.Advance(record.textureWidth, record.textureHeight);
+  }
+  return SaveTexture(packer.CurrentPage());
+}
+
+bool FontConverter::SaveTexture(std::uint32_t page) {
+  const std::string path = PageFileName(settings_.outputBasePath, page);
+  if (!WritePngFile(textureImage_, path)) {
+    PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
+    return false;
+  }
+  texturePageCount_ = std::max(texturePageCount_, page + 1);
+  return true;
+}
+
+// Failures print nothing here: the caller reports the failed conversion.
+bool FontConverter::WriteJsonMetrics() {
+  return WriteJsonMetricsFile(JsonMetricsFileName(settings_.outputBasePath), characterTable_,
+                              SummaryOf(settings_, face_.get(), maxHeight_, texturePageCount_));
+}
+
+bool FontConverter::WriteBinaryMetrics() {
+  return WriteBinaryMetricsFile(BinaryMetricsFileName(settings_.outputBasePath), sortedCharacters_,
+                                SummaryOf(settings_, face_.get(), maxHeight_, texturePageCount_));
+}
 
 }  // namespace zep

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "glyphs/character_info.h"
+#include "metrics/font_summary.h"
+
+namespace zep {
+
+// First four bytes of the file: D0 E2 A5 3B.
+constexpr std::uint32_t kBinaryMetricsMagic = 0x3BA5E2D0;
+constexpr std::size_t kBinaryMetricsHeaderSize = 32;
+constexpr std::size_t kBinaryMetricsRecordSize = 44;
+
+// The binary metrics file of `basePath`: the base path followed by "_metrics.bin".
+std::string BinaryMetricsFileName(const std::string& basePath);
+
+// Puts the records in ascending code order.
+void SortByCode(std::vector<CharacterInfo>& characters);
+
+// The file's bytes: a 32-byte header (magic, 0, count, font size, max height,
+// page count, alignment, 0) and one 44-byte record per character in the given
+// order (every field but the use count), each field a little-endian 32-bit
+// integer.
+std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font);
+
+// Sorts `characters` by code and writes them as the whole of `path`, replacing
+// an earlier file only once it is completely written. False when it cannot be
+// written; prints nothing.
+bool WriteBinaryMetricsFile(const std::string& path, std::vector<CharacterInfo>& characters, const FontSummary& font);
+
+}  // namespace zep

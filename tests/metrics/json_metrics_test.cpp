@@ -1,0 +1,164 @@
+#include "metrics/json_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/support/temp_directory.h"
+
+namespace zep {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDirectory;
+
+CharacterInfo Character(std::uint32_t code, std::uint32_t width, std::uint32_t advance, std::int32_t bearingX,
+                        std::uint32_t textureWidth, std::uint32_t textureX) {
+  CharacterInfo info;
+  info.code = code;
+  info.width = width;
+  info.height = 23;
+  info.advance = advance;
+  info.bearingX = bearingX;
+  info.bearingY = 23;
+  info.textureWidth = textureWidth;
+  info.textureHeight = 24;
+  info.textureX = textureX;
+  return info;
+}
+
+CharacterTable SampleTable() {
+  return {{65, Character(65, 19, 19, 1, 20, 0)}, {66, Character(66, 15, 18, 2, 16, 21)}};
+}
+
+FontSummary SampleFont() {
+  FontSummary font;
+  font.familyName = "Sample Sans";
+  font.styleName = "Regular";
+  font.fontSize = 32;
+  font.maxHeight = 23;
+  font.texturePageCount = 1;
+  font.alignmentSize = 2;
+  return font;
+}
+
+const char kSampleDocument[] =
+    "{\n"
+    "\t\"fontMetrics\" : \n"
+    "\t{\n"
+    "\t\t\"characterInfo\" : \n"
+    "\t\t[\n"
+    "\t\t\t{\n"
+    "\t\t\t\t\"advance\" : 19,\n"
+    "\t\t\t\t\"bearingX\" : 1,\n"
+    "\t\t\t\t\"bearingY\" : 23,\n"
+    "\t\t\t\t\"code\" : 65,\n"
+    "\t\t\t\t\"height\" : 23,\n"
+    "\t\t\t\t\"textureHeight\" : 24,\n"
+    "\t\t\t\t\"texturePage\" : 0,\n"
+    "\t\t\t\t\"textureWidth\" : 20,\n"
+    "\t\t\t\t\"textureX\" : 0,\n"
+    "\t\t\t\t\"textureY\" : 0,\n"
+    "\t\t\t\t\"useCount\" : 0,\n"
+    "\t\t\t\t\"width\" : 19\n"
+    "\t\t\t},\n"
+    "\t\t\t{\n"
+    "\t\t\t\t\"advance\" : 18,\n"
+    "\t\t\t\t\"bearingX\" : 2,\n"
+    "\t\t\t\t\"bearingY\" : 23,\n"
+    "\t\t\t\t\"code\" : 66,\n"
+    "\t\t\t\t\"height\" : 23,\n"
+    "\t\t\t\t\"textureHeight\" : 24,\n"
+    "\t\t\t\t\"texturePage\" : 0,\n"
+    "\t\t\t\t\"textureWidth\" : 16,\n"
+    "\t\t\t\t\"textureX\" : 21,\n"
+    "\t\t\t\t\"textureY\" : 0,\n"
+    "\t\t\t\t\"useCount\" : 0,\n"
+    "\t\t\t\t\"width\" : 15\n"
+    "\t\t\t}\n"
+    "\t\t],\n"
+    "\t\t\"fontInfo\" : \n"
+    "\t\t{\n"
+    "\t\t\t\"alignmentSize\" : 2,\n"
+    "\t\t\t\"familyName\" : \"Sample Sans\",\n"
+    "\t\t\t\"maxHeight\" : 23,\n"
+    "\t\t\t\"size\" : 32,\n"
+    "\t\t\t\"styleName\" : \"Regular\",\n"
+    "\t\t\t\"texturePageCount\" : 1\n"
+    "\t\t}\n"
+    "\t}\n"
+    "}";
+
+TEST(JsonMetrics, TwoCharacterDocument) {
+  EXPECT_EQ(FormatJsonMetrics(SampleTable(), SampleFont()), kSampleDocument);
+}
+
+TEST(JsonMetrics, EmptyTableHasOnlyFontInfo) {
+  FontSummary font;
+  font.fontSize = 16;
+  EXPECT_EQ(FormatJsonMetrics({}, font),
+            "{\n"
+            "\t\"fontMetrics\" : \n"
+            "\t{\n"
+            "\t\t\"fontInfo\" : \n"
+            "\t\t{\n"
+            "\t\t\t\"alignmentSize\" : 0,\n"
+            "\t\t\t\"familyName\" : \"\",\n"
+            "\t\t\t\"maxHeight\" : 0,\n"
+            "\t\t\t\"size\" : 16,\n"
+            "\t\t\t\"styleName\" : \"\",\n"
+            "\t\t\t\"texturePageCount\" : 0\n"
+            "\t\t}\n"
+            "\t}\n"
+            "}");
+}
+
+// One changed value and the line it must give, indentation included.
+TEST(JsonMetrics, NumbersAndNames) {
+  struct Case {
+    std::string name;
+    std::function<void(CharacterTable&, FontSummary&)> change;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"negative bearing", [](CharacterTable& t, FontSummary&) { t[65].bearingX = -1; },
+       "\t\t\t\t\"bearingX\" : -1,\n"},
+      {"all bits of an unsigned field", [](CharacterTable& t, FontSummary&) { t[65].useCount = 0xFFFFFFFFu; },
+       "\t\t\t\t\"useCount\" : 4294967295,\n"},
+      {"code above the basic plane", [](CharacterTable& t, FontSummary&) { t = {{0x1F600, t[65]}}; },
+       "\t\t\t\t\"code\" : 128512,\n"},
+      {"non-ASCII family name", [](CharacterTable&, FontSummary& f) { f.familyName = "S\xC3\xA4mple \xE3\x82\xB4"; },
+       "\t\t\t\"familyName\" : \"S\\u00e4mple \\u30b4\",\n"},
+      {"family name above the basic plane", [](CharacterTable&, FontSummary& f) { f.familyName = "\xF0\x9F\x98\x80"; },
+       "\t\t\t\"familyName\" : \"\\ud83d\\ude00\",\n"},
+      {"quote, backslash and controls", [](CharacterTable&, FontSummary& f) { f.styleName = "a\"b\\c\td\x01"; },
+       "\t\t\t\"styleName\" : \"a\\\"b\\\\c\\td\\u0001\",\n"},
+      {"missing style name", [](CharacterTable&, FontSummary& f) { f.styleName.clear(); },
+       "\t\t\t\"styleName\" : \"\",\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CharacterTable table = SampleTable();
+    FontSummary font = SampleFont();
+    test.change(table, font);
+    EXPECT_NE(FormatJsonMetrics(table, font).find(test.line), std::string::npos) << FormatJsonMetrics(table, font);
+  }
+}
+
+TEST(JsonMetrics, FileHoldsTheDocumentAndReplacesAnEarlierOne) {
+  TempDirectory directory;
+  const std::string path = directory.Write("glyph_metrics.json", "an earlier, longer document than the new one");
+  ASSERT_TRUE(WriteJsonMetricsFile(path, SampleTable(), SampleFont()));
+  EXPECT_EQ(ReadFileBytes(path), kSampleDocument);
+  EXPECT_EQ(JsonMetricsFileName("out/glyph"), "out/glyph_metrics.json");
+}
+
+TEST(JsonMetrics, FailsWhenTheFileCannotBeWritten) {
+  TempDirectory directory;
+  EXPECT_FALSE(WriteJsonMetricsFile(directory.File("missing/font_metrics.json"), SampleTable(), SampleFont()));
+  EXPECT_FALSE(WriteJsonMetricsFile("/dev/full", SampleTable(), SampleFont()));
+}
+
+}  // namespace
+}  // namespace zep

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "texture/texture_image.h"
+
+namespace zep {
+
+// The file of page `page`: the base path, "_", the index with at least two
+// digits, ".png" (font_00.png, font_09.png, font_10.png, font_100.png).
+std::string PageFileName(const std::string& basePath, std::uint32_t page);
+
+// Writes `image` as an 8-bit PNG in its own format. The file at `path` is
+// replaced only once the whole PNG has been written, flushed and closed.
+// False, leaving any earlier file as it was, when the image is not allocated,
+// its format is not 0..3, or any step fails. Prints nothing.
+bool WritePngFile(const TextureImage& image, const std::string& path);
+
+}  // namespace zep
