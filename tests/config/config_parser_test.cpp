@@ -374,6 +374,8 @@ TEST(ConfigParser, ReadsEveryEncoding) {
       {"UTF-16 LE, odd length", Utf16Le("k = v\nn = 5") + "x"},
       {"UTF-16 LE, high surrogate last", Utf16Le("k = v\nn = 5") + "\x3D\xD8"},
       {"UTF-32 BE, three bytes left", Utf32Be("k = v\nn = 5\n") + std::string("\0\0[", 3)},
+      // A unit of exactly bit 31 reads like an incomplete unit and ends the text too.
+      {"UTF-32 BE, unit 80000000", Utf32Be("k = v\nn = 5\n") + std::string("\x80\0\0\0\0\0\0[", 8)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
