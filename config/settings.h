@@ -28,6 +28,11 @@ struct ConvertSettings {
   std::int32_t alignmentSize = 2;
 };
 
+// The stem of every output file: `namePrefix` inside `outputPath`. An absolute
+// prefix replaces the directory; otherwise one "/" goes between the two unless
+// the directory is empty or already ends in "/". A backslash is no separator.
+std::string JoinOutputBasePath(const std::string& outputPath, const std::string& namePrefix);
+
 // Reads the configuration file named by argv[1] ("glyfbake.config" when argc
 // is 1) into `settings` and checks it. False after printing the first problem.
 bool LoadSettings(int argc, const char* const* argv, ConvertSettings& settings);

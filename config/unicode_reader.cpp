@@ -1,7 +1,10 @@
 #include "config/unicode_reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <new>
 
 namespace zep {
@@ -34,11 +37,28 @@ bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& bytes) {
   return std::fread(bytes.data(), 1, size, file) == size && std::ferror(file) == 0;
 }
 
+bool IsReadOnlyMode(const char* mode) {
+  return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
+}
+
+// Opening a FIFO for reading would wait for a writer; opening without delay
+// and then switching back to ordinary blocking reads lets the caller see what
+// it opened (and a FIFO without writer simply reads as empty).
+std::FILE* OpenForReading(const std::string& path, const char* mode) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return nullptr;
+  const int flags = fcntl(descriptor, F_GETFL);
+  std::FILE* file = nullptr;
+  if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) file = fdopen(descriptor, mode);
+  if (file == nullptr) close(descriptor);
+  return file;
+}
+
 }  // namespace
 
 bool OpenFile(FileHandle& handle, const std::string& path, const char* mode) {
   handle.reset();
-  handle.reset(std::fopen(path.c_str(), mode));
+  handle.reset(IsReadOnlyMode(mode) ? OpenForReading(path, mode) : std::fopen(path.c_str(), mode));
   return handle != nullptr;
 }
 

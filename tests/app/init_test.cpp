@@ -1,0 +1,141 @@
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/config_template.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_directory.h"
+
+namespace zep {
+namespace {
+
+using zep::testing::ReadFileBytes;
+using zep::testing::RunTool;
+using zep::testing::TempDirectory;
+
+std::uint32_t Crc32(const std::string& bytes) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+std::string Template(bool japanese) { return ConfigTemplateText(japanese); }
+
+TEST(ConfigTemplate, HasTheExactBytesOfEachLanguage) {
+  const struct {
+    bool japanese;
+    std::size_t lines;
+    std::size_t bytes;
+    std::uint32_t crc32;
+    const char* firstLine;
+  } cases[] = {
+      {false, 89, 3095, 0x6F454A1Bu, "# zep-glyfbake configuration file\n"},
+      {true, 91, 3597, 0x3AEB25A8u, "# zep-glyfbake 設定ファイル\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.japanese ? "Japanese" : "English");
+    const std::string text = Template(c.japanese);
+    EXPECT_EQ(text.size(), c.bytes);
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), c.lines);
+    EXPECT_EQ(Crc32(text), c.crc32);
+    EXPECT_EQ(text.find_first_of("\r\t"), std::string::npos);
+    EXPECT_EQ(text.rfind(c.firstLine, 0), 0u);
+    // The last line is the version key; no empty line follows it.
+    const std::string ending = "\nConfigFormatVersion = 10000\n";
+    EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+    EXPECT_NE(text.find("\nFontPath = __PLEASE_SET_TTY_FONT_PATH__\n"), std::string::npos);
+    EXPECT_NE(text.find("\nTextFiles = \n"), std::string::npos);
+  }
+}
+
+TEST(ConfigTemplate, LanguagesDifferOnlyInComments) {
+  auto settingLines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = text.substr(start, end - start);
+      if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    return lines;
+  };
+  const std::vector<std::string> english = settingLines(Template(false));
+  EXPECT_EQ(english.size(), 15u);
+  EXPECT_EQ(english, settingLines(Template(true)));
+}
+
+const std::string kEnglishCreated =
+    "A configuration file will be created: glyfbake.config\nPlease open the configuration file and edit it.\n";
+const std::string kJapaneseCreated = "新規作成: glyfbake.config\n設定ファイルを開いて編集してください．\n";
+
+struct InitCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> environment;
+  std::string existing;  // content of the target before the run; empty: none
+  std::string target;    // file that must hold the template afterwards
+  bool japaneseTemplate;
+  std::string output;
+  std::string error;
+  int status;
+};
+
+const InitCase kInitCases[] = {
+    {"no name", {"init"}, {}, "", "glyfbake.config", false, kEnglishCreated, "", 0},
+    {"a name, further arguments ignored",
+     {"init", "my.config", "other.config"},
+     {},
+     "",
+     "my.config",
+     false,
+     "A configuration file will be created: my.config\nPlease open the configuration file and edit it.\n",
+     "",
+     0},
+    {"over an existing longer file", {"init"}, {}, std::string(10000, 'x'), "glyfbake.config", false,
+     kEnglishCreated, "", 0},
+    {"Japanese user", {"init"}, {{"LANG", "ja_JP.UTF-8"}}, "", "glyfbake.config", true, kJapaneseCreated, "", 0},
+    // The template follows the language alone; the messages also need a code page that shows it.
+    {"Japanese user, Latin code page", {"init"}, {{"LANG", "ja_JP.ISO-8859-1"}}, "", "glyfbake.config", true,
+     kEnglishCreated, "", 0},
+    {"LC_ALL decides", {"init"}, {{"LC_ALL", "ja_JP.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "", "glyfbake.config", true,
+     kJapaneseCreated, "", 0},
+    {"missing directory", {"init", "missing/x.config"}, {}, "", "", false, "",
+     "Error: Failed to create 'missing/x.config'.\n", 1},
+    {"missing directory, Japanese", {"init", "missing/x.config"}, {{"LANG", "ja_JP.UTF-8"}}, "", "", false, "",
+     "Error: 'missing/x.config'の生成に失敗しました．\n",
+     1},
+    {"a directory", {"init", "."}, {}, "", "", false, "", "Error: Failed to create '.'.\n", 1},
+    {"full device", {"init", "/dev/full"}, {}, "", "", false, "", "Error: Failed to create '/dev/full'.\n", 1},
+};
+
+TEST(InitRun, WritesTheTemplateOrReportsTheFailure) {
+  for (const InitCase& c : kInitCases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    if (!c.existing.empty()) directory.Write(c.target, c.existing);
+    const auto run = RunTool(c.arguments, c.environment, directory.Path());
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.error, c.error);
+    if (!c.target.empty()) {
+      EXPECT_EQ(ReadFileBytes(directory.File(c.target)), Template(c.japaneseTemplate));
+    }
+  }
+}
+
+TEST(InitRun, FailureLeavesNothingBehind) {
+  TempDirectory directory;
+  for (const char* target : {"missing/x.config", ".", "/dev/full"}) {
+    EXPECT_EQ(RunTool({"init", target}, {}, directory.Path()).exitStatus, 1) << target;
+  }
+  // Not even a temporary file is left in the working directory.
+  EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
+}
+
+}  // namespace
+}  // namespace zep

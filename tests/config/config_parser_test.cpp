@@ -1,0 +1,435 @@
+#include "config/config_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "tests/support/temp_directory.h"
+
+namespace zep {
+namespace {
+
+using zep::testing::TempDirectory;
+using Kind = ConfigTokenKind;
+
+std::vector<std::uint32_t> CodePoints(const std::string& utf8) {
+  UnicodeReader reader;
+  reader.AttachUtf8(utf8.data(), utf8.size());
+  std::vector<std::uint32_t> line;
+  while (!reader.AtEnd()) line.push_back(reader.NextCodePoint());
+  return line;
+}
+
+struct ExpectedToken {
+  Kind kind;
+  std::string text;
+  std::int32_t integer = 0;  // for Integer
+  float real = 0.0f;         // for Real
+};
+
+ExpectedToken Word(std::string text) { return {Kind::String, std::move(text)}; }
+ExpectedToken Int(std::string text, std::int32_t value) { return {Kind::Integer, std::move(text), value}; }
+ExpectedToken Real(std::string text, float value) { return {Kind::Real, std::move(text), 0, value}; }
+ExpectedToken Section(std::string text) { return {Kind::Section, std::move(text)}; }
+const ExpectedToken kEquals = {Kind::Equals, "="};
+
+struct TokenCase {
+  std::string line;
+  std::vector<ExpectedToken> tokens;
+};
+
+const TokenCase kTokenCases[] = {
+    {"FontSize = 24", {Word("FontSize"), kEquals, Int("24", 24)}},
+    {"FontSize = 24.7", {Word("FontSize"), kEquals, Real("24.7", 24.7f)}},
+    {"FontSize = 24px", {Word("FontSize"), kEquals, Word("24px")}},
+    // A comment after a number is part of the value, which makes it a word.
+    {"FontSize = 24 # big", {Word("FontSize"), kEquals, Word("24 # big")}},
+    {"NamePrefix = 12  ", {Word("NamePrefix"), kEquals, Int("12  ", 12)}},
+    {"NamePrefix = abc  ", {Word("NamePrefix"), kEquals, Word("abc")}},
+    {"key = a # note", {Word("key"), kEquals, Word("a # note")}},
+    {"key = \"a\" # note", {Word("key"), kEquals, Word("a")}},
+    {"key = \" a=#[ \"", {Word("key"), kEquals, Word(" a=#[ ")}},
+    {"key = 1\"2[", {Word("key"), kEquals, Word("1\"2[")}},
+    {"\tkey\t=\tvalue\t", {Word("key"), kEquals, Word("value")}},
+    {"a=b=c", {Word("a"), kEquals, Word("b"), kEquals, Word("c")}},
+    {"key = \xE3\x81\x82 \xF0\x9F\x98\x80", {Word("key"), kEquals, Word("\xE3\x81\x82 \xF0\x9F\x98\x80")}},
+    // Booleans: words only, any letter case, text kept as written.
+    {"YES", {Int("YES", 1)}},
+    {"tRuE", {Int("tRuE", 1)}},
+    {"No  ", {Int("No", 0)}},
+    {"FALSE", {Int("FALSE", 0)}},
+    {"on", {Word("on")}},
+    {"\"Yes\"", {Word("Yes")}},
+    {"yes please", {Word("yes please")}},
+    // Numbers: the conversion stops at the first character that is no digit.
+    {"1 2", {Int("1 2", 1)}},
+    {"007", {Int("007", 7)}},
+    {"-5", {Int("-5", -5)}},
+    {"2147483647", {Int("2147483647", 2147483647)}},
+    {"-2147483648", {Int("-2147483648", INT32_MIN)}},
+    {std::string(1000, '0') + "1", {Int(std::string(1000, '0') + "1", 1)}},
+    {"5.", {Real("5.", 5.0f)}},
+    {"-.5", {Real("-.5", -0.5f)}},
+    {"1 .5", {Real("1 .5", 1.0f)}},
+    {"0.1 ", {Real("0.1 ", 0.1f)}},
+    {"-0.0", {Real("-0.0", -0.0f)}},
+    {"1.2.3", {Word("1.2.3")}},
+    {"-x", {Word("-x")}},
+    {"12 [x]", {Word("12 [x]")}},
+    {"12  = 3", {Int("12  ", 12), kEquals, Int("3", 3)}},
+    // Sections.
+    {"[Fonts]", {Section("Fonts")}},
+    {"[]", {Section("")}},
+    {"[ a b ]x", {Section(" a b "), Word("x")}},
+    {"[a]]", {Section("a"), Word("]")}},
+    // Nothing.
+    {"# comment = [x", {}},
+    {" \t ", {}},
+    {"k # = v", {Word("k #"), kEquals, Word("v")}},
+};
+
+TEST(ConfigParserTokenize, SplitsLinesIntoTypedTokens) {
+  for (const TokenCase& c : kTokenCases) {
+    SCOPED_TRACE(c.line);
+    std::vector<ConfigToken> tokens;
+    ASSERT_TRUE(ConfigParser::TokenizeLine(CodePoints(c.line), tokens));
+    ASSERT_EQ(tokens.size(), c.tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const ExpectedToken& expected = c.tokens[i];
+      EXPECT_EQ(tokens[i].kind, expected.kind) << "token " << i;
+      EXPECT_EQ(tokens[i].text, expected.text) << "token " << i;
+      if (expected.kind == Kind::Integer) {
+        EXPECT_EQ(tokens[i].IntegerValue(), expected.integer);
+      } else if (expected.kind == Kind::Real) {
+        EXPECT_EQ(tokens[i].RealValue(), expected.real);
+        EXPECT_EQ(std::signbit(tokens[i].RealValue()), std::signbit(expected.real));
+      } else {
+        EXPECT_EQ(tokens[i].number, 0u);
+      }
+    }
+  }
+}
+
+TEST(ConfigParserTokenize, RejectsUnclosedDelimitersAndNumbersItCannotHold) {
+  const std::string cases[] = {
+      "key = \"abc",
+      "\"",
+      "[abc",
+      "[",
+      "key = [",
+      // No number to read at all.
+      "-",
+      "- 5",
+      "-.",
+      "-. ",
+      "- .5",
+      // Outside 32 bits.
+      "2147483648",
+      "-2147483649",
+      "99999999999999999999999999999999",
+      std::string(40, '9') + ".0",
+      "340282356779733661637539395458142568448.0",  // rounds up past the largest float
+      "0." + std::string(50, '0') + "1",            // rounds to zero
+  };
+  for (const std::string& line : cases) {
+    std::vector<ConfigToken> tokens;
+    EXPECT_FALSE(ConfigParser::TokenizeLine(CodePoints(line), tokens)) << line;
+  }
+}
+
+TEST(ConfigParserTokenize, AcceptsTheFloatRangeEnds) {
+  const struct {
+    std::string line;
+    float value;
+  } cases[] = {
+      {"340282346638528859811704183484516925440.0", 3.40282346638528859811704183484516925440e38f},
+      {"0.000000000000000000000000000000000000000000001", 1.4e-45f},  // smallest subnormal
+  };
+  for (const auto& c : cases) {
+    std::vector<ConfigToken> tokens;
+    ASSERT_TRUE(ConfigParser::TokenizeLine(CodePoints(c.line), tokens)) << c.line;
+    EXPECT_EQ(tokens.at(0).RealValue(), c.value);
+  }
+}
+
+// The parser and what Parse printed on standard error.
+struct ParseResult {
+  bool ok = false;
+  std::string error;
+  ConfigParser parser;
+};
+
+ParseResult ParseReader(UnicodeReader& reader) {
+  ParseResult result;
+  platform::ScopedConsoleCapture capture;
+  result.ok = result.parser.Parse(reader);
+  result.error = capture.Error();
+  EXPECT_EQ(capture.Output(), "");
+  return result;
+}
+
+ParseResult ParseUtf8(const std::string& text) {
+  UnicodeReader reader;
+  reader.AttachUtf8(text.data(), text.size());
+  return ParseReader(reader);
+}
+
+ParseResult ParseFile(const std::string& bytes) {
+  TempDirectory directory;
+  UnicodeReader reader;
+  EXPECT_TRUE(reader.ReadFile(directory.Write("test.config", bytes)));
+  return ParseReader(reader);
+}
+
+enum class Flag { True, False, Default };
+
+struct LookupCase {
+  std::string config;
+  std::string key;
+  std::string asString;  // GetString without default
+  std::int32_t asInt;    // GetInt with default -7
+  Flag asBool;
+};
+
+constexpr std::int32_t kIntDefault = -7;
+
+const LookupCase kLookupCases[] = {
+    {"FontSize = 24", "FontSize", "24", 24, Flag::True},
+    {"FontSize = 24.7", "FontSize", "24.7", 24, Flag::True},
+    {"FontSize = 1.9", "FontSize", "1.9", 1, Flag::True},
+    {"FontSize = -1.9", "FontSize", "-1.9", -1, Flag::True},
+    {"FontSize = 24px", "FontSize", "24px", kIntDefault, Flag::Default},
+    {"FontSize = 24 # big", "FontSize", "24 # big", kIntDefault, Flag::Default},
+    {"NamePrefix = 12  ", "NamePrefix", "12  ", 12, Flag::True},
+    {"NamePrefix = abc  ", "NamePrefix", "abc", kIntDefault, Flag::Default},
+    {"AppendHiragana = YES", "AppendHiragana", "YES", 1, Flag::True},
+    {"AppendHiragana = 2", "AppendHiragana", "2", 2, Flag::True},
+    {"AppendHiragana = 1", "AppendHiragana", "1", 1, Flag::True},
+    {"AppendHiragana = TRUE", "AppendHiragana", "TRUE", 1, Flag::True},
+    {"AppendHiragana = 0.5", "AppendHiragana", "0.5", 0, Flag::True},
+    {"AppendHiragana = No", "AppendHiragana", "No", 0, Flag::False},
+    {"AppendHiragana = 0", "AppendHiragana", "0", 0, Flag::False},
+    {"AppendHiragana = 0.0", "AppendHiragana", "0.0", 0, Flag::False},
+    {"AppendHiragana = -0.0", "AppendHiragana", "-0.0", 0, Flag::False},
+    {"AppendHiragana = false", "AppendHiragana", "false", 0, Flag::False},
+    {"AppendHiragana = on", "AppendHiragana", "on", kIntDefault, Flag::Default},
+    {"AppendHiragana = \"Yes\"", "AppendHiragana", "Yes", kIntDefault, Flag::Default},
+    {"key = a # note", "key", "a # note", kIntDefault, Flag::Default},
+    {"key = \"a\" # note", "key", "a", kIntDefault, Flag::Default},
+    {"key = \"\"", "key", "", kIntDefault, Flag::Default},
+    // Reals beyond the 32-bit integers fall back to the default.
+    {"n = 2147483520.0", "n", "2147483520.0", 2147483520, Flag::True},
+    {"n = -2147483520.0", "n", "-2147483520.0", -2147483520, Flag::True},
+    {"n = 2147483648.0", "n", "2147483648.0", kIntDefault, Flag::True},
+    {"n = -2147483648.0", "n", "-2147483648.0", kIntDefault, Flag::True},
+    {"n = 300000000000000000000000000000000000000.0", "n", "300000000000000000000000000000000000000.0",
+     kIntDefault, Flag::True},
+    // Keys keep their characters, whatever their kind.
+    {"1 = x", "1 ", "x", kIntDefault, Flag::Default},  // a number keeps its blanks
+    {"Yes = x", "Yes", "x", kIntDefault, Flag::Default},
+    {"12  = x", "12  ", "x", kIntDefault, Flag::Default},
+    {"\"a key\" = x", "a key", "x", kIntDefault, Flag::Default},
+    // The last assignment wins, whatever its kind.
+    {"k = 1\nk = two", "k", "two", kIntDefault, Flag::Default},
+    {"k = one\nk = 2.5", "k", "2.5", 2, Flag::True},
+    // Sections: an empty header returns to plain keys; a header and a word change nothing.
+    {"[Fonts]\n[]\nFontPath = x.ttf", "FontPath", "x.ttf", kIntDefault, Flag::Default},
+    {"[Fonts]\nFontPath = x.ttf", "Fonts.FontPath", "x.ttf", kIntDefault, Flag::Default},
+    {"[a] b\nk = 1", "k", "1", 1, Flag::True},
+    {"[a.b]\nc = 1", "a.b.c", "1", 1, Flag::True},
+};
+
+TEST(ConfigParser, LooksUpTypedValuesWithDefaults) {
+  for (const LookupCase& c : kLookupCases) {
+    SCOPED_TRACE(c.config);
+    const ParseResult result = ParseUtf8(c.config);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.error, "");
+    const ConfigParser& parser = result.parser;
+    EXPECT_TRUE(parser.HasKey(c.key));
+    EXPECT_EQ(parser.GetString(c.key), c.asString);
+    EXPECT_EQ(parser.GetString(c.key, "unused"), c.asString);
+    EXPECT_EQ(parser.GetInt(c.key, kIntDefault), c.asInt);
+    EXPECT_EQ(parser.GetBool(c.key, false), c.asBool == Flag::True);
+    EXPECT_EQ(parser.GetBool(c.key, true), c.asBool != Flag::False);
+  }
+}
+
+TEST(ConfigParser, AbsentKeysGiveTheDefault) {
+  const struct {
+    std::string config;
+    std::string key;
+  } cases[] = {
+      {"", "FontPath"},
+      {"\xEF\xBB\xBF", "FontPath"},
+      {"fontpath = x", "FontPath"},          // letter case matters
+      {"[Fonts]\nFontPath = x", "FontPath"},  // a section hides it
+      {"TextFiles =", "TextFiles"},          // "key =" stores nothing
+      {"= value", "value"},
+      {"# FontPath = x", "FontPath"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    const ParseResult result = ParseFile(c.config);
+    ASSERT_TRUE(result.ok);
+    EXPECT_FALSE(result.parser.HasKey(c.key));
+    EXPECT_EQ(result.parser.GetString(c.key), "");
+    EXPECT_EQ(result.parser.GetString(c.key, "font"), "font");
+    EXPECT_EQ(result.parser.GetInt(c.key, 32), 32);
+    EXPECT_TRUE(result.parser.GetBool(c.key, true));
+    EXPECT_FALSE(result.parser.GetBool(c.key, false));
+  }
+}
+
+struct ParseErrorCase {
+  const char* name;
+  std::string config;
+  int line;  // 0: parses
+};
+
+const ParseErrorCase kParseErrorCases[] = {
+    {"empty", "", 0},
+    {"blank and comment lines", "  \n# note\n\t# x = [\n", 0},
+    {"unclosed quote", "key = \"abc\n", 1},
+    {"unclosed bracket", "a = 1\n[abc\n", 2},
+    {"lone word", "\n\nword\n", 3},
+    {"lone number", "5", 1},
+    {"two equals signs", "key = a = b", 1},
+    {"section as value", "key = [x]", 1},
+    {"section as key", "[x] = 1", 1},
+    {"equals as value", "key = =", 1},
+    {"four tokens", "key = \"a\" b", 1},
+    {"no key", "= a = b", 1},
+    {"header and two words", "[a] b = c", 1},
+    {"lone minus", "a = 1\nb = -", 2},
+    {"integer too large", "FontSize = 2147483648", 1},
+    {"real too large", "FontSize = " + std::string(40, '1') + ".5", 1},
+    {"real too small", "FontSize = 0." + std::string(60, '0') + "1", 1},
+    {"nothing read after an error", "bad\n\"", 1},
+    // Line ends: CR LF is one, CR and LF are one each, in any mix.
+    {"CR LF", "a = 1\r\nb = 2\r\nbad\r\nc = 3\r\n", 3},
+    {"CR", "a = 1\rb = 2\rbad", 3},
+    {"LF", "a = 1\nb = 2\nbad", 3},
+    {"mixed", "a = 1\r\n\r\n\n\rbad", 5},
+    {"CR CR LF LF", "\r\r\n\n[x", 4},
+    {"LF CR", "\n\rbad", 3},
+    {"CR at the end", "a = 1\r", 0},
+    // NUL and invalid bytes cut a line; the rest keeps the line's number.
+    {"NUL cuts the line", std::string("a = 1\0bad\nc = 2", 15), 1},
+    {"NUL at line start", std::string("\n\0\0k = v\n\0", 10), 0},
+    {"NUL after the key", std::string("\nk = \0v", 7), 2},
+    {"invalid byte splits the line", "a = 1\nkey = va\x80lue\n", 2},
+    {"invalid byte between assignments", "a = 1\xFF b = 2\n", 0},
+    {"invalid byte inside a quote", "a = \"x\x80\"", 1},
+};
+
+TEST(ConfigParser, ReportsTheFileLineOfTheFirstBadLine) {
+  for (const ParseErrorCase& c : kParseErrorCases) {
+    SCOPED_TRACE(c.name);
+    const ParseResult result = ParseFile(c.config);
+    EXPECT_EQ(result.ok, c.line == 0);
+    EXPECT_EQ(result.error, c.line == 0 ? "" : "parser error: line " + std::to_string(c.line) + "\n");
+  }
+}
+
+TEST(ConfigParser, CutLinesAreReadAsSeparateLines) {
+  const ParseResult result = ParseFile(std::string("a = 1\xFF b = 2\0c = 3\x80\n", 20));
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.parser.GetInt("a", 0), 1);
+  EXPECT_EQ(result.parser.GetInt("b", 0), 2);
+  EXPECT_EQ(result.parser.GetInt("c", 0), 3);
+}
+
+std::string Utf16Le(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (char c : ascii) {
+    bytes += c;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+std::string Utf32Be(const std::string& ascii) {
+  std::string bytes("\0\0\xFE\xFF", 4);
+  for (char c : ascii) {
+    bytes += std::string(3, '\0');
+    bytes += c;
+  }
+  return bytes;
+}
+
+TEST(ConfigParser, ReadsEveryEncoding) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 with mark", "\xEF\xBB\xBF" "k = v\r\nn = 5\r\n"},
+      {"UTF-16 LE", Utf16Le("k = v\r\nn = 5\r\n")},
+      {"UTF-32 BE", Utf32Be("k = v\nn = 5")},
+      // An incomplete last unit ends the text after the line before it.
+      {"UTF-16 LE, odd length", Utf16Le("k = v\nn = 5") + "x"},
+      {"UTF-16 LE, high surrogate last", Utf16Le("k = v\nn = 5") + "\x3D\xD8"},
+      {"UTF-32 BE, three bytes left", Utf32Be("k = v\nn = 5\n") + std::string("\0\0[", 3)},
+      // A unit of exactly bit 31 reads like an incomplete unit and ends the text too.
+      {"UTF-32 BE, unit 80000000", Utf32Be("k = v\nn = 5\n") + std::string("\x80\0\0\0\0\0\0[", 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParseResult result = ParseFile(c.bytes);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.parser.GetString("k"), "v");
+    EXPECT_EQ(result.parser.GetInt("n", 0), 5);
+  }
+
+  const ParseResult bad = ParseFile(Utf16Le("k = v\r\n\r\nbad\r\n"));
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.error, "parser error: line 3\n");
+}
+
+TEST(ConfigParser, KeepsLoneSurrogatesAsThreeByteText) {
+  const ParseResult result = ParseFile(std::string("\xFF\xFE" "k\0=\0\x00\xDC" "a\0", 10));
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.parser.GetString("k"), "\xED\xB0\x80" "a");
+}
+
+TEST(ConfigParser, HandlesMegabyteLines) {
+  const std::string megabyte(1 << 20, 'a');
+  const ParseResult word = ParseUtf8("k = " + megabyte + "\nn = 1");
+  ASSERT_TRUE(word.ok);
+  EXPECT_EQ(word.parser.GetString("k"), megabyte);
+  EXPECT_EQ(word.parser.GetInt("n", 0), 1);
+
+  const ParseResult zeros = ParseUtf8("n = " + std::string(1 << 20, '0') + "7");
+  ASSERT_TRUE(zeros.ok);
+  EXPECT_EQ(zeros.parser.GetInt("n", 0), 7);
+
+  const std::string failing[] = {
+      "\n[" + megabyte,
+      "\nk = \"" + megabyte,
+      "\n" + std::string(1 << 20, '='),
+      "\n" + std::string(1 << 20, '['),
+      "\nn = " + std::string(1 << 20, '9'),
+      "\nn = 0." + std::string(1 << 20, '0') + "1",
+  };
+  for (const std::string& config : failing) {
+    const ParseResult result = ParseUtf8(config);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "parser error: line 2\n");
+  }
+}
+
+TEST(ConfigParser, ApplyLineStoresUnderTheGivenSection) {
+  ConfigParser parser;
+  std::vector<ConfigToken> tokens;
+  ASSERT_TRUE(ConfigParser::TokenizeLine(CodePoints("k = v"), tokens));
+  ASSERT_TRUE(parser.ApplyLine(tokens, "s"));
+  EXPECT_EQ(parser.GetString("s.k"), "v");
+  EXPECT_FALSE(parser.HasKey("k"));
+}
+
+}  // namespace
+}  // namespace zep

@@ -1,0 +1,355 @@
+#include "config/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/config_template.h"
+#include "messages/message_catalogue.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_directory.h"
+
+namespace zep {
+namespace {
+
+using zep::testing::TempDirectory;
+
+// Fixes the message language for one test and restores English afterwards.
+class WithLanguage {
+ public:
+  explicit WithLanguage(const std::string& lang) {
+    platform::ScopedEnvironment scoped({{"LANG", lang}});
+    SelectMessageLanguage();
+  }
+  ~WithLanguage() {
+    platform::ScopedEnvironment english({});
+    SelectMessageLanguage();
+  }
+};
+
+struct LoadResult {
+  bool ok = false;
+  ConvertSettings settings;
+  std::string output;
+  std::string error;
+  std::string combined;
+};
+
+LoadResult Load(const std::vector<std::string>& arguments, ConvertSettings settings = {}) {
+  std::vector<const char*> argv = {"zep-glyfbake"};
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  LoadResult result;
+  platform::ScopedConsoleCapture capture;
+  result.ok = LoadSettings(static_cast<int>(argv.size()), argv.data(), settings);
+  result.settings = settings;
+  result.output = capture.Output();
+  result.error = capture.Error();
+  result.combined = capture.Combined();
+  return result;
+}
+
+LoadResult LoadText(const std::string& config, ConvertSettings settings = {}) {
+  TempDirectory directory;
+  return Load({directory.Write("test.config", config)}, settings);
+}
+
+void ExpectDefaultsBut(const ConvertSettings& s, const std::string& fontPath) {
+  EXPECT_EQ(s.fontPath, fontPath);
+  EXPECT_EQ(s.textFiles, "");
+  EXPECT_EQ(s.fontSize, 32);
+  EXPECT_EQ(s.palletWidth, 256);
+  EXPECT_EQ(s.palletHeight, 256);
+  EXPECT_EQ(s.pixelMode, PixelMode::GrayScale);
+  EXPECT_EQ(s.outputBasePath, "./font");
+  EXPECT_TRUE(s.appendAsciiCharacter);
+  EXPECT_FALSE(s.appendHiragana);
+  EXPECT_FALSE(s.appendKatakana);
+  EXPECT_TRUE(s.outputJSONMetrics);
+  EXPECT_TRUE(s.outputBinaryMetrics);
+  EXPECT_EQ(s.alignmentSize, 2);
+}
+
+TEST(ConvertSettings, StartsAtTheDefaults) { ExpectDefaultsBut(ConvertSettings{}, ""); }
+
+TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
+  // Every field is written, so nothing of an earlier record survives.
+  ConvertSettings stale;
+  stale.textFiles = "old.txt";
+  stale.fontSize = 1;
+  stale.palletWidth = stale.palletHeight = 1;
+  stale.pixelMode = PixelMode::Monochrome;
+  stale.outputBasePath = "old";
+  stale.appendAsciiCharacter = false;
+  stale.appendHiragana = stale.appendKatakana = true;
+  stale.outputJSONMetrics = stale.outputBinaryMetrics = false;
+  stale.alignmentSize = 64;
+  const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.combined, "");
+  ExpectDefaultsBut(result.settings, "x.ttf");
+}
+
+TEST(LoadSettings, ReadsEveryKey) {
+  const LoadResult result = LoadText(
+      "FontPath = \"~/fonts/My Font.ttf\"\n"
+      "OutputPath = out\n"
+      "NamePrefix = game\n"
+      "TextFiles = a.txt:!b.txt\n"
+      "OutputJSONMetrics = No\n"
+      "OutputBinaryMetrics = false\n"
+      "AppendAsciiCharacter = no\n"
+      "AppendHiragana = Yes\n"
+      "AppendKatakana = 1\n"
+      "FontSize = 0\n"
+      "PalletWidth = -512\n"
+      "PalletHeight = 1024.9\n"
+      "AlignmentSize = 16.9\n"
+      "PixelMode = \"Monochrome\"\n"
+      "ConfigFormatVersion = whatever\n"
+      "UnknownKey = 1\n");
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.combined, "");
+  const ConvertSettings& s = result.settings;
+  EXPECT_EQ(s.fontPath, "~/fonts/My Font.ttf");
+  EXPECT_EQ(s.textFiles, "a.txt:!b.txt");
+  EXPECT_EQ(s.fontSize, 0);
+  EXPECT_EQ(s.palletWidth, -512);
+  EXPECT_EQ(s.palletHeight, 1024);
+  EXPECT_EQ(s.pixelMode, PixelMode::Monochrome);
+  EXPECT_EQ(s.outputBasePath, "out/game");
+  EXPECT_FALSE(s.appendAsciiCharacter);
+  EXPECT_TRUE(s.appendHiragana);
+  EXPECT_TRUE(s.appendKatakana);
+  EXPECT_FALSE(s.outputJSONMetrics);
+  EXPECT_FALSE(s.outputBinaryMetrics);
+  EXPECT_EQ(s.alignmentSize, 16);
+}
+
+TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {
+  const std::string configs[] = {
+      "FontPath = \"\"",  // an empty FontPath is still a FontPath
+      "FontPath = f\nAlignmentSize = 0",
+      "FontPath = f\nAlignmentSize = 64",
+      "FontPath = f\nAppendAsciiCharacter = No\nAppendKatakana = yes",
+      "FontPath = f\nAppendAsciiCharacter = No\nTextFiles = x",
+      "FontPath = f\nAppendAsciiCharacter = maybe",  // a word keeps the default
+      "FontPath = f\nFontSize = 2147483648.0",      // too large for GetInt: default
+  };
+  for (const std::string& config : configs) {
+    const LoadResult result = LoadText(config);
+    EXPECT_TRUE(result.ok) << config;
+    EXPECT_EQ(result.combined, "") << config;
+  }
+}
+
+TEST(LoadSettings, ReadsTheTemplateInBothLanguagesAndLineEnds) {
+  for (const bool japanese : {false, true}) {
+    std::string text = ConfigTemplateText(japanese);
+    const LoadResult plain = LoadText(text);
+    ASSERT_TRUE(plain.ok);
+    ExpectDefaultsBut(plain.settings, "__PLEASE_SET_TTY_FONT_PATH__");
+
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const LoadResult windows = LoadText(crlf);
+    ASSERT_TRUE(windows.ok);
+    ExpectDefaultsBut(windows.settings, "__PLEASE_SET_TTY_FONT_PATH__");
+  }
+}
+
+TEST(LoadSettings, ReadsTheFirstArgumentOnly) {
+  TempDirectory directory;
+  const std::string path = directory.Write("a.config", "FontPath = a.ttf\n");
+  const LoadResult result = Load({path, directory.File("missing"), "--help"});
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.combined, "");
+  EXPECT_EQ(result.settings.fontPath, "a.ttf");
+}
+
+TEST(JoinOutputBasePath, JoinsAsPosixPaths) {
+  const struct {
+    std::string outputPath;
+    std::string namePrefix;
+    std::string joined;
+  } cases[] = {
+      {"./", "font", "./font"},
+      {"out", "font", "out/font"},
+      {"out/", "font", "out/font"},
+      {"out//", "font", "out//font"},
+      {"", "font", "font"},
+      {"/", "font", "/font"},
+      {"out", "sub/font", "out/sub/font"},
+      {"out", "/abs/font", "/abs/font"},
+      {"", "/abs/font", "/abs/font"},
+      {"out\\", "font", "out\\/font"},  // a backslash is an ordinary character
+      {"out", "\\font", "out/\\font"},
+      {"C:", "font", "C:/font"},
+      {"out", "", "out/"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JoinOutputBasePath(c.outputPath, c.namePrefix), c.joined)
+        << "'" << c.outputPath << "' + '" << c.namePrefix << "'";
+  }
+}
+
+TEST(LoadSettings, JoinsOutputPathAndNamePrefix) {
+  const LoadResult result = LoadText("FontPath = f\nOutputPath = \"my out\"\nNamePrefix = \"\xE6\x96\x87\"\n");
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.settings.outputBasePath, "my out/\xE6\x96\x87");
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string config;
+  // Both languages; "{}" stands for the configuration file's path.
+  std::string englishError;
+  std::string japaneseError;
+  bool usageHint;  // the hint follows on standard output
+};
+
+const ErrorCase kErrorCases[] = {
+    {"syntax error", "FontPath = f\n\"open\n",
+     "parser error: line 2\nError: Failed to read '{}'.\n",
+     "parser error: line 2\nError: '{}'の読み込みに失敗しました．\n", true},
+    {"empty file", "", "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
+    {"mark only", "\xEF\xBB\xBF", "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n",
+     false},
+    {"FontPath without value", "FontPath =\n", "Error: 'FontPath' is not specified.\n",
+     "Error: 'FontPath'が未指定です．\n", false},
+    {"FontPath in a section", "[Font]\nFontPath = f\n", "Error: 'FontPath' is not specified.\n",
+     "Error: 'FontPath'が未指定です．\n", false},
+    {"FontPath in lower case", "fontpath = f\n", "Error: 'FontPath' is not specified.\n",
+     "Error: 'FontPath'が未指定です．\n", false},
+    {"FontPath missing and pixel mode bad", "PixelMode = x\nAlignmentSize = 3\n",
+     "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
+    {"pixel mode in lower case", "FontPath = f\nPixelMode = grayscale\n",
+     "Error: Unsupported pixel mode: grayscale\n", "Error: 未対応のピクセルモード: grayscale\n", false},
+    {"pixel mode as a number", "FontPath = f\nPixelMode = 1  \n", "Error: Unsupported pixel mode: 1  \n",
+     "Error: 未対応のピクセルモード: 1  \n", false},
+    {"pixel mode empty", "FontPath = f\nPixelMode = \"\"\n", "Error: Unsupported pixel mode: \n",
+     "Error: 未対応のピクセルモード: \n", false},
+    {"pixel mode bad and no input", "FontPath = f\nPixelMode = Mono\nAppendAsciiCharacter = No\n",
+     "Error: Unsupported pixel mode: Mono\n", "Error: 未対応のピクセルモード: Mono\n", false},
+    {"no input text", "FontPath = f\nAppendAsciiCharacter = No\n", "Error: Input text is not specified.\n",
+     "Error: 入力テキストが未指定です．\n", false},
+    {"empty quoted text files", "FontPath = f\nTextFiles = \"\"\nAppendAsciiCharacter = 0\n",
+     "Error: Input text is not specified.\n", "Error: 入力テキストが未指定です．\n", false},
+    {"no input and bad alignment", "FontPath = f\nAppendAsciiCharacter = No\nAlignmentSize = 3\n",
+     "Error: Input text is not specified.\n", "Error: 入力テキストが未指定です．\n", false},
+    {"alignment 1", "FontPath = f\nAlignmentSize = 1\n", "Error: The alignment size is incorrect: 1\n",
+     "Error: アライメントサイズが正しくありません: 1\n", false},
+    {"alignment 3", "FontPath = f\nAlignmentSize = 3\n", "Error: The alignment size is incorrect: 3\n",
+     "Error: アライメントサイズが正しくありません: 3\n", false},
+    {"alignment 128", "FontPath = f\nAlignmentSize = 128\n", "Error: The alignment size is incorrect: 128\n",
+     "Error: アライメントサイズが正しくありません: 128\n", false},
+    {"alignment -1", "FontPath = f\nAlignmentSize = -1\n",
+     "Error: The alignment size is incorrect: 4294967295\n",
+     "Error: アライメントサイズが正しくありません: 4294967295\n", false},
+    {"alignment -2147483648", "FontPath = f\nAlignmentSize = -2147483648\n",
+     "Error: The alignment size is incorrect: 2147483648\n",
+     "Error: アライメントサイズが正しくありません: 2147483648\n", false},
+    {"alignment -2.5", "FontPath = f\nAlignmentSize = -2.5\n",
+     "Error: The alignment size is incorrect: 4294967294\n",
+     "Error: アライメントサイズが正しくありません: 4294967294\n", false},
+};
+
+std::string WithPath(std::string text, const std::string& path) {
+  const std::size_t at = text.find("{}");
+  if (at != std::string::npos) text.replace(at, 2, path);
+  return text;
+}
+
+const std::string kEnglishHint = "Type 'zep-glyfbake --help' for usage.\n";
+const std::string kJapaneseHint = "使用方法を知りたい場合は 'zep-glyfbake --help' と入力してください．\n";
+
+TEST(LoadSettings, ReportsTheFirstProblemInEitherLanguage) {
+  for (const bool japanese : {false, true}) {
+    WithLanguage language(japanese ? "ja_JP.UTF-8" : "en_US.UTF-8");
+    for (const ErrorCase& c : kErrorCases) {
+      SCOPED_TRACE(std::string(c.name) + (japanese ? " (Japanese)" : " (English)"));
+      TempDirectory directory;
+      const std::string path = directory.Write("test.config", c.config);
+      const LoadResult result = Load({path});
+      EXPECT_FALSE(result.ok);
+      const std::string error = WithPath(japanese ? c.japaneseError : c.englishError, path);
+      const std::string hint = c.usageHint ? (japanese ? kJapaneseHint : kEnglishHint) : "";
+      EXPECT_EQ(result.error, error);
+      EXPECT_EQ(result.output, hint);
+      EXPECT_EQ(result.combined, error + hint);
+    }
+  }
+}
+
+TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPath) {
+  TempDirectory directory;
+  const std::string paths[] = {
+      directory.File("missing.config"),
+      directory.Path(),
+      "/dev/null",
+      directory.Write("odd \xE6\x96\x87 name", "\""),
+  };
+  for (const std::string& path : paths) {
+    const LoadResult result = Load({path});
+    EXPECT_FALSE(result.ok);
+    const std::string parserLine = path == paths[3] ? "parser error: line 1\n" : "";
+    EXPECT_EQ(result.error, parserLine + "Error: Failed to read '" + path + "'.\n");
+    EXPECT_EQ(result.output, kEnglishHint);
+  }
+}
+
+TEST(LoadSettings, ReadsEncodedFiles) {
+  // UTF-16 LE with CR LF, ending on an incomplete unit.
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("FontPath = a.ttf\r\nAlignmentSize = 4\r\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  const LoadResult result = LoadText(utf16 + "x");
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.settings.fontPath, "a.ttf");
+  EXPECT_EQ(result.settings.alignmentSize, 4);
+}
+
+using zep::testing::RunTool;
+
+TEST(SettingsRun, WithoutArgumentReadsTheDefaultFileOfTheWorkingDirectory) {
+  TempDirectory directory;
+  const auto english = RunTool({}, {{"LANG", "C"}}, directory.Path());
+  EXPECT_EQ(english.exitStatus, 1);
+  EXPECT_EQ(english.error, "Error: Failed to read 'glyfbake.config'.\n");
+  EXPECT_EQ(english.output, kEnglishHint);
+
+  const auto japanese = RunTool({}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
+  EXPECT_EQ(japanese.exitStatus, 1);
+  EXPECT_EQ(japanese.error, "Error: 'glyfbake.config'の読み込みに失敗しました．\n");
+  EXPECT_EQ(japanese.output, kJapaneseHint);
+
+  directory.Write("glyfbake.config", "FontPath = f\nAlignmentSize = -1\n");
+  const auto found = RunTool({}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
+  EXPECT_EQ(found.exitStatus, 1);
+  EXPECT_EQ(found.error, "Error: アライメントサイズが正しくありません: 4294967295\n");
+  EXPECT_EQ(found.output, "");
+}
+
+TEST(SettingsRun, SettingsErrorsEndTheRunWithStatusOne) {
+  TempDirectory directory;
+  directory.Write("bad.config", "FontPath = f\n[x\n");
+  directory.Write("mode.config", "FontPath = f\nPixelMode = grayscale\n");
+  const auto syntax = RunTool({"bad.config", "ignored", "also ignored"}, {}, directory.Path());
+  EXPECT_EQ(syntax.exitStatus, 1);
+  EXPECT_EQ(syntax.error, "parser error: line 2\nError: Failed to read 'bad.config'.\n");
+  EXPECT_EQ(syntax.output, kEnglishHint);
+
+  const auto mode = RunTool({"mode.config"}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
+  EXPECT_EQ(mode.exitStatus, 1);
+  EXPECT_EQ(mode.error, "Error: 未対応のピクセルモード: grayscale\n");
+  EXPECT_EQ(mode.output, "");
+}
+
+}  // namespace
+}  // namespace zep
