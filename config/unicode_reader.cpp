@@ -77,11 +77,16 @@ bool UnicodeReader::ReadFile(const std::string& path) {
   if (!OpenFile(file, path, "rb")) return false;
   std::vector<std::uint8_t> bytes;
   if (!ReadWholeFile(file.get(), bytes)) return false;
+  LoadBytes(std::move(bytes));
+  return true;
+}
+
+void UnicodeReader::LoadBytes(std::vector<std::uint8_t> bytes) {
+  Reset();
   buffer_ = std::move(bytes);
   data_ = buffer_.data();
   size_ = buffer_.size();
   DetectEncoding();
-  return true;
 }
 
 void UnicodeReader::AttachUtf8(const void* bytes, std::uint64_t byteCount) {

@@ -38,6 +38,9 @@ class UnicodeReader {
   // Loads a regular file below 2 GiB whole. False (reader left empty) when it
   // cannot be opened, is not a regular file, is too large or reads short.
   bool ReadFile(const std::string& path);
+  // Takes `bytes` as the whole content of a file, as ReadFile would have read
+  // it: the encoding comes from its byte-order mark.
+  void LoadBytes(std::vector<std::uint8_t> bytes);
   // Works on the caller's UTF-8 bytes, which must outlive the reader's use.
   void AttachUtf8(const void* bytes, std::uint64_t byteCount);
 

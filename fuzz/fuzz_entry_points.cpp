@@ -1,0 +1,279 @@
+#include "fuzz/fuzz_entry_points.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "app/font_converter.h"
+#include "config/config_parser.h"
+#include "config/settings.h"
+#include "config/unicode_reader.h"
+#include "glyphs/glyph_rasterizer.h"
+#include "messages/message_catalogue.h"
+#include "messages/message_formatter.h"
+#include "messages/shift_jis.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/locale.h"
+#include "texture/page_packer.h"
+#include "texture/texture_image.h"
+
+namespace zep::fuzz {
+namespace {
+
+// A broken invariant is a finding like a crash: say which, then stop hard so
+// the fuzzer keeps the input.
+void Check(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+  std::abort();
+}
+
+// Reads the input front to back; reads past the end give zero bytes.
+class InputCursor {
+ public:
+  InputCursor(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  bool AtEnd() const { return position_ >= size_; }
+  std::uint8_t Byte() { return AtEnd() ? 0 : data_[position_++]; }
+  std::uint64_t Word64() {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(Byte()) << (8 * i);
+    return value;
+  }
+  std::string Bytes(std::size_t count) {
+    const std::size_t available = std::min(count, size_ - std::min(position_, size_));
+    std::string bytes(reinterpret_cast<const char*>(data_ + position_), available);
+    position_ += available;
+    return bytes;
+  }
+  // The bytes up to the next NUL (or the end), which is passed over.
+  std::string UntilNul() {
+    const std::uint8_t* start = data_ + position_;
+    const std::uint8_t* end = data_ + size_;
+    const std::uint8_t* nul = std::find(start, end, 0);
+    std::string text(reinterpret_cast<const char*>(start), static_cast<std::size_t>(nul - start));
+    position_ = static_cast<std::size_t>(nul - data_) + (nul != end ? 1 : 0);
+    return text;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+};
+
+// ---- configuration ----------------------------------------------------------
+
+constexpr const char* kSettingKeys[] = {
+    "FontPath", "TextFiles", "FontSize", "PalletWidth", "PalletHeight", "PixelMode", "OutputPath", "NamePrefix",
+    "AppendAsciiCharacter", "AppendHiragana", "AppendKatakana", "OutputJSONMetrics", "OutputBinaryMetrics",
+    "AlignmentSize"};
+
+// ---- Unicode decoding -------------------------------------------------------
+
+// Decodes until the end or an incomplete last unit, checking that the reader
+// never moves past its data and always makes progress.
+void DecodeAll(UnicodeReader& reader) {
+  const std::uint64_t size = reader.Size();
+  // Every code point but the last result uses at least one byte.
+  for (std::uint64_t step = 0; step <= size; ++step) {
+    const std::uint64_t before = reader.Position();
+    const std::uint32_t value = reader.NextCodePoint();
+    Check(reader.Position() <= size, "the reader moved past its data");
+    if (before >= size) {
+      Check(value == 0 && reader.Position() == before, "the end of the data did not read as 0");
+      return;
+    }
+    // Exactly the flag ends a text: a truncated unit, or a UTF-32 unit of bit 31.
+    if (value == InvalidCodeFlag) return;
+    Check(reader.Position() > before, "a code point used no input");
+    Check(EncodeUtf8(value).size() <= 4, "a code point encoded to more than four bytes");
+  }
+  Check(reader.AtEnd(), "decoding did not reach the end");
+}
+
+void DecodeAsFile(std::vector<std::uint8_t> bytes, bool expectMark) {
+  UnicodeReader reader;
+  reader.LoadBytes(std::move(bytes));
+  Check(!expectMark || reader.HasBom(), "a byte-order mark was not recognised");
+  DecodeAll(reader);
+}
+
+// ---- message formatting ----------------------------------------------------
+
+// Any tag value, the unknown ones included; strings take their bytes from the input.
+FormatArgument ReadArgument(InputCursor& input) {
+  FormatArgument argument;
+  argument.type = static_cast<FormatArgumentType>(input.Byte());
+  if (argument.type == FormatArgumentType::String) {
+    argument.text = input.Bytes(input.Byte());
+  } else {
+    argument.value = input.Word64();
+  }
+  return argument;
+}
+
+std::string SeparatorFrom(std::uint8_t byte) { return byte == 0 ? std::string() : std::string(1, static_cast<char>(byte)); }
+
+// ---- fonts -----------------------------------------------------------------
+
+constexpr FT_UInt kPixelSize = 16;
+constexpr std::int32_t kPageSide = 48;
+constexpr std::uint32_t kFixedCodes[] = {'A', 'g', ' ', 0x3042, 0x1F600};
+constexpr int kCharmapCodes = 3;
+
+FT_Library SharedFreeType() {
+  static const FreeTypeLibrary library = [] {
+    FT_Library handle = nullptr;
+    Check(FT_Init_FreeType(&handle) == 0, "FreeType did not start");
+    return FreeTypeLibrary(handle);
+  }();
+  return library.get();
+}
+
+// The fixed characters, then the first few the font's character map holds.
+std::vector<std::uint32_t> CodesToDraw(FT_Face face) {
+  std::vector<std::uint32_t> codes(std::begin(kFixedCodes), std::end(kFixedCodes));
+  FT_UInt index = 0;
+  FT_ULong code = FT_Get_First_Char(face, &index);
+  for (int i = 0; i < kCharmapCodes && index != 0; ++i) {
+    codes.push_back(static_cast<std::uint32_t>(code));
+    code = FT_Get_Next_Char(face, code, &index);
+  }
+  return codes;
+}
+
+// Cells as the converter pads them with an alignment of 2.
+std::uint32_t CellSide(std::uint32_t side) { return (side + 2) & ~1u; }
+
+// Measures, renders again and draws one glyph where the packer puts it.
+void DrawCharacter(GlyphRasterizer& rasterizer, FT_Render_Mode mode, std::uint32_t code, PagePacker& packer,
+                   TextureImage& page) {
+  GlyphMetrics metrics;
+  if (rasterizer.Measure(code, metrics) != GlyphLoad::Rendered) return;
+  const CellPlacement placement = packer.Place(CellSide(metrics.width), CellSide(metrics.height));
+  if (placement.pageFinished) page.Fill(kPageSide, kPageSide, Color{});
+  const FT_Bitmap* bitmap = rasterizer.Render(code);
+  if (bitmap == nullptr) return;
+  // A cell too large for the page is drawn at the origin anyway, so clipping is exercised.
+  page.DrawGlyph(*bitmap, static_cast<std::int32_t>(placement.x), static_cast<std::int32_t>(placement.y), mode);
+  if (placement.fits) packer.Advance(CellSide(metrics.width), CellSide(metrics.height));
+}
+
+}  // namespace
+
+void FuzzConfigParser(const std::uint8_t* data, std::size_t size) {
+  UnicodeReader reader;
+  reader.LoadBytes(std::vector<std::uint8_t>(data, data + size));
+  ConfigParser parser;
+  platform::ScopedConsoleCapture quiet;
+  if (!parser.Parse(reader)) {
+    Check(quiet.Error().rfind("parser error: line ", 0) == 0, "a failed parse printed no parser error");
+    return;
+  }
+  Check(quiet.Error().empty(), "a successful parse printed an error");
+  for (const char* key : kSettingKeys) {
+    const bool present = parser.HasKey(key);
+    const std::string text = parser.GetString(key, "default");
+    Check(present || text == "default", "an absent key did not give the default text");
+    parser.GetInt(key, 7);
+    parser.GetBool(key, true);
+  }
+  JoinOutputBasePath(parser.GetString("OutputPath", "./"), parser.GetString("NamePrefix", "font"));
+}
+
+void FuzzUnicodeReader(const std::uint8_t* data, std::size_t size) {
+  struct Mark {
+    std::vector<std::uint8_t> bytes;
+    bool alwaysRecognised;  // FF FE followed by 00 00 reads as UTF-32, not UTF-16
+  };
+  const Mark marks[] = {
+      {{}, false},
+      {{0xEF, 0xBB, 0xBF}, true},
+      {{0xFF, 0xFE}, true},
+      {{0xFE, 0xFF}, true},
+      {{0xFF, 0xFE, 0x00, 0x00}, true},
+      {{0x00, 0x00, 0xFE, 0xFF}, true},
+  };
+  for (const Mark& mark : marks) {
+    // An exact-size buffer, so a read past the end is caught.
+    std::vector<std::uint8_t> bytes(mark.bytes.size() + size);
+    std::copy(mark.bytes.begin(), mark.bytes.end(), bytes.begin());
+    std::copy(data, data + size, bytes.begin() + static_cast<std::ptrdiff_t>(mark.bytes.size()));
+    DecodeAsFile(std::move(bytes), mark.alwaysRecognised);
+  }
+  UnicodeReader attached;
+  attached.AttachUtf8(data, size);
+  DecodeAll(attached);
+}
+
+void FuzzMessageFormatter(const std::uint8_t* data, std::size_t size) {
+  InputCursor input(data, size);
+  const std::string format = input.UntilNul();
+  platform::ScopedNumericSeparators separators({SeparatorFrom(input.Byte()), SeparatorFrom(input.Byte())});
+  const auto id = static_cast<MessageId>(static_cast<std::int8_t>(input.Byte()));
+  FormatArgumentList arguments;
+  for (int i = 0; i < 16 && !input.AtEnd(); ++i) arguments.push_back(ReadArgument(input));
+
+  const std::string output = FormatMessage(format.c_str(), arguments);
+  if (format.find('{') == std::string::npos) Check(output == format, "text without braces changed");
+  // Under code page 932 the catalogue converts the expanded text, or falls back.
+  platform::ScopedEnvironment shiftJis(std::map<std::string, std::string>{{"LANG", "ja_JP.SJIS"}});
+  GetMessageText(id, arguments);
+}
+
+void FuzzShiftJis(const std::uint8_t* data, std::size_t size) {
+  std::string output;
+  const bool converted = ConvertUtf8ToShiftJis(reinterpret_cast<const char*>(data), size, output);
+  Check(converted || output.empty(), "a failed conversion left output");
+  // One or two bytes come out per character, and a character of two bytes
+  // used at least two bytes of input.
+  Check(output.size() <= size, "the conversion grew the text");
+  const bool ascii = std::all_of(data, data + size, [](std::uint8_t byte) { return byte < 0x80; });
+  if (ascii) Check(converted && output.size() == size && std::memcmp(output.data(), data, size) == 0, "ASCII changed");
+}
+
+void FuzzFont(const std::uint8_t* data, std::size_t size) {
+  FT_Face handle = nullptr;
+  if (FT_New_Memory_Face(SharedFreeType(), data, static_cast<FT_Long>(size), 0, &handle) != 0) return;
+  const FreeTypeFace face(handle);
+  // A bitmap-only face has no size to scale to; its first strike is drawn instead.
+  if (FT_Set_Pixel_Sizes(handle, 0, kPixelSize) != 0 && handle->num_fixed_sizes > 0) FT_Select_Size(handle, 0);
+
+  GlyphRasterizer normal(handle, FT_RENDER_MODE_NORMAL);
+  GlyphRasterizer mono(handle, FT_RENDER_MODE_MONO);
+  TextureImage page;
+  Check(page.Create(kPageSide, kPageSide), "the page was not created");
+  PagePacker packer(kPageSide, kPageSide);
+  const std::vector<std::uint32_t> codes = CodesToDraw(handle);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const bool useMono = i % 2 == 1;
+    DrawCharacter(useMono ? mono : normal, useMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, codes[i], packer,
+                  page);
+  }
+}
+
+const std::vector<FuzzTarget>& FuzzTargets() {
+  static const std::vector<FuzzTarget> targets = {
+      {"config_parser", FuzzConfigParser},         {"unicode_reader", FuzzUnicodeReader},
+      {"message_formatter", FuzzMessageFormatter}, {"shift_jis", FuzzShiftJis},
+      {"font", FuzzFont},
+  };
+  return targets;
+}
+
+const FuzzTarget* FindFuzzTarget(std::string_view name) {
+  for (const FuzzTarget& target : FuzzTargets()) {
+    if (name == target.name) return &target;
+  }
+  return nullptr;
+}
+
+}  // namespace zep::fuzz
