@@ -103,6 +103,20 @@ TEST_F(FontSearchTest, UnusableCandidatesArePassedOver) {
   EXPECT_EQ(Find("a.ttf"), "system2");
 }
 
+TEST_F(FontSearchTest, FileThatReadsShortIsPassedOver) {
+  // The kernel reports a page-sized regular file that holds a few bytes.
+  const std::string shortFile = "/sys/devices/system/cpu/online";
+  struct stat status;
+  if (::stat(shortFile.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      ReadFileBytes(shortFile).size() >= static_cast<std::size_t>(status.st_size)) {
+    GTEST_SKIP() << "no file that reads short";
+  }
+  fs::create_symlink(shortFile, root_.File("a.ttf"));
+  root_.Write("env/a.ttf", "env");
+  EXPECT_EQ(Find("a.ttf"), "env");
+  EXPECT_EQ(Find(shortFile), "(none)");
+}
+
 TEST_F(FontSearchTest, LinkToARegularFileQualifies) {
   root_.Write("elsewhere.ttf", "linked");
   fs::create_symlink(root_.File("elsewhere.ttf"), root_.File("env/a.ttf"));
