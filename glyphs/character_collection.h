@@ -8,7 +8,7 @@
 #include "config/settings.h"
 #include "config/unicode_reader.h"
 #include "glyphs/character_info.h"
-#include "glyphs/glyph_rasterizer.h"
+#include "glyphs/glyph_metrics.h"
 
 namespace zep {
 
