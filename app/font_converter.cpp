@@ -11,6 +11,11 @@
 namespace zep {
 namespace {
 
+// FreeType sizes faces in whole pixels from 1 to 65535; anything else would
+// render degenerate glyphs or none at all.
+constexpr std::int32_t kMinFontSize = 1;
+constexpr std::int32_t kMaxFontSize = 0xFFFF;
+
 MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer) {
   return [&rasterizer](std::uint32_t code, GlyphMetrics& metrics) { return rasterizer.Measure(code, metrics); };
 }
@@ -40,6 +45,7 @@ bool LoadFace(FT_Library library, const std::string& resolvedPath, std::int32_t 
   }
   face.reset(opened);
   // A bitmap-only face without a strike of this size would render nothing.
+  if (fontSize < kMinFontSize || fontSize > kMaxFontSize) return false;
   return FT_Set_Pixel_Sizes(opened, 0, static_cast<FT_UInt>(fontSize)) == 0;
 }
 

@@ -292,6 +292,9 @@ TEST_F(FontConverterTest, InitializeFailsWithOneReadFailedLine) {
       {"corrupt", files_.Write("text.ttf", "not a font at all\n"), 32, files_.File("text.ttf")},
       {"collection without faces", files_.Write("none.ttc", FontCollection(font, 0)), 32, files_.File("none.ttc")},
       {"no strike of the size", files_.Write("strike.bdf", BitmapFont(true)), 12, files_.File("strike.bdf")},
+      {"font size 0", kDejaVuSans, 0, kDejaVuSans},
+      {"negative font size", kDejaVuSans, -5, kDejaVuSans},
+      {"font size beyond 65535", kDejaVuSans, 65536, kDejaVuSans},
       {"home", "~/missing.ttf", 32, files_.File("missing.ttf")},
       {"no font path", "", 32, ""},
   };
