@@ -34,6 +34,17 @@ void StorePixel(std::uint8_t* pixel, ImageFormat format, Color color, std::uint8
   }
 }
 
+// Bytes StorePixel writes for one pixel of `format`.
+std::uint64_t BytesWritten(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Gray: return 1;
+    case ImageFormat::GrayAlpha: return 2;
+    case ImageFormat::RGB: return 3;
+    case ImageFormat::RGBA: return 4;
+  }
+  return 0;
+}
+
 bool IsGray(ImageFormat format) { return format == ImageFormat::Gray || format == ImageFormat::GrayAlpha; }
 
 // The first byte of a bitmap row; rows of an upward-flowing bitmap (negative
@@ -85,11 +96,21 @@ bool TextureImage::Create(std::int32_t pageWidth, std::int32_t pageHeight) {
   return true;
 }
 
+std::uint8_t* TextureImage::PixelAt(std::int32_t x, std::int32_t y) {
+  if (!allocated || x < 0 || x >= width || y < 0 || y >= height) return nullptr;
+  const std::uint64_t index = static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) + x;
+  const std::uint64_t size = pixels.size();
+  // Divides before multiplying, so no field value can make the offset wrap.
+  if (bytesPerPixel != 0 && index > size / bytesPerPixel) return nullptr;
+  const std::uint64_t offset = index * bytesPerPixel;
+  if (offset > size || size - offset < BytesWritten(format)) return nullptr;
+  return pixels.data() + offset;
+}
+
 void TextureImage::SetPixel(std::int32_t x, std::int32_t y, Color color) {
-  if (!allocated || x < 0 || x >= width || y < 0 || y >= height) return;
-  const std::uint64_t offset = (static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) + x) * bytesPerPixel;
-  if (offset + bytesPerPixel > pixels.size()) return;
-  StorePixel(pixels.data() + offset, format, color, IsGray(format) ? LuminanceOf(color) : 0);
+  std::uint8_t* pixel = PixelAt(x, y);
+  if (pixel == nullptr) return;
+  StorePixel(pixel, format, color, IsGray(format) ? LuminanceOf(color) : 0);
 }
 
 void TextureImage::Fill(std::int32_t fillWidth, std::int32_t fillHeight, Color color) {
@@ -99,10 +120,8 @@ void TextureImage::Fill(std::int32_t fillWidth, std::int32_t fillHeight, Color c
   const std::uint8_t gray = IsGray(format) ? LuminanceOf(color) : 0;  // once per call
   for (std::int32_t y = 0; y < bottom; ++y) {
     for (std::int32_t x = 0; x < right; ++x) {
-      const std::uint64_t offset =
-          (static_cast<std::uint64_t>(y) * static_cast<std::uint64_t>(width) + x) * bytesPerPixel;
-      if (offset + bytesPerPixel > pixels.size()) return;
-      StorePixel(pixels.data() + offset, format, color, gray);
+      std::uint8_t* pixel = PixelAt(x, y);
+      if (pixel != nullptr) StorePixel(pixel, format, color, gray);
     }
   }
 }

@@ -47,6 +47,11 @@ struct TextureImage {
   void SetPixel(std::int32_t x, std::int32_t y, Color color);
   // Copies a rendered glyph bitmap with its top left corner at (x, y).
   void DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, FT_Render_Mode renderMode);
+
+ private:
+  // The first byte of pixel (x, y); nullptr unless the page holds the pixel
+  // and all the bytes its format writes lie inside `pixels`.
+  std::uint8_t* PixelAt(std::int32_t x, std::int32_t y);
 };
 
 }  // namespace zep

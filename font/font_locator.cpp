@@ -1,0 +1,147 @@
+#include "font/font_locator.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <set>
+#include <utility>
+
+#include "config/unicode_reader.h"
+#include "platform/environment.h"
+
+namespace zep {
+namespace {
+
+// Font files are held whole and handed to FreeType with a signed 32-bit size.
+constexpr std::int64_t kMaxFontBytes = std::int64_t{1} << 31;
+
+// A real directory, whatever link led to it.
+using DirectoryId = std::pair<dev_t, ino_t>;
+
+std::string VariableOrEmpty(const char* name) { return platform::GetEnvironmentVariable(name).value_or(""); }
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// Font packages install into subfolders, so a plain name is looked for there too.
+bool IsBareFileName(const std::string& path) { return !path.empty() && path.find('/') == std::string::npos; }
+
+std::string JoinPath(const std::string& directory, const std::string& path) {
+  if (directory.empty()) return path;
+  if (directory.back() == '/') return directory + path;
+  return directory + '/' + path;
+}
+
+bool QualifiesAsFont(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size < kMaxFontBytes;
+}
+
+// Reads one candidate whole. Its status is checked before opening, so that a
+// FIFO or device is never opened, and again on the open stream, since the
+// file may have been replaced in between.
+bool ReadCandidate(const std::string& path, std::vector<std::uint8_t>& fontData) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !QualifiesAsFont(status)) return false;
+  FileHandle file;
+  if (!OpenFile(file, path, "rb")) return false;
+  if (::fstat(fileno(file.get()), &status) != 0 || !QualifiesAsFont(status)) return false;
+  const auto size = static_cast<std::size_t>(status.st_size);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (std::fread(bytes.data(), 1, size, file.get()) != size) return false;
+  fontData = std::move(bytes);
+  return true;
+}
+
+// The subdirectories of `directory`, links followed, sorted by name.
+std::vector<std::string> SortedSubdirectories(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> subdirectories;
+  std::error_code error;
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code statusError;
+    if (entry->is_directory(statusError)) subdirectories.push_back(entry->path().string());
+  }
+  std::sort(subdirectories.begin(), subdirectories.end());
+  return subdirectories;
+}
+
+// Looks for `name` in `root`, then in its subfolders depth first in sorted
+// order. Each real directory is entered once, so directory links that lead
+// back up cannot make the walk go round in circles.
+bool SearchFontTree(const std::string& root, const std::string& name, std::set<DirectoryId>& visited,
+                    std::vector<std::uint8_t>& fontData) {
+  std::vector<std::string> pending{root};
+  while (!pending.empty()) {
+    const std::string directory = std::move(pending.back());
+    pending.pop_back();
+    struct stat status;
+    if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
+    if (!visited.insert({status.st_dev, status.st_ino}).second) continue;
+    if (ReadCandidate(JoinPath(directory, name), fontData)) return true;
+    const std::vector<std::string> subdirectories = SortedSubdirectories(directory);
+    pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
+  }
+  return false;
+}
+
+}  // namespace
+
+FontSearchDirectories DefaultFontSearchDirectories() {
+  FontSearchDirectories directories;
+  directories.fontPathDirectory = VariableOrEmpty("ZEP_FONT_PATH");
+  const std::string dataHome = VariableOrEmpty("XDG_DATA_HOME");
+  const std::string home = VariableOrEmpty("HOME");
+  // An empty variable counts as unset, so the search never falls back to a
+  // font directory at the file system root.
+  if (!dataHome.empty()) {
+    directories.userFontDirectory = JoinPath(dataHome, "fonts");
+  } else if (!home.empty()) {
+    directories.userFontDirectory = JoinPath(home, ".local/share/fonts");
+  }
+  directories.systemFontDirectories = {"/usr/local/share/fonts", "/usr/share/fonts"};
+  return directories;
+}
+
+std::string GetHomeDirectory() {
+  const auto drive = platform::GetEnvironmentVariable("HOMEDRIVE");
+  const auto path = platform::GetEnvironmentVariable("HOMEPATH");
+  if (drive || path) return drive.value_or("") + path.value_or("");
+  return VariableOrEmpty("HOME");
+}
+
+std::string ResolveFontPath(const std::string& fontPath) {
+  if (fontPath.empty() || fontPath.front() != '~') return fontPath;
+  return GetHomeDirectory() + fontPath.substr(1);
+}
+
+bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories,
+                  std::vector<std::uint8_t>& fontData) {
+  // The current directory; an absolute path is tried alone.
+  if (ReadCandidate(resolvedPath, fontData)) return true;
+  if (IsAbsolute(resolvedPath)) return false;
+  if (!directories.fontPathDirectory.empty() &&
+      ReadCandidate(JoinPath(directories.fontPathDirectory, resolvedPath), fontData)) {
+    return true;
+  }
+  std::vector<std::string> fontDirectories{directories.userFontDirectory};
+  fontDirectories.insert(fontDirectories.end(), directories.systemFontDirectories.begin(),
+                         directories.systemFontDirectories.end());
+  std::set<DirectoryId> visited;
+  for (const std::string& directory : fontDirectories) {
+    if (directory.empty()) continue;
+    const bool found = IsBareFileName(resolvedPath)
+                           ? SearchFontTree(directory, resolvedPath, visited, fontData)
+                           : ReadCandidate(JoinPath(directory, resolvedPath), fontData);
+    if (found) return true;
+  }
+  return false;
+}
+
+}  // namespace zep

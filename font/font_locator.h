@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zep {
+
+// Where a relative font path is looked for after the current directory, in
+// this order. Empty entries are not searched.
+struct FontSearchDirectories {
+  std::string fontPathDirectory;                   // ZEP_FONT_PATH, one directory taken whole
+  std::string userFontDirectory;                   // the per-user font directory
+  std::vector<std::string> systemFontDirectories;  // the system font directories
+};
+
+// The directories for this user: ZEP_FONT_PATH; $XDG_DATA_HOME/fonts, or
+// $HOME/.local/share/fonts without it; /usr/local/share/fonts, /usr/share/fonts.
+FontSearchDirectories DefaultFontSearchDirectories();
+
+// HOMEDRIVE followed by HOMEPATH when either is set, else HOME; empty when
+// none is set.
+std::string GetHomeDirectory();
+
+// `fontPath` with a leading "~" replaced by the home directory; nothing is
+// inserted or removed at the seam.
+std::string ResolveFontPath(const std::string& fontPath);
+
+// Finds the first candidate for `resolvedPath` that is a regular, non-empty
+// file below 2 GiB and reads fully, and puts its bytes in `fontData`. An
+// absolute path is tried alone; a relative one in the current directory, then
+// in each of `directories`; a bare file name also in the subfolders of the
+// user and system directories. False, `fontData` untouched, when nothing
+// qualifies. Prints nothing.
+bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories,
+                  std::vector<std::uint8_t>& fontData);
+
+}  // namespace zep

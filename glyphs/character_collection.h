@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "config/unicode_reader.h"
+#include "glyphs/character_info.h"
+#include "glyphs/glyph_metrics.h"
+
+namespace zep {
+
+// Measures the glyph of one code point; the font is behind it, so the
+// collection itself works on plain records.
+using MeasureGlyph = std::function<GlyphLoad(std::uint32_t code, GlyphMetrics& metrics)>;
+
+// How one source is read.
+struct SourceFlags {
+  bool countUses = false;      // every occurrence adds to useCount
+  bool warnUndefined = false;  // a character the font lacks is warned about
+};
+
+// Cell side for a bitmap side: the next multiple of `alignmentSize` strictly
+// above `size` (a whole step more when already a multiple); `size` itself
+// when the alignment is 0. Unsigned 32-bit arithmetic.
+std::uint32_t AlignedCellSize(std::uint32_t size, std::uint32_t alignmentSize);
+
+// Reads `reader` to its end, entering each new character the font defines
+// into `table` (measured once) and counting uses as `flags` say. Codes below
+// U+0020 are skipped; U+0000 ends the source. False, after the
+// InvalidCharacterCode error, when an undecodable sequence stops it.
+bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize,
+                   const MeasureGlyph& measure, CharacterTable& table);
+
+// The entries of a TextFiles value, split at every ':' as a stream reads
+// delimited items: "" gives none, "a::b" gives "a", "", "b", and a ':' at the
+// end adds no empty entry.
+std::vector<std::string> SplitTextFiles(const std::string& textFiles);
+
+// Puts `characters` into packing order: ascending height, then descending
+// useCount; equal records keep their order.
+void SortForPacking(std::vector<CharacterInfo>& characters);
+
+// Fills `table` from the built-in sets chosen by `settings`, then from the
+// text files in list order; then `sortedCharacters` in packing order and
+// `maxHeight` (0 when nothing was collected). False, after the ReadFailed
+// error, when a text file cannot be read; the later results then keep their
+// values.
+bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& measure, CharacterTable& table,
+                       std::vector<CharacterInfo>& sortedCharacters, std::uint32_t& maxHeight);
+
+}  // namespace zep

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zep {
+
+// What loading one character's glyph gave.
+enum class GlyphLoad {
+  Undefined,  // the font has no glyph for the character
+  Failed,     // FreeType could not load or render it
+  Rendered,
+};
+
+// A rendered glyph's size and placement, whole pixels.
+struct GlyphMetrics {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t advance = 0;
+  std::int32_t bearingX = 0;
+  std::int32_t bearingY = 0;
+};
+
+}  // namespace zep

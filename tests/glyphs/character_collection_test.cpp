@@ -1,0 +1,387 @@
+#include "glyphs/character_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "tests/support/temp_directory.h"
+
+namespace zep {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDirectory;
+
+// Stands in for a sized face: every code is defined unless listed as missing
+// or failing; metrics are set per code or follow a default.
+struct FakeFont {
+  std::set<std::uint32_t> missing;
+  std::set<std::uint32_t> failing;
+  std::map<std::uint32_t, GlyphMetrics> metrics;
+  std::vector<std::uint32_t> loads;  // every code measured, in order
+
+  MeasureGlyph Measure() {
+    return [this](std::uint32_t code, GlyphMetrics& out) {
+      loads.push_back(code);
+      if (missing.count(code) != 0) return GlyphLoad::Undefined;
+      if (failing.count(code) != 0) return GlyphLoad::Failed;
+      const auto known = metrics.find(code);
+      out = known != metrics.end() ? known->second : GlyphMetrics{5, 7, 6, 0, 7};
+      return GlyphLoad::Rendered;
+    };
+  }
+};
+
+// Adds the UTF-8 `text` as one source into `table`.
+bool AddText(const std::string& text, SourceFlags flags, FakeFont& font, CharacterTable& table,
+             std::uint32_t alignmentSize = 2) {
+  UnicodeReader reader;
+  reader.AttachUtf8(text.data(), text.size());
+  return AddCharacters(reader, flags, alignmentSize, font.Measure(), table);
+}
+
+// code -> useCount of every record.
+std::map<std::uint32_t, std::uint32_t> UseCounts(const CharacterTable& table) {
+  std::map<std::uint32_t, std::uint32_t> counts;
+  for (const auto& [code, info] : table) counts[code] = info.useCount;
+  return counts;
+}
+
+constexpr SourceFlags kCounted{true, true};
+constexpr SourceFlags kUncounted{false, false};
+
+TEST(CharacterCollectionTest, AlignedCellSizeGrowsToTheNextMultipleAbove) {
+  struct Case {
+    std::uint32_t size;
+    std::uint32_t alignment;
+    std::uint32_t cell;
+  };
+  const Case cases[] = {
+      {7, 2, 8},   {8, 2, 10},  {9, 2, 10},   {10, 2, 12}, {8, 8, 16},   {7, 8, 8},   {0, 8, 8},
+      {0, 2, 2},   {1, 4, 4},   {4, 4, 8},    {31, 32, 32}, {64, 64, 128}, {1, 64, 64}, {17, 16, 32},
+      {0, 0, 0},   {13, 0, 13}, {255, 0, 255},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AlignedCellSize(c.size, c.alignment), c.cell) << c.size << " aligned to " << c.alignment;
+  }
+}
+
+TEST(CharacterCollectionTest, NewRecordCarriesTheGlyphMetricsAndAlignedCell) {
+  FakeFont font;
+  font.metrics['g'] = GlyphMetrics{7, 9, 8, -1, 6};
+  font.metrics[' '] = GlyphMetrics{0, 0, 9, 0, 0};
+  CharacterTable table;
+  ASSERT_TRUE(AddText("g ", kCounted, font, table));
+  const CharacterInfo& g = table.at('g');
+  EXPECT_EQ(g.code, static_cast<std::uint32_t>('g'));
+  EXPECT_EQ(g.width, 7u);
+  EXPECT_EQ(g.height, 9u);
+  EXPECT_EQ(g.advance, 8u);
+  EXPECT_EQ(g.bearingX, -1);
+  EXPECT_EQ(g.bearingY, 6);
+  EXPECT_EQ(g.useCount, 1u);
+  EXPECT_EQ(g.textureWidth, 8u);
+  EXPECT_EQ(g.textureHeight, 10u);
+  EXPECT_EQ(g.textureX + g.textureY + g.texturePage, 0u);
+  // An empty bitmap gets a cell of one alignment step each way.
+  const CharacterInfo& space = table.at(' ');
+  EXPECT_EQ(space.advance, 9u);
+  EXPECT_EQ(space.textureWidth, 2u);
+  EXPECT_EQ(space.textureHeight, 2u);
+
+  CharacterTable unaligned;
+  ASSERT_TRUE(AddText(" ", kCounted, font, unaligned, 0));
+  EXPECT_EQ(unaligned.at(' ').textureWidth, 0u);
+  EXPECT_EQ(unaligned.at(' ').textureHeight, 0u);
+}
+
+TEST(CharacterCollectionTest, UseCountsGrowOnlyFromCountedSources) {
+  FakeFont font;
+  CharacterTable table;
+  ASSERT_TRUE(AddText("ABA", kCounted, font, table));
+  EXPECT_EQ(UseCounts(table), (std::map<std::uint32_t, std::uint32_t>{{'A', 2}, {'B', 1}}));
+
+  CharacterTable uncounted;
+  ASSERT_TRUE(AddText("ABA", kUncounted, font, uncounted));
+  EXPECT_EQ(UseCounts(uncounted), (std::map<std::uint32_t, std::uint32_t>{{'A', 0}, {'B', 0}}));
+  ASSERT_TRUE(AddText("ABA", kCounted, font, uncounted));
+  EXPECT_EQ(UseCounts(uncounted), (std::map<std::uint32_t, std::uint32_t>{{'A', 2}, {'B', 1}}));
+  // Each character is measured once, however often it comes.
+  EXPECT_EQ(font.loads, (std::vector<std::uint32_t>{'A', 'B', 'A', 'B'}));
+}
+
+TEST(CharacterCollectionTest, ControlCodesAreSkippedAndNulEndsTheSource) {
+  struct Case {
+    std::string text;
+    std::vector<std::uint32_t> codes;
+  };
+  const Case cases[] = {
+      {"\tA\r\nB\x1F\x7F", {'A', 'B', 0x7F}},
+      {std::string("AB\0CD", 5), {'A', 'B'}},
+      {std::string("\0A", 2), {}},
+      {"", {}},
+      {"\xE3\x81\x82 ", {' ', 0x3042}},
+  };
+  for (const Case& c : cases) {
+    FakeFont font;
+    CharacterTable table;
+    EXPECT_TRUE(AddText(c.text, kCounted, font, table));
+    std::vector<std::uint32_t> codes;
+    for (const auto& record : table) codes.push_back(record.first);
+    EXPECT_EQ(codes, c.codes);
+  }
+}
+
+TEST(CharacterCollectionTest, InvalidSequenceStopsTheSourceWithAnError) {
+  FakeFont font;
+  CharacterTable table;
+  platform::ScopedConsoleCapture console;
+  EXPECT_FALSE(AddText("A\x80" "B", kCounted, font, table));
+  EXPECT_EQ(console.Error(), "Error: Detected invalid character code: U+0080\n");
+  EXPECT_EQ(console.Output(), "");
+  EXPECT_EQ(UseCounts(table), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}}));
+}
+
+TEST(CharacterCollectionTest, MissingCharactersAreWarnedAboutAtEveryOccurrence) {
+  struct Case {
+    SourceFlags flags;
+    std::string warnings;
+  };
+  const std::string warning = "Warning: Detected undefined character: U+3042(\xE3\x81\x82)\n";
+  const Case cases[] = {
+      {kCounted, warning + warning + warning + warning + warning},
+      {SourceFlags{true, false}, ""},
+      {kUncounted, ""},
+  };
+  for (const Case& c : cases) {
+    FakeFont font;
+    font.missing = {0x3042};
+    CharacterTable table;
+    platform::ScopedConsoleCapture console;
+    EXPECT_TRUE(AddText("\xE3\x81\x82\xE3\x81\x82" "A\xE3\x81\x82\n\xE3\x81\x82\xE3\x81\x82", c.flags, font, table));
+    EXPECT_EQ(console.Error(), c.warnings);
+    EXPECT_EQ(table.count(0x3042), 0u);
+    EXPECT_EQ(table.count('A'), 1u);
+  }
+}
+
+TEST(CharacterCollectionTest, GlyphThatFailsIsSkippedSilentlyAndTriedAgain) {
+  FakeFont font;
+  font.failing = {'X'};
+  CharacterTable table;
+  platform::ScopedConsoleCapture console;
+  EXPECT_TRUE(AddText("XAX", kCounted, font, table));
+  EXPECT_EQ(console.Error(), "");
+  EXPECT_EQ(UseCounts(table), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}}));
+  EXPECT_EQ(font.loads, (std::vector<std::uint32_t>{'X', 'A', 'X'}));
+}
+
+TEST(CharacterCollectionTest, TextFilesSplitLikeDelimitedStreamItems) {
+  struct Case {
+    std::string value;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a.txt", {"a.txt"}},
+      {"a.txt:b.txt", {"a.txt", "b.txt"}},
+      {"a.txt::b.txt", {"a.txt", "", "b.txt"}},
+      {"a.txt:", {"a.txt"}},
+      {":a.txt", {"", "a.txt"}},
+      {":", {""}},
+      {"::", {"", ""}},
+      {"D:\\chars.txt", {"D", "\\chars.txt"}},
+      {" a.txt : !b.txt", {" a.txt ", " !b.txt"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitTextFiles(c.value), c.entries) << c.value;
+}
+
+TEST(CharacterCollectionTest, PackingOrderIsHeightUpThenUseCountDown) {
+  auto record = [](std::uint32_t code, std::uint32_t height, std::uint32_t useCount) {
+    CharacterInfo info;
+    info.code = code;
+    info.height = height;
+    info.useCount = useCount;
+    return info;
+  };
+  std::vector<CharacterInfo> characters{record(1, 9, 0), record(2, 3, 1), record(3, 9, 5), record(4, 3, 1),
+                                        record(5, 0, 0), record(6, 3, 7), record(7, 9, 0), record(8, 3, 1)};
+  SortForPacking(characters);
+  std::vector<std::uint32_t> codes;
+  for (const CharacterInfo& info : characters) codes.push_back(info.code);
+  // Equal records keep their order.
+  EXPECT_EQ(codes, (std::vector<std::uint32_t>{5, 6, 2, 4, 8, 3, 1, 7}));
+
+  // Long enough that an unstable sort would show.
+  std::vector<CharacterInfo> many;
+  for (std::uint32_t code = 0; code < 200; ++code) many.push_back(record(code, code * 7 % 4, code % 3));
+  SortForPacking(many);
+  for (std::size_t i = 1; i < many.size(); ++i) {
+    const CharacterInfo& a = many[i - 1];
+    const CharacterInfo& b = many[i];
+    const bool keysEqual = a.height == b.height && a.useCount == b.useCount;
+    EXPECT_TRUE(a.height < b.height || (a.height == b.height && a.useCount > b.useCount) ||
+                (keysEqual && a.code < b.code))
+        << "at " << i;
+  }
+}
+
+// Collection runs over text files in a temporary folder.
+class CollectCharactersTest : public ::testing::Test {
+ protected:
+  CollectCharactersTest() {
+    settings_.appendAsciiCharacter = false;
+    settings_.alignmentSize = 0;
+  }
+
+  bool Collect() { return CollectCharacters(settings_, font_.Measure(), table_, sorted_, maxHeight_); }
+
+  TempDirectory files_;
+  ConvertSettings settings_;
+  FakeFont font_;
+  CharacterTable table_;
+  std::vector<CharacterInfo> sorted_;
+  std::uint32_t maxHeight_ = 99;
+};
+
+TEST_F(CollectCharactersTest, BuiltInSetsGiveTheirSizes) {
+  struct Case {
+    bool ascii;
+    bool hiragana;
+    bool katakana;
+    std::size_t records;
+  };
+  const Case cases[] = {
+      {true, false, false, 94},       {false, true, false, 82 + 14}, {false, false, true, 82 + 14},
+      {false, true, true, 82 + 82 + 14}, {true, true, true, 94 + 82 + 82 + 14}, {false, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    settings_.appendAsciiCharacter = c.ascii;
+    settings_.appendHiragana = c.hiragana;
+    settings_.appendKatakana = c.katakana;
+    platform::ScopedConsoleCapture console;
+    ASSERT_TRUE(Collect());
+    EXPECT_EQ(table_.size(), c.records);
+    EXPECT_EQ(sorted_.size(), c.records);
+    for (const CharacterInfo& info : sorted_) EXPECT_EQ(info.useCount, 0u);
+    EXPECT_EQ(console.Error(), "");
+  }
+  // Built-in characters the font lacks are left out without a word.
+  settings_.appendAsciiCharacter = true;
+  font_.missing = {'A', 'b'};
+  platform::ScopedConsoleCapture console;
+  ASSERT_TRUE(Collect());
+  EXPECT_EQ(table_.size(), 92u);
+  EXPECT_EQ(table_.count('\\'), 0u);
+  EXPECT_EQ(console.Error(), "");
+}
+
+TEST_F(CollectCharactersTest, TextFilesCountUsesOnTopOfTheBuiltInSets) {
+  settings_.appendAsciiCharacter = true;
+  settings_.textFiles = files_.Write("a.txt", "AAB\n\r\t") + ":" + files_.Write("b.txt", "\xE3\x81\x82" "A");
+  ASSERT_TRUE(Collect());
+  EXPECT_EQ(table_.size(), 95u);
+  EXPECT_EQ(table_.at('A').useCount, 3u);
+  EXPECT_EQ(table_.at('B').useCount, 1u);
+  EXPECT_EQ(table_.at(0x3042).useCount, 1u);
+  EXPECT_EQ(table_.at('C').useCount, 0u);
+  // The same file named twice is read twice.
+  settings_.textFiles += ":" + files_.File("a.txt");
+  ASSERT_TRUE(Collect());
+  EXPECT_EQ(table_.at('A').useCount, 5u);
+}
+
+TEST_F(CollectCharactersTest, BangPrefixSilencesMissingCharacterWarnings) {
+  font_.missing = {'Q'};
+  const std::string path = files_.Write("q.txt", "QQ");
+  struct Case {
+    std::string entry;
+    std::string error;
+  };
+  const std::string warning = "Warning: Detected undefined character: U+0051(Q)\n";
+  const Case cases[] = {{path, warning + warning}, {"!" + path, ""}};
+  for (const Case& c : cases) {
+    settings_.textFiles = c.entry;
+    platform::ScopedConsoleCapture console;
+    EXPECT_TRUE(Collect());
+    EXPECT_EQ(console.Error(), c.error);
+  }
+}
+
+TEST_F(CollectCharactersTest, UnreadableTextFileFailsWithItsNameAsWritten) {
+  fs::create_directory(files_.File("dir.txt"));
+  struct Case {
+    std::string entry;
+    std::string error;
+  };
+  const Case cases[] = {
+      {files_.File("missing.txt"), "Error: Failed to read '" + files_.File("missing.txt") + "'.\n"},
+      {"!" + files_.File("missing.txt"), "Error: Failed to read '" + files_.File("missing.txt") + "'.\n"},
+      {files_.File("dir.txt"), "Error: Failed to read '" + files_.File("dir.txt") + "'.\n"},
+      {"!", "Error: Failed to read ''.\n"},
+      {"", ""},  // no entry at all
+  };
+  for (const Case& c : cases) {
+    settings_.textFiles = c.entry;
+    platform::ScopedConsoleCapture console;
+    EXPECT_EQ(Collect(), c.error.empty()) << c.entry;
+    EXPECT_EQ(console.Error(), c.error);
+    EXPECT_EQ(console.Output(), "");
+  }
+}
+
+TEST_F(CollectCharactersTest, FailureKeepsEarlierFilesAndThePreviousResults) {
+  sorted_.resize(3);
+  settings_.textFiles = files_.Write("1.txt", "A") + ":" + files_.Write("2.txt", "B") + ":" +
+                        files_.File("3.txt") + ":" + files_.Write("4.txt", "D");
+  platform::ScopedConsoleCapture console;
+  EXPECT_FALSE(Collect());
+  EXPECT_EQ(UseCounts(table_), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}, {'B', 1}}));
+  EXPECT_EQ(sorted_.size(), 3u);
+  EXPECT_EQ(maxHeight_, 99u);
+}
+
+TEST_F(CollectCharactersTest, InvalidTextStopsOnlyItsOwnFile) {
+  settings_.textFiles = files_.Write("bad.txt", "A\xFF" "B") + ":" + files_.Write("good.txt", "C") + ":" +
+                        files_.Write("utf16.txt", std::string("\xFF\xFE" "D\0E", 5));  // cut-off last unit
+  platform::ScopedConsoleCapture console;
+  EXPECT_TRUE(Collect());
+  EXPECT_EQ(console.Error(), "Error: Detected invalid character code: U+00FF\n");
+  EXPECT_EQ(UseCounts(table_), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}, {'C', 1}, {'D', 1}}));
+}
+
+TEST_F(CollectCharactersTest, SortedCharactersAndMaxHeightFollowTheTable) {
+  font_.metrics['a'] = GlyphMetrics{3, 5, 4, 0, 5};
+  font_.metrics['b'] = GlyphMetrics{3, 9, 4, 0, 9};
+  font_.metrics['c'] = GlyphMetrics{3, 5, 4, 0, 5};
+  font_.metrics['d'] = GlyphMetrics{3, 2, 4, 0, 2};
+  settings_.textFiles = files_.Write("t.txt", "abccd");
+  ASSERT_TRUE(Collect());
+  std::vector<std::uint32_t> codes;
+  for (const CharacterInfo& info : sorted_) codes.push_back(info.code);
+  EXPECT_EQ(codes, (std::vector<std::uint32_t>{'d', 'c', 'a', 'b'}));
+  EXPECT_EQ(maxHeight_, 9u);
+  EXPECT_EQ(sorted_[1].useCount, 2u);
+}
+
+TEST_F(CollectCharactersTest, NothingCollectedGivesMaxHeightZero) {
+  font_.missing = {'x', 'y'};
+  const char* const texts[] = {"xy", "\n\r\n", ""};
+  for (const char* text : texts) {
+    settings_.textFiles = "!" + files_.Write("t.txt", text);
+    sorted_.resize(2);
+    maxHeight_ = 99;
+    ASSERT_TRUE(Collect());
+    EXPECT_TRUE(table_.empty());
+    EXPECT_TRUE(sorted_.empty());
+    EXPECT_EQ(maxHeight_, 0u);
+  }
+}
+
+}  // namespace
+}  // namespace zep
