@@ -106,8 +106,20 @@ bool FontConverter::Convert() {
 
 bool FontConverter::CollectCharacters() {
   GlyphRasterizer rasterizer(face_.get(), renderMode_);
-  return zep::CollectCharacters(settings_, MeasureWith(rasterizer), characterTable_, sortedCharacters_,
-                                maxHeight_);
+  bool glyphFailed = false;
+  const MeasureGlyph measure = [&rasterizer, &glyphFailed](std::uint32_t code, GlyphMetrics& metrics) {
+    const GlyphLoad load = rasterizer.Measure(code, metrics);
+    glyphFailed = glyphFailed || load == GlyphLoad::Failed;
+    return load;
+  };
+  if (!zep::CollectCharacters(settings_, measure, characterTable_, sortedCharacters_, maxHeight_)) return false;
+  // A glyph the font maps but FreeType cannot load or render means damaged
+  // glyph data; going on would report success for pages that lack it.
+  if (glyphFailed) {
+    PrintError(MessageId::ReadFailed, {FormatArgument::String(ResolveFontPath(settings_.fontPath))});
+    return false;
+  }
+  return true;
 }
 
 bool FontConverter::AddCharacters(UnicodeReader& reader, bool countUses, bool warnUndefined) {

@@ -14,6 +14,7 @@
 #include "config/config_parser.h"
 #include "config/settings.h"
 #include "config/unicode_reader.h"
+#include "glyphs/character_collection.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_formatter.h"
@@ -150,8 +151,9 @@ std::vector<std::uint32_t> CodesToDraw(FT_Face face) {
   return codes;
 }
 
-// Cells as the converter pads them with an alignment of 2.
-std::uint32_t CellSide(std::uint32_t side) { return (side + 2) & ~1u; }
+// Cells padded as the converter pads them by default.
+constexpr std::uint32_t kAlignmentSize = 2;
+std::uint32_t CellSide(std::uint32_t side) { return AlignedCellSize(side, kAlignmentSize); }
 
 // Measures, renders again and draws one glyph where the packer puts it.
 void DrawCharacter(GlyphRasterizer& rasterizer, FT_Render_Mode mode, std::uint32_t code, PagePacker& packer,

@@ -1,6 +1,9 @@
 #include "tests/support/run_tool.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +13,42 @@
 #include "tests/support/temp_directory.h"
 
 namespace zep::testing {
+namespace {
+
+bool FindNobody(uid_t& user, gid_t& group) {
+  const passwd* entry = getpwnam("nobody");
+  if (entry == nullptr) return false;
+  user = entry->pw_uid;
+  group = entry->pw_gid;
+  return true;
+}
+
+// Runs in the child between fork and exec (the test process has one thread).
+bool ApplyOptions(const RunOptions& options, uid_t user, gid_t group) {
+  if (options.fileSizeLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  }
+  if (options.unprivileged) {
+    if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CanRunUnprivileged() {
+  uid_t user;
+  gid_t group;
+  return geteuid() == 0 && FindNobody(user, group);
+}
+
 ToolRun RunTool(const std::vector<std::string>& arguments,
                 const std::map<std::string, std::string>& environment,
-                const std::string& workingDirectory) {
+                const std::string& workingDirectory, const RunOptions& options) {
+  uid_t user = 0;
+  gid_t group = 0;
+  if (options.unprivileged && !FindNobody(user, group)) return {};
   TempDirectory captures;
   const std::string outputPath = captures.Path() + "/stdout";
   const std::string errorPath = captures.Path() + "/stderr";
@@ -43,6 +79,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments,
     const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(workingDirectory.c_str()) != 0) _exit(127);
+    if (!ApplyOptions(options, user, group)) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);

@@ -13,10 +13,20 @@ struct ToolRun {
   std::string error;
 };
 
+// Conditions the child runs under, for tests of failing output.
+struct RunOptions {
+  long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; below 0 keeps the limit
+  bool unprivileged = false;     // run as the user and group "nobody" (the tests run as root)
+};
+
 // Runs zep-glyfbake with `arguments` in `workingDirectory`, with exactly the
 // given environment (nothing inherited), and collects both streams.
 ToolRun RunTool(const std::vector<std::string>& arguments,
                 const std::map<std::string, std::string>& environment = {},
-                const std::string& workingDirectory = ".");
+                const std::string& workingDirectory = ".", const RunOptions& options = {});
+
+// Whether RunOptions::unprivileged can work here: the process is root and the
+// user "nobody" exists.
+bool CanRunUnprivileged();
 
 }  // namespace zep::testing

@@ -1,0 +1,373 @@
+// Bad inputs run end to end through the real executable: each must end with
+// exit status 1 and its message on standard error (or, where the tool accepts
+// the input, with status 0 and complete output), never with a crash or a
+// sanitizer report, and must leave every file of an earlier good run as it was.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_directory.h"
+
+namespace zep {
+namespace {
+
+namespace fs = std::filesystem;
+using zep::testing::CanRunUnprivileged;
+using zep::testing::ReadFileBytes;
+using zep::testing::RunOptions;
+using zep::testing::RunTool;
+using zep::testing::TempDirectory;
+using zep::testing::ToolRun;
+
+const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kSeedFonts = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/";
+const std::string kConvertFailed = "Error: Failed to convert.\n";
+
+std::string ReadFailed(const std::string& path) { return "Error: Failed to read '" + path + "'.\n"; }
+std::string SaveFailed(const std::string& path) {
+  return "Error: Failed to save texture: " + path + "\n" + kConvertFailed;
+}
+
+// A small conversion: DejaVu Sans at 16 pixels, the ASCII set, into out/.
+// Later lines of `extra` override these keys (the last assignment wins).
+std::string Config(const std::string& fontPath, const std::string& extra = "") {
+  return "FontPath = " + fontPath + "\nOutputPath = out/\nFontSize = 16\n" + extra;
+}
+
+std::string Utf16Le(const std::string& ascii) {
+  std::string bytes;
+  for (char c : ascii) bytes += {c, '\0'};
+  return bytes;
+}
+
+// Deterministic noise.
+std::string NoiseBytes(std::size_t count, std::uint32_t seed) {
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<char>(seed >> 16);
+  }
+  return bytes;
+}
+
+// DejaVu Sans with the contents of its glyph table replaced by noise; the
+// table directory and every other table stay valid.
+std::string WithNoisyGlyphs(std::string font) {
+  auto read32 = [&font](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(font[at]) << 24 |
+                                      static_cast<std::uint8_t>(font[at + 1]) << 16 |
+                                      static_cast<std::uint8_t>(font[at + 2]) << 8 | static_cast<std::uint8_t>(font[at + 3]));
+  };
+  const std::size_t tableCount = static_cast<std::uint8_t>(font[4]) << 8 | static_cast<std::uint8_t>(font[5]);
+  for (std::size_t table = 0; table < tableCount; ++table) {
+    const std::size_t entry = 12 + 16 * table;
+    if (font.compare(entry, 4, "glyf") != 0) continue;
+    const std::uint32_t offset = read32(entry + 8);
+    const std::uint32_t length = read32(entry + 12);
+    font.replace(offset, length, NoiseBytes(length, 7));
+  }
+  return font;
+}
+
+// Every entry below a directory: contents for regular files, targets for
+// links (never followed: one may point at /dev/full), a mark for the rest
+// (a FIFO is never opened).
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = fs::relative(entry->path(), root).string();
+    if (entry->is_symlink()) {
+      files[name] = "link to " + fs::read_symlink(entry->path()).string();
+    } else if (entry->is_regular_file()) {
+      files[name] = ReadFileBytes(entry->path().string());
+    } else {
+      files[name] = "not a regular file";
+    }
+  }
+  return files;
+}
+
+std::uint32_t ReadLittleEndian32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// One run in a fresh directory that is its working directory, readable by
+// any user. Each case fills in the configuration and the conditions.
+struct Scene {
+  TempDirectory directory;
+  std::string config;  // written to run.config
+  std::map<std::string, std::string> environment;
+  RunOptions options;
+
+  Scene() {
+    fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    MakeDirectory("out");
+  }
+  std::string Path(const std::string& name) const { return directory.File(name); }
+  std::string Write(const std::string& name, const std::string& bytes) const { return directory.Write(name, bytes); }
+  void MakeDirectory(const std::string& name) const { fs::create_directories(Path(name)); }
+  void Link(const std::string& name, const std::string& target) const {
+    fs::remove(Path(name));
+    fs::create_symlink(target, Path(name));
+  }
+  ToolRun Run(const std::string& configName, const RunOptions& runOptions) const {
+    return RunTool({configName}, environment, directory.Path(), runOptions);
+  }
+};
+
+// After a success: every page the binary metrics count is there as a PNG, the
+// JSON is complete, and no temporary file is left.
+void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
+  EXPECT_EQ(run.output.substr(run.output.size() - 11), "Succeeded.\n");
+  const std::string binary = ReadFileBytes(scene.Path("out/font_metrics.bin"));
+  ASSERT_GE(binary.size(), 32u);
+  EXPECT_EQ(binary.size(), 32u + 44u * ReadLittleEndian32(binary, 8));
+  const std::uint32_t pages = ReadLittleEndian32(binary, 20);
+  EXPECT_GE(pages, 1u);
+  for (std::uint32_t page = 0; page < pages; ++page) {
+    const std::string name = std::string("out/font_") + (page <= 9 ? "0" : "") + std::to_string(page) + ".png";
+    EXPECT_EQ(ReadFileBytes(scene.Path(name)).substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
+  }
+  const std::string json = ReadFileBytes(scene.Path("out/font_metrics.json"));
+  ASSERT_FALSE(json.empty());
+  EXPECT_EQ(json.back(), '}');
+  for (const auto& [name, content] : Snapshot(scene.Path("out"))) {
+    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+  }
+}
+
+struct BadInputCase {
+  const char* name;
+  std::function<void(Scene&)> prepare;  // before the earlier good run
+  std::function<void(Scene&)> spoil;    // after it, right before the bad run; may be empty
+  int exitStatus;                       // 1, or 0 where the tool accepts the input
+  std::function<std::string(const Scene&)> error;  // the whole of standard error
+};
+
+// Runs a case: a good conversion into out/ first, then the bad one.
+void RunCase(const BadInputCase& c) {
+  SCOPED_TRACE(c.name);
+  Scene scene;
+  scene.Write("good.config", Config(kDejaVuSans));
+  c.prepare(scene);
+  scene.Write("run.config", scene.config);
+  const ToolRun earlier = scene.Run("good.config", {});
+  ASSERT_EQ(earlier.exitStatus, 0) << earlier.error;
+  if (c.spoil) c.spoil(scene);
+  const std::map<std::string, std::string> before = Snapshot(scene.directory.Path());
+
+  const ToolRun run = scene.Run("run.config", scene.options);
+  EXPECT_EQ(run.exitStatus, c.exitStatus) << run.error;
+  EXPECT_EQ(run.error, c.error(scene));
+  if (c.exitStatus == 0) {
+    ExpectCompleteOutput(scene, run);
+  } else {
+    EXPECT_EQ(run.output.find("Succeeded."), std::string::npos);
+    // Nothing new, nothing changed: no partial file, no leftover temporary
+    // file, no earlier output truncated.
+    EXPECT_TRUE(Snapshot(scene.directory.Path()) == before);
+  }
+}
+
+auto Fixed(std::string text) {
+  return [text](const Scene&) { return text; };
+}
+
+// Runs each case of a table.
+void RunCases(const std::vector<BadInputCase>& cases) {
+  for (const BadInputCase& c : cases) RunCase(c);
+}
+
+TEST(BadInputTest, ConfigurationFiles) {
+  RunCases({
+      {"integer too large", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 99999999999\n"); }, {}, 1,
+       Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
+      {"real too large",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "PalletWidth = 1" + std::string(40, '0') + ".5\n"); }, {}, 1,
+       Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
+      // U+0000 ends a line like a line feed, so the 6 after it stands alone.
+      {"NUL byte in a value",
+       [](Scene& s) { s.config = Config(kDejaVuSans, std::string("FontSize = 1\0" "6\n", 15)); }, {}, 1,
+       Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
+      {"1 MB line", [](Scene& s) { s.config = Config(std::string(1 << 20, 'a')); }, {}, 1,
+       Fixed(ReadFailed(std::string(1 << 20, 'a')))},
+      {"unclosed quote", [](Scene& s) { s.config = Config("\"" + kDejaVuSans); }, {}, 1,
+       Fixed("parser error: line 1\n" + ReadFailed("run.config"))},
+      {"byte-order mark only", [](Scene& s) { s.config = "\xEF\xBB\xBF"; }, {}, 1,
+       Fixed("Error: 'FontPath' is not specified.\n")},
+      // An incomplete last UTF-16 unit ends the text; the lines before it apply.
+      {"odd-length UTF-16", [](Scene& s) { s.config = "\xFF\xFE" + Utf16Le(Config(kDejaVuSans)) + "x"; }, {}, 0,
+       Fixed("")},
+      // A lone low surrogate is taken as a character, so the path names no
+      // file; a lone high surrogate as the last unit ends the text.
+      {"lone surrogates",
+       [](Scene& s) {
+         s.config = "\xFF\xFE" + Utf16Le("FontPath = ") + std::string("\x00\xDC", 2) + Utf16Le("x.ttf\n") + "\x3D\xD8";
+       },
+       {}, 1, Fixed(ReadFailed("\xED\xB0\x80x.ttf"))},
+      {"missing", [](Scene&) {}, [](Scene& s) { fs::remove(s.Path("run.config")); }, 1,
+       Fixed(ReadFailed("run.config"))},
+      {"a directory", [](Scene&) {},
+       [](Scene& s) {
+         fs::remove(s.Path("run.config"));
+         s.MakeDirectory("run.config");
+       },
+       1, Fixed(ReadFailed("run.config"))},
+  });
+}
+
+TEST(BadInputTest, TextFiles) {
+  RunCases({
+      {"missing", [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = missing.txt\n"); }, {}, 1,
+       Fixed(ReadFailed("missing.txt") + kConvertFailed)},
+      {"a directory",
+       [](Scene& s) {
+         s.MakeDirectory("chars");
+         s.config = Config(kDejaVuSans, "TextFiles = chars\n");
+       },
+       {}, 1, Fixed(ReadFailed("chars") + kConvertFailed)},
+      {"a device", [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = /dev/zero\n"); }, {}, 1,
+       Fixed(ReadFailed("/dev/zero") + kConvertFailed)},
+      {"a FIFO without writer",
+       [](Scene& s) {
+         ASSERT_EQ(mkfifo(s.Path("fifo").c_str(), 0644), 0);
+         s.config = Config(kDejaVuSans, "TextFiles = fifo\n");
+       },
+       {}, 1, Fixed(ReadFailed("fifo") + kConvertFailed)},
+      // The rest of that file is abandoned; the collection goes on and the run succeeds.
+      {"invalid UTF-8",
+       [](Scene& s) {
+         s.Write("chars.txt", "AB\x80" "CD");
+         s.config = Config(kDejaVuSans, "TextFiles = chars.txt\n");
+       },
+       {}, 0, Fixed("Error: Detected invalid character code: U+0080\n")},
+  });
+}
+
+TEST(BadInputTest, Fonts) {
+  const std::string dejaVu = ReadFileBytes(kDejaVuSans);
+  ASSERT_FALSE(dejaVu.empty());
+  auto fontCase = [](const char* name, std::string bytes, int exitStatus = 1,
+                     const std::string& extra = "") -> BadInputCase {
+    return {name,
+            [bytes, extra](Scene& s) { s.config = Config(s.Write("font.bin", bytes), extra); }, {}, exitStatus,
+            [exitStatus](const Scene& s) { return exitStatus == 0 ? "" : ReadFailed(s.Path("font.bin")); }};
+  };
+  RunCases({
+      fontCase("empty", ""),
+      fontCase("truncated to its header", dejaVu.substr(0, 12)),
+      fontCase("truncated in its table directory", dejaVu.substr(0, 200)),
+      fontCase("truncated before its glyphs", dejaVu.substr(0, 50000)),
+      fontCase("truncated in its glyphs", dejaVu.substr(0, 300000)),
+      // FreeType leaves out the table the cut shortens, here the last one (prep).
+      fontCase("truncated by one byte", dejaVu.substr(0, dejaVu.size() - 1), 0),
+      fontCase("random bytes", NoiseBytes(4096, 1)),
+      {"corrupted glyph data", [dejaVu](Scene& s) { s.config = Config(s.Write("font.bin", WithNoisyGlyphs(dejaVu))); },
+       {}, 1, [](const Scene& s) { return ReadFailed(s.Path("font.bin")) + kConvertFailed; }},
+      // Face 0 of a collection is used.
+      fontCase("a collection", ReadFileBytes(kSeedFonts + "tiny.ttc"), 0),
+      fontCase("bitmap-only at a size it lacks", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf")),
+      fontCase("bitmap-only at its own size", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf"), 0, "FontSize = 8\n"),
+      {"a directory", [](Scene& s) { s.MakeDirectory("fonts"); s.config = Config(s.Path("fonts")); }, {}, 1,
+       [](const Scene& s) { return ReadFailed(s.Path("fonts")); }},
+  });
+}
+
+TEST(BadInputTest, PageSizes) {
+  auto pageCase = [](const char* name, const std::string& sizes, const std::string& error) -> BadInputCase {
+    return {name, [sizes](Scene& s) { s.config = Config(kDejaVuSans, sizes); }, {}, 1, Fixed(error)};
+  };
+  const std::string spaceTooLarge = "Error: Detected a character over the pallet size: U+20: width 2: height 2\n";
+  RunCases({
+      pageCase("zero", "PalletWidth = 0\nPalletHeight = 0\n", spaceTooLarge + kConvertFailed),
+      pageCase("negative", "PalletWidth = -256\n", spaceTooLarge + kConvertFailed),
+      pageCase("1x1", "PalletWidth = 1\nPalletHeight = 1\n", spaceTooLarge + kConvertFailed),
+      pageCase("65536x65536", "PalletWidth = 65536\nPalletHeight = 65536\n", SaveFailed("out/font_00.png")),
+      // The low line is the first glyph whose cell (12 x 2) reaches the page edge.
+      pageCase("a glyph larger than the page", "PalletWidth = 12\nPalletHeight = 12\n",
+               "Error: Detected a character over the pallet size: U+5F: width 12: height 2\n" + kConvertFailed),
+  });
+}
+
+TEST(BadInputTest, OutputPlaces) {
+  RunCases({
+      {"missing directory", [](Scene& s) { s.config = Config(kDejaVuSans, "OutputPath = missing/\n"); }, {}, 1,
+       Fixed(SaveFailed("missing/font_00.png"))},
+      {"a file in the directory's place",
+       [](Scene& s) {
+         s.Write("plain", "x");
+         s.config = Config(kDejaVuSans, "OutputPath = plain/\n");
+       },
+       {}, 1, Fixed(SaveFailed("plain/font_00.png"))},
+      {"a directory in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) {
+         fs::remove(s.Path("out/font_00.png"));
+         s.MakeDirectory("out/font_00.png");
+       },
+       1, Fixed(SaveFailed("out/font_00.png"))},
+      {"a directory in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) {
+         fs::remove(s.Path("out/font_metrics.json"));
+         s.MakeDirectory("out/font_metrics.json");
+       },
+       1, Fixed(kConvertFailed)},
+      {"a page linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) { s.Link("out/font_00.png", "/dev/full"); }, 1, Fixed(SaveFailed("out/font_00.png"))},
+      {"the metrics linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) { s.Link("out/font_metrics.json", "/dev/full"); }, 1, Fixed(kConvertFailed)},
+      {"file size limit",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans);
+         s.options.fileSizeLimit = 2000;
+       },
+       {}, 1, Fixed(SaveFailed("out/font_00.png"))},
+  });
+}
+
+TEST(BadInputTest, ReadOnlyOutputDirectory) {
+  if (!CanRunUnprivileged()) GTEST_SKIP() << "needs root and the user nobody to run unprivileged";
+  RunCases({
+      {"read-only directory",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans);
+         s.options.unprivileged = true;
+       },
+       {}, 1, Fixed(SaveFailed("out/font_00.png"))},
+  });
+}
+
+TEST(BadInputTest, Environment) {
+  RunCases({
+      {"HOME unset", [](Scene& s) { s.config = Config("~/fonts/DejaVuSans.ttf"); }, {}, 1,
+       Fixed(ReadFailed("/fonts/DejaVuSans.ttf"))},
+      {"ZEP_FONT_PATH naming a file",
+       [](Scene& s) {
+         s.environment["ZEP_FONT_PATH"] = s.Write("plain", "x");
+         s.config = Config("absent-font.ttf");
+       },
+       {}, 1, Fixed(ReadFailed("absent-font.ttf"))},
+      // The search goes on past it to the system font directories.
+      {"ZEP_FONT_PATH naming a file, font installed",
+       [](Scene& s) {
+         s.environment["ZEP_FONT_PATH"] = s.Write("plain", "x");
+         s.config = Config("DejaVuSans.ttf");
+       },
+       {}, 0, Fixed("")},
+  });
+}
+
+}  // namespace
+}  // namespace zep
