@@ -29,7 +29,8 @@ namespace zep::fuzz {
 namespace {
 
 // A broken invariant is a finding like a crash: say which, then stop hard so
-// the fuzzer keeps the input.
+// the fuzzer keeps the input. Printed straight to the process's standard
+// error, since a console capture may be swallowing the system's own output.
 void Check(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
@@ -121,7 +122,10 @@ FormatArgument ReadArgument(InputCursor& input) {
   return argument;
 }
 
-std::string SeparatorFrom(std::uint8_t byte) { return byte == 0 ? std::string() : std::string(1, static_cast<char>(byte)); }
+// A locale separator of one byte; 0 stands for an empty separator.
+std::string SeparatorFrom(std::uint8_t byte) {
+  return byte == 0 ? std::string() : std::string(1, static_cast<char>(byte));
+}
 
 // ---- fonts -----------------------------------------------------------------
 

@@ -63,9 +63,9 @@ std::string NoiseBytes(std::size_t count, std::uint32_t seed) {
 // table directory and every other table stay valid.
 std::string WithNoisyGlyphs(std::string font) {
   auto read32 = [&font](std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(font[at]) << 24 |
-                                      static_cast<std::uint8_t>(font[at + 1]) << 16 |
-                                      static_cast<std::uint8_t>(font[at + 2]) << 8 | static_cast<std::uint8_t>(font[at + 3]));
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(font[at + i]);
+    return value;
   };
   const std::size_t tableCount = static_cast<std::uint8_t>(font[4]) << 8 | static_cast<std::uint8_t>(font[5]);
   for (std::size_t table = 0; table < tableCount; ++table) {
@@ -283,6 +283,9 @@ TEST(BadInputTest, Fonts) {
       fontCase("bitmap-only at its own size", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf"), 0, "FontSize = 8\n"),
       {"a directory", [](Scene& s) { s.MakeDirectory("fonts"); s.config = Config(s.Path("fonts")); }, {}, 1,
        [](const Scene& s) { return ReadFailed(s.Path("fonts")); }},
+      // FreeType sets the size but refuses to render glyphs beyond 32767 pixels.
+      {"a size too large to render", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 65535\n"); }, {}, 1,
+       Fixed(ReadFailed(kDejaVuSans) + kConvertFailed)},
   });
 }
 

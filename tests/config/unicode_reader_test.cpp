@@ -94,20 +94,33 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
+void ExpectDecodes(UnicodeReader& reader, const DecodeCase& c) {
+  EXPECT_EQ(reader.Encoding(), c.encoding);
+  EXPECT_EQ(reader.HasBom(), c.hasBom);
+  for (std::size_t i = 0; i < c.results.size(); ++i) {
+    EXPECT_EQ(Hex(reader.NextCodePoint()), Hex(c.results[i])) << "result " << i;
+  }
+  // Only the real end reads as the end; a truncated last unit is never consumed.
+  EXPECT_EQ(reader.AtEnd(), c.results.back() == 0);
+  EXPECT_LE(reader.Position(), reader.Size());
+}
+
 TEST(UnicodeReader, DecodesFilesByTheirMark) {
   TempDirectory directory;
   for (const DecodeCase& c : kDecodeCases) {
     SCOPED_TRACE(c.name);
     UnicodeReader reader;
     ASSERT_TRUE(reader.ReadFile(directory.Write("text", c.bytes)));
-    EXPECT_EQ(reader.Encoding(), c.encoding);
-    EXPECT_EQ(reader.HasBom(), c.hasBom);
-    for (std::size_t i = 0; i < c.results.size(); ++i) {
-      EXPECT_EQ(Hex(reader.NextCodePoint()), Hex(c.results[i])) << "result " << i;
-    }
-    // Only the real end reads as the end; a truncated last unit is never consumed.
-    EXPECT_EQ(reader.AtEnd(), c.results.back() == 0);
-    EXPECT_LE(reader.Position(), reader.Size());
+    ExpectDecodes(reader, c);
+  }
+}
+
+TEST(UnicodeReader, LoadedBytesDecodeAsTheSameFileWould) {
+  for (const DecodeCase& c : kDecodeCases) {
+    SCOPED_TRACE(c.name);
+    UnicodeReader reader;
+    reader.LoadBytes(std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()));
+    ExpectDecodes(reader, c);
   }
 }
 
