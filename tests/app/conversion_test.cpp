@@ -205,10 +205,12 @@ Pixels ExpectedPage(const GlyphSource& font, const std::vector<CharacterInfo>& r
     for (std::uint32_t row = 0; row < glyph.rows; ++row) {
       for (std::uint32_t column = 0; column < glyph.width; ++column) {
         const std::uint8_t* line = glyph.buffer.data() + std::size_t{row} * glyph.pitch;
-        std::array<std::uint8_t, 4> colour{255, 255, 255, line[column]};
+        std::array<std::uint8_t, 4> colour;
         if (font.Mode() == FT_RENDER_MODE_MONO) {
           const std::uint8_t value = (line[column >> 3] & (0x80 >> (column & 7))) != 0 ? 255 : 0;
           colour = {value, value, value, value};
+        } else {
+          colour = {255, 255, 255, line[column]};
         }
         const std::size_t at = ((std::size_t{record.textureY} + row) * width + record.textureX + column) * 4;
         std::copy(colour.begin(), colour.end(), pixels.begin() + at);
