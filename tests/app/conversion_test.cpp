@@ -25,6 +25,7 @@
 #include "tests/support/png_file.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_fonts.h"
 
 namespace zep {
 namespace {
@@ -32,33 +33,17 @@ namespace {
 namespace fs = std::filesystem;
 using testing::DecodedPng;
 using testing::DecodePngAsRgba;
+using testing::kDejaVuReport;
+using testing::kDejaVuSans;
+using testing::kIpaGothic;
+using testing::kIpaGothicReport;
 using testing::ReadFileBytes;
 using testing::RunTool;
 using testing::TempDirectory;
 using testing::ToolRun;
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
-const char kDejaVuReport[] =
-    " num_faces: 1\n"
-    " face_index: 0\n"
-    " face_flags: 2649\n"
-    " stype_flags: 0\n"
-    " num_glyphs: 6253\n"
-    " family_name: DejaVu Sans\n"
-    " style_name: Book\n"
-    " num_fixed_sizes: 0\n";
 
-const char kIpaGothicReport[] =
-    " num_faces: 1\n"
-    " face_index: 0\n"
-    " face_flags: 2617\n"
-    " stype_flags: 0\n"
-    " num_glyphs: 12728\n"
-    " family_name: IPAGothic\n"
-    " style_name: Regular\n"
-    " num_fixed_sizes: 0\n";
 
 const char kEnglishProgress[] =
     "Collecting character data...\n"

@@ -5,8 +5,9 @@
 #include <cstring>
 
 namespace zep::testing {
+namespace {
 
-DecodedPng DecodePngAsRgba(const std::string& path) {
+DecodedPng DecodeAs(const std::string& path, bool asRgba) {
   DecodedPng decoded;
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -15,12 +16,17 @@ DecodedPng DecodePngAsRgba(const std::string& path) {
   decoded.storedFormat = image.format;
   decoded.width = image.width;
   decoded.height = image.height;
-  // Asking for RGBA whatever the file holds; storedFormat tells what it held.
-  image.format = PNG_FORMAT_RGBA;
+  if (asRgba) image.format = PNG_FORMAT_RGBA;
   decoded.pixels.resize(PNG_IMAGE_SIZE(image));
   decoded.ok = png_image_finish_read(&image, nullptr, decoded.pixels.data(), 0, nullptr) != 0;
   png_image_free(&image);
   return decoded;
 }
+
+}  // namespace
+
+DecodedPng DecodePngAsRgba(const std::string& path) { return DecodeAs(path, true); }
+
+DecodedPng DecodePngAsStored(const std::string& path) { return DecodeAs(path, false); }
 
 }  // namespace zep::testing
