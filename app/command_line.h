@@ -16,9 +16,6 @@ struct CommandLine {
   ConvertSettings settings;       // filled for a conversion
 };
 
-// Default configuration file of "init" and of a conversion without argument.
-constexpr const char* kDefaultConfigFileName = "glyfbake.config";
-
 // Recognises "init", "-v", "--version" and "--help" (exact, case-sensitive);
 // anything else is a conversion, for which the settings are loaded here.
 CommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -10,7 +10,6 @@
 namespace zep {
 namespace {
 
-constexpr const char* kDefaultConfigPath = "glyfbake.config";
 constexpr std::int32_t kAllowedAlignmentSizes[] = {0, 2, 4, 8, 16, 32, 64};
 
 bool ReadConfiguration(const std::string& path, ConfigParser& parser) {
@@ -76,7 +75,7 @@ std::string JoinOutputBasePath(const std::string& outputPath, const std::string&
 }
 
 bool LoadSettings(int argc, const char* const* argv, ConvertSettings& settings) {
-  const std::string path = argc >= 2 ? argv[1] : kDefaultConfigPath;
+  const std::string path = argc >= 2 ? argv[1] : kDefaultConfigFileName;
   ConfigParser parser;
   if (!ReadConfiguration(path, parser)) return false;
   if (!parser.HasKey("FontPath")) {

@@ -33,6 +33,9 @@ struct ConvertSettings {
 // the directory is empty or already ends in "/". A backslash is no separator.
 std::string JoinOutputBasePath(const std::string& outputPath, const std::string& namePrefix);
 
+// The configuration file of "init" and of a conversion given no file name.
+constexpr const char* kDefaultConfigFileName = "glyfbake.config";
+
 // Reads the configuration file named by argv[1] ("glyfbake.config" when argc
 // is 1) into `settings` and checks it. False after printing the first problem.
 bool LoadSettings(int argc, const char* const* argv, ConvertSettings& settings);

@@ -24,7 +24,7 @@ bool StartsWith(const std::uint8_t* data, std::uint64_t size,
 }
 
 // Reads exactly the file's regular-file size into `bytes`.
-bool ReadWholeFile(std::FILE* file, std::vector<std::uint8_t>& bytes) {
+bool ReadOpenFile(std::FILE* file, std::vector<std::uint8_t>& bytes) {
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > kMaxFileSize) return false;
@@ -62,6 +62,15 @@ bool OpenFile(FileHandle& handle, const std::string& path, const char* mode) {
   return handle != nullptr;
 }
 
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  FileHandle file;
+  if (!OpenFile(file, path, "rb")) return false;
+  std::vector<std::uint8_t> read;
+  if (!ReadOpenFile(file.get(), read)) return false;
+  bytes = std::move(read);
+  return true;
+}
+
 void UnicodeReader::Reset() {
   data_ = nullptr;
   size_ = 0;
@@ -73,10 +82,8 @@ void UnicodeReader::Reset() {
 
 bool UnicodeReader::ReadFile(const std::string& path) {
   Reset();
-  FileHandle file;
-  if (!OpenFile(file, path, "rb")) return false;
   std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(file.get(), bytes)) return false;
+  if (!ReadWholeFile(path, bytes)) return false;
   LoadBytes(std::move(bytes));
   return true;
 }

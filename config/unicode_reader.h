@@ -30,6 +30,10 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 // closing whatever `handle` held before. False when it did not open.
 bool OpenFile(FileHandle& handle, const std::string& path, const char* mode);
 
+// Reads a regular file below 2 GiB whole. False, `bytes` untouched, when it
+// cannot be opened, is not a regular file, is too large or reads short.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
 // Decodes a whole text one code point at a time: a file read into memory
 // (encoding from its byte-order mark, UTF-8 without one) or UTF-8 bytes the
 // caller holds. Never fails while decoding: bad input comes back flagged.

@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <new>
 #include <set>
 #include <utility>
 
@@ -14,9 +12,6 @@
 
 namespace zep {
 namespace {
-
-// Font files are held whole and handed to FreeType with a signed 32-bit size.
-constexpr std::int64_t kMaxFontBytes = std::int64_t{1} << 31;
 
 // A real directory, whatever link led to it.
 using DirectoryId = std::pair<dev_t, ino_t>;
@@ -34,27 +29,10 @@ std::string JoinPath(const std::string& directory, const std::string& path) {
   return directory + '/' + path;
 }
 
-bool QualifiesAsFont(const struct stat& status) {
-  return S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size < kMaxFontBytes;
-}
-
-// Reads one candidate whole. Its status is checked before opening, so that a
-// FIFO or device is never opened, and again on the open stream, since the
-// file may have been replaced in between.
+// An empty file is no font; the search goes on past it.
 bool ReadCandidate(const std::string& path, std::vector<std::uint8_t>& fontData) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0 || !QualifiesAsFont(status)) return false;
-  FileHandle file;
-  if (!OpenFile(file, path, "rb")) return false;
-  if (::fstat(fileno(file.get()), &status) != 0 || !QualifiesAsFont(status)) return false;
-  const auto size = static_cast<std::size_t>(status.st_size);
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes.resize(size);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  if (std::fread(bytes.data(), 1, size, file.get()) != size) return false;
+  if (!ReadWholeFile(path, bytes) || bytes.empty()) return false;
   fontData = std::move(bytes);
   return true;
 }

@@ -9,17 +9,6 @@
 namespace zep {
 namespace {
 
-// Channels per pixel of a format code; 0 for a code outside 0..3.
-std::uint32_t ChannelsOf(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::Gray: return 1;
-    case ImageFormat::GrayAlpha: return 2;
-    case ImageFormat::RGB: return 3;
-    case ImageFormat::RGBA: return 4;
-  }
-  return 0;
-}
-
 // The pixel buffer must hold every row libpng will read.
 bool IsWritable(const TextureImage& image) {
   const std::uint64_t channels = ChannelsOf(image.format);

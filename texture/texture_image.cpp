@@ -34,17 +34,6 @@ void StorePixel(std::uint8_t* pixel, ImageFormat format, Color color, std::uint8
   }
 }
 
-// Bytes StorePixel writes for one pixel of `format`.
-std::uint64_t BytesWritten(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::Gray: return 1;
-    case ImageFormat::GrayAlpha: return 2;
-    case ImageFormat::RGB: return 3;
-    case ImageFormat::RGBA: return 4;
-  }
-  return 0;
-}
-
 bool IsGray(ImageFormat format) { return format == ImageFormat::Gray || format == ImageFormat::GrayAlpha; }
 
 // The first byte of a bitmap row; rows of an upward-flowing bitmap (negative
@@ -70,6 +59,16 @@ std::uint8_t CoverageAt(const FT_Bitmap& bitmap, const std::uint8_t* row, unsign
 }
 
 }  // namespace
+
+std::uint32_t ChannelsOf(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Gray: return 1;
+    case ImageFormat::GrayAlpha: return 2;
+    case ImageFormat::RGB: return 3;
+    case ImageFormat::RGBA: return 4;
+  }
+  return 0;
+}
 
 std::uint8_t LuminanceOf(Color color) {
   const float sum = 0.7152f * Linear(color.green) + 0.2126f * Linear(color.red) + 0.0722f * Linear(color.blue);
@@ -103,7 +102,7 @@ std::uint8_t* TextureImage::PixelAt(std::int32_t x, std::int32_t y) {
   // Divides before multiplying, so no field value can make the offset wrap.
   if (bytesPerPixel != 0 && index > size / bytesPerPixel) return nullptr;
   const std::uint64_t offset = index * bytesPerPixel;
-  if (offset > size || size - offset < BytesWritten(format)) return nullptr;
+  if (offset > size || size - offset < ChannelsOf(format)) return nullptr;
   return pixels.data() + offset;
 }
 

@@ -16,6 +16,9 @@ enum class ImageFormat : std::int32_t {
   RGBA = 3,
 };
 
+// Channels, and so bytes, per pixel of a format; 0 for a code outside 0..3.
+std::uint32_t ChannelsOf(ImageFormat format);
+
 struct Color {
   std::uint8_t red = 0;
   std::uint8_t green = 0;

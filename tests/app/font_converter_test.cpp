@@ -11,17 +11,19 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_fonts.h"
 
 namespace zep {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kDejaVuDirectory;
+using testing::kDejaVuReport;
+using testing::kDejaVuSans;
+using testing::kIpaGothic;
 using testing::ReadFileBytes;
 using testing::TempDirectory;
 
-const std::string kDejaVuDirectory = "/usr/share/fonts/truetype/dejavu";
-const std::string kDejaVuSans = kDejaVuDirectory + "/DejaVuSans.ttf";
-const std::string kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 // A bitmap-only font with one 16-pixel strike holding "A" and the space.
 // FreeType derives the strike as: width from AVERAGE_WIDTH (80 tenths, 8),
@@ -86,15 +88,6 @@ ConvertSettings SettingsFor(const std::string& fontPath) {
 
 std::string ReadFailedLine(const std::string& path) { return "Error: Failed to read '" + path + "'.\n"; }
 
-const char kDejaVuReport[] =
-    " num_faces: 1\n"
-    " face_index: 0\n"
-    " face_flags: 2649\n"  // scalable, SFNT, horizontal, glyph names, kerning, hinter
-    " stype_flags: 0\n"
-    " num_glyphs: 6253\n"
-    " family_name: DejaVu Sans\n"
-    " style_name: Book\n"
-    " num_fixed_sizes: 0\n";
 
 // Conversions with the environment fixed (no home, no extra font folder) and
 // a fresh working directory.

@@ -10,37 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_file.h"
 #include "tests/support/temp_directory.h"
 
 namespace zep {
 namespace {
 
+using testing::DecodedPng;
+using testing::DecodePngAsStored;
 using testing::ReadFileBytes;
 using testing::TempDirectory;
-
-// A PNG file read back with libpng in the format it was stored in.
-struct DecodedPng {
-  bool ok = false;
-  png_uint_32 format = 0;
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  std::vector<std::uint8_t> pixels;
-};
-
-DecodedPng Decode(const std::string& path) {
-  DecodedPng decoded;
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return decoded;
-  decoded.format = image.format;
-  decoded.width = image.width;
-  decoded.height = image.height;
-  decoded.pixels.resize(PNG_IMAGE_SIZE(image));
-  decoded.ok = png_image_finish_read(&image, nullptr, decoded.pixels.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return decoded;
-}
 
 // An image of `format` filled with pseudo-random bytes, which hardly compress.
 TextureImage PatternImage(ImageFormat format, std::uint32_t channels, std::int32_t width, std::int32_t height) {
@@ -120,9 +99,9 @@ TEST(PngWriter, PagesDecodeToTheSamePixels) {
     const TextureImage image = PatternImage(test.format, test.channels, 7, 5);
     const std::string path = directory.File("page_" + std::to_string(test.channels) + ".png");
     ASSERT_TRUE(WritePngFile(image, path));
-    const DecodedPng decoded = Decode(path);
+    const DecodedPng decoded = DecodePngAsStored(path);
     ASSERT_TRUE(decoded.ok);
-    EXPECT_EQ(decoded.format, test.pngFormat);
+    EXPECT_EQ(decoded.storedFormat, test.pngFormat);
     EXPECT_EQ(decoded.width, 7u);
     EXPECT_EQ(decoded.height, 5u);
     EXPECT_EQ(decoded.pixels, image.pixels);
@@ -137,9 +116,9 @@ TEST(PngWriter, CreatedPageIsRgbaWithTransparentBlackAroundAGlyph) {
   TempDirectory directory;
   const std::string path = directory.File("font_00.png");
   ASSERT_TRUE(WritePngFile(image, path));
-  const DecodedPng decoded = Decode(path);
+  const DecodedPng decoded = DecodePngAsStored(path);
   ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(decoded.format, static_cast<png_uint_32>(PNG_FORMAT_RGBA));
+  EXPECT_EQ(decoded.storedFormat, static_cast<png_uint_32>(PNG_FORMAT_RGBA));
   std::vector<std::uint8_t> expected(4 * 3 * 4, 0);
   const std::size_t glyph = (1 * 4 + 1) * 4;
   expected[glyph] = expected[glyph + 1] = expected[glyph + 2] = 255;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace zep::testing {
+
+// Fonts from Debian's fonts-dejavu-core and fonts-ipafont-gothic packages.
+inline const std::string kDejaVuDirectory = "/usr/share/fonts/truetype/dejavu";
+inline const std::string kDejaVuSans = kDejaVuDirectory + "/DejaVuSans.ttf";
+inline const std::string kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+// The face report of DejaVu Sans after its first line (the configured path).
+inline const char kDejaVuReport[] =
+    " num_faces: 1\n"
+    " face_index: 0\n"
+    " face_flags: 2649\n"  // scalable, SFNT, horizontal, glyph names, kerning, hinter
+    " stype_flags: 0\n"
+    " num_glyphs: 6253\n"
+    " family_name: DejaVu Sans\n"
+    " style_name: Book\n"
+    " num_fixed_sizes: 0\n";
+
+// The face report of IPAGothic after its first line.
+inline const char kIpaGothicReport[] =
+    " num_faces: 1\n"
+    " face_index: 0\n"
+    " face_flags: 2617\n"
+    " stype_flags: 0\n"
+    " num_glyphs: 12728\n"
+    " family_name: IPAGothic\n"
+    " style_name: Regular\n"
+    " num_fixed_sizes: 0\n";
+
+}  // namespace zep::testing
