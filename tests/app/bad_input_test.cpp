@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/run_tool.h"
+#include "tests/support/test_fonts.h"
 #include "tests/support/temp_directory.h"
 
 namespace zep {
@@ -22,13 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using zep::testing::CanRunUnprivileged;
+using zep::testing::kDejaVuSans;
 using zep::testing::ReadFileBytes;
 using zep::testing::RunOptions;
 using zep::testing::RunTool;
 using zep::testing::TempDirectory;
 using zep::testing::ToolRun;
 
-const std::string kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string kSeedFonts = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/";
 const std::string kConvertFailed = "Error: Failed to convert.\n";
 

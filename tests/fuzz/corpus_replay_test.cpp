@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_entry_points.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_fonts.h"
 
 namespace zep {
 namespace {
@@ -63,8 +64,7 @@ TEST(CorpusReplayTest, InstalledFontsRunCleanly) {
   const fuzz::FuzzTarget* font = fuzz::FindFuzzTarget("font");
   ASSERT_NE(font, nullptr);
   int found = 0;
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                           "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"}) {
+  for (const std::string& path : {zep::testing::kDejaVuSans, zep::testing::kIpaGothic}) {
     if (!std::filesystem::is_regular_file(path)) continue;
     SCOPED_TRACE(path);
     RunExactSize(*font, ReadFileBytes(path));
