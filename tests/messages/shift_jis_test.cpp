@@ -246,5 +246,19 @@ TEST(ShiftJisProgramRun, InitFailurePrintsTheJapaneseErrorInShiftJis) {
                 "\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n"));
 }
 
+TEST(ShiftJisProgramRun, MissingConfigurationReportsInShiftJis) {
+  testing::TempDirectory directory;
+  const auto run = testing::RunTool({"missing.config"}, {{"LANG", "ja_JP.SJIS"}}, directory.Path());
+  EXPECT_EQ(run.exitStatus, 1);
+  // "'missing.config'の読み込みに失敗しました．" and the usage hint, in Shift_JIS.
+  EXPECT_EQ(Hex(run.error), Hex("Error: 'missing.config'"
+                                "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73"
+                                "\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n"));
+  EXPECT_EQ(Hex(run.output), Hex("\x8E\x67\x97\x70\x95\xFB\x96\x40\x82\xF0\x92\x6D\x82\xE8\x82\xBD"
+                                 "\x82\xA2\x8F\xEA\x8D\x87\x82\xCD 'zep-glyfbake --help' "
+                                 "\x82\xC6\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3"
+                                 "\x82\xA2\x81\x44\n"));
+}
+
 }  // namespace
 }  // namespace zep
