@@ -21,6 +21,8 @@ cmake --build "$build" -j "$jobs"
 
 mkdir -p "$build/artifacts"
 status=0
+passed=0
+failed=0
 for target in $targets; do
   # New inputs go to a working corpus in the build tree; the seeds in the
   # repository are only read.
@@ -32,10 +34,13 @@ for target in $targets; do
       -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
       >"$build/fuzz_$target.log" 2>&1; then
     status=1
+    failed=$((failed + 1))
     echo "fuzz_$target FAILED; log: $build/fuzz_$target.log"
     tail -n 40 "$build/fuzz_$target.log"
   else
+    passed=$((passed + 1))
     grep -E 'DONE|stat::number_of_executed_units' "$build/fuzz_$target.log" || true
   fi
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status
