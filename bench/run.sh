@@ -38,15 +38,17 @@ CONF
 write_config kanji 32 1024 1024 "$work/kanji.txt"
 write_config large 64 2048 2048 "$work/kanji.txt"
 
-measure() {  # label, then the command
+measure() {  # label, output directory, then the command
   label=$1
-  shift
+  directory=$2
+  shift 2
   /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null
   read -r seconds kilobytes < "$work/time"
-  printf '%-8s %8.2f s %8d KiB peak\n' "$label" "$seconds" "$kilobytes"
+  pages=$(find "$directory" -name '*.png' | wc -l)
+  printf '%-8s %8.2f s %8d KiB peak %5d pages\n' "$label" "$seconds" "$kilobytes" "$pages"
 }
 
 mkdir -p out
-measure example "$tool" examples/glyfbake.config
-measure kanji "$tool" "$work/kanji.config"
-measure large "$tool" "$work/large.config"
+measure example out "$tool" examples/glyfbake.config
+measure kanji "$work/out-kanji" "$tool" "$work/kanji.config"
+measure large "$work/out-large" "$tool" "$work/large.config"
