@@ -51,29 +51,29 @@ std::int32_t ClampField(std::int32_t size) {
 
 // Parses the items of a placeholder starting just after its '{'. Returns the
 // position after the closing '}', or nullptr when the text ends first.
-const char* ParsePlaceholder(const char* p, PlaceholderSpec& spec) {
-  ReadNumber(p, spec.index);
+const char* ParsePlaceholder(const char* p, PlaceholderSpec& placeholder) {
+  ReadNumber(p, placeholder.index);
   while (*p != '}') {
     switch (*p++) {
       case '\0': return nullptr;
-      case '+': spec.showPlus = true; break;
-      case ',': spec.grouping = true; break;
-      case '~': spec.keepIndex = true; break;
-      case '.': ReadNumber(p, spec.precision); break;
-      case '>': ReadNumber(p, spec.width); break;
-      case '<': ReadNumber(p, spec.width); spec.width = -spec.width; break;
-      case 'X': spec.hexMode = HexMode::Upper; ReadNumber(p, spec.hexDigits); break;
-      case 'x': spec.hexMode = HexMode::Lower; ReadNumber(p, spec.hexDigits); break;
+      case '+': placeholder.showPlus = true; break;
+      case ',': placeholder.grouping = true; break;
+      case '~': placeholder.keepIndex = true; break;
+      case '.': ReadNumber(p, placeholder.precision); break;
+      case '>': ReadNumber(p, placeholder.width); break;
+      case '<': ReadNumber(p, placeholder.width); placeholder.width = -placeholder.width; break;
+      case 'X': placeholder.hexMode = HexMode::Upper; ReadNumber(p, placeholder.hexDigits); break;
+      case 'x': placeholder.hexMode = HexMode::Lower; ReadNumber(p, placeholder.hexDigits); break;
       case 'f':
         if (*p == '\0') return nullptr;
-        spec.fill = *p++;
+        placeholder.fill = *p++;
         break;
       default: break;  // bytes that start no item are ignored, so {0:X} equals {0X}
     }
   }
-  spec.width = ClampField(spec.width);
-  spec.precision = ClampField(spec.precision);
-  spec.hexDigits = ClampField(spec.hexDigits);
+  placeholder.width = ClampField(placeholder.width);
+  placeholder.precision = ClampField(placeholder.precision);
+  placeholder.hexDigits = ClampField(placeholder.hexDigits);
   return p + 1;
 }
 
@@ -102,13 +102,13 @@ std::string IntegerDigits(std::uint64_t magnitude, bool grouping, char separator
 
 // The fraction of a float in 32-bit arithmetic: automatic precision stops once
 // the rest is below 1e-7, after at least one digit.
-std::string FractionDigits(float fraction, const PlaceholderSpec& spec, char separator) {
+std::string FractionDigits(float fraction, const PlaceholderSpec& placeholder, char separator) {
   std::string digits;
-  if (spec.precision == 0) return digits;
-  const bool automatic = spec.precision < 0;
-  const std::int32_t count = automatic ? 7 : spec.precision;
+  if (placeholder.precision == 0) return digits;
+  const bool automatic = placeholder.precision < 0;
+  const std::int32_t count = automatic ? 7 : placeholder.precision;
   for (std::int32_t i = 0; i < count; ++i) {
-    if (spec.grouping && separator != '\0' && i > 0 && i % 3 == 0) digits += separator;
+    if (placeholder.grouping && separator != '\0' && i > 0 && i % 3 == 0) digits += separator;
     fraction *= 10.0f;
     float digit = std::floor(fraction);
     if (digit > 9.0f) digit = 9.0f;
@@ -119,7 +119,7 @@ std::string FractionDigits(float fraction, const PlaceholderSpec& spec, char sep
   return digits;
 }
 
-std::string RenderFloatDecimal(float number, const PlaceholderSpec& spec) {
+std::string RenderFloatDecimal(float number, const PlaceholderSpec& placeholder) {
   if (std::isnan(number)) return "nan";
   if (std::isinf(number)) return number < 0 ? "-inf" : "inf";
   const platform::NumericSeparators separators = platform::GetNumericSeparators();
@@ -130,45 +130,45 @@ std::string RenderFloatDecimal(float number, const PlaceholderSpec& spec) {
   const std::uint64_t integer = whole >= 18446744073709551616.0f
                                     ? std::numeric_limits<std::uint64_t>::max()
                                     : static_cast<std::uint64_t>(whole);
-  std::string text = number < 0 ? "-" : (spec.showPlus ? "+" : "");
-  text += IntegerDigits(integer, spec.grouping, thousands);
+  std::string text = number < 0 ? "-" : (placeholder.showPlus ? "+" : "");
+  text += IntegerDigits(integer, placeholder.grouping, thousands);
   const char point = FirstCharacter(separators.decimalPoint);
   if (point != '\0') text += point;
-  text += FractionDigits(magnitude - whole, spec, thousands);
+  text += FractionDigits(magnitude - whole, placeholder, thousands);
   return text;
 }
 
-std::string RenderIntegerDecimal(const FormatArgument& argument, const PlaceholderSpec& spec) {
+std::string RenderIntegerDecimal(const FormatArgument& argument, const PlaceholderSpec& placeholder) {
   const bool negative = argument.type == FormatArgumentType::Signed &&
                         static_cast<std::int64_t>(argument.value) < 0;
   // Two's complement negation keeps the most negative value exact.
   const std::uint64_t magnitude = negative ? (~argument.value + 1) : argument.value;
   const char thousands = FirstCharacter(platform::GetNumericSeparators().thousandsSeparator);
-  std::string text = negative ? "-" : (spec.showPlus ? "+" : "");
-  return text + IntegerDigits(magnitude, spec.grouping, thousands);
+  std::string text = negative ? "-" : (placeholder.showPlus ? "+" : "");
+  return text + IntegerDigits(magnitude, placeholder.grouping, thousands);
 }
 
-std::string RenderHex(std::uint64_t value, const PlaceholderSpec& spec) {
-  const char* digits = spec.hexMode == HexMode::Lower ? "0123456789abcdef" : "0123456789ABCDEF";
+std::string RenderHex(std::uint64_t value, const PlaceholderSpec& placeholder) {
+  const char* digits = placeholder.hexMode == HexMode::Lower ? "0123456789abcdef" : "0123456789ABCDEF";
   std::string reversed;
   do {
     reversed += digits[value & 0xF];
     value >>= 4;
   } while (value != 0);
-  if (static_cast<std::int32_t>(reversed.size()) < spec.hexDigits) reversed.resize(spec.hexDigits, '0');
+  if (static_cast<std::int32_t>(reversed.size()) < placeholder.hexDigits) reversed.resize(placeholder.hexDigits, '0');
   return std::string(reversed.rbegin(), reversed.rend());
 }
 
-std::string RenderArgument(const FormatArgument& argument, const PlaceholderSpec& spec) {
+std::string RenderArgument(const FormatArgument& argument, const PlaceholderSpec& placeholder) {
   switch (argument.type) {
     case FormatArgumentType::Signed:
     case FormatArgumentType::Unsigned:
-      if (spec.hexMode != HexMode::None) return RenderHex(argument.value, spec);
-      return RenderIntegerDecimal(argument, spec);
+      if (placeholder.hexMode != HexMode::None) return RenderHex(argument.value, placeholder);
+      return RenderIntegerDecimal(argument, placeholder);
     case FormatArgumentType::Float:
-      if (spec.hexMode != HexMode::None) return RenderHex(argument.value, spec);
-      return RenderFloatDecimal(FloatOf(argument), spec);
-    case FormatArgumentType::Pointer: return RenderHex(argument.value, spec);
+      if (placeholder.hexMode != HexMode::None) return RenderHex(argument.value, placeholder);
+      return RenderFloatDecimal(FloatOf(argument), placeholder);
+    case FormatArgumentType::Pointer: return RenderHex(argument.value, placeholder);
     case FormatArgumentType::Boolean: return (argument.value & 0xFF) != 0 ? "TRUE" : "FALSE";
     case FormatArgumentType::String: return argument.text;
     default: return "N/A";
@@ -176,12 +176,12 @@ std::string RenderArgument(const FormatArgument& argument, const PlaceholderSpec
 }
 
 // Pads outside any sign: in front for a positive width, behind for a negative one.
-void AppendPadded(std::string& output, const std::string& text, const PlaceholderSpec& spec) {
-  const std::size_t width = static_cast<std::size_t>(std::abs(spec.width));
+void AppendPadded(std::string& output, const std::string& text, const PlaceholderSpec& placeholder) {
+  const std::size_t width = static_cast<std::size_t>(std::abs(placeholder.width));
   const std::size_t padding = text.size() < width ? width - text.size() : 0;
-  if (spec.width > 0) output.append(padding, spec.fill);
+  if (placeholder.width > 0) output.append(padding, placeholder.fill);
   output += text;
-  if (spec.width < 0) output.append(padding, spec.fill);
+  if (placeholder.width < 0) output.append(padding, placeholder.fill);
 }
 
 }  // namespace
@@ -225,20 +225,20 @@ std::string FormatMessage(const char* format, const FormatArgumentList& argument
       p += 2;
       continue;
     }
-    PlaceholderSpec spec;
-    const char* next = ParsePlaceholder(p + 1, spec);
+    PlaceholderSpec placeholder;
+    const char* next = ParsePlaceholder(p + 1, placeholder);
     if (next == nullptr) {  // unfinished: the '{' is text, scanning resumes after it
       output += *p++;
       continue;
     }
     p = next;
-    const std::size_t number = spec.index >= 0 ? static_cast<std::size_t>(spec.index) : autoIndex;
+    const std::size_t number = placeholder.index >= 0 ? static_cast<std::size_t>(placeholder.index) : autoIndex;
     if (number >= arguments.size()) {
       output += "<!OOR!>";
     } else {
-      AppendPadded(output, RenderArgument(arguments[number], spec), spec);
+      AppendPadded(output, RenderArgument(arguments[number], placeholder), placeholder);
     }
-    if (!spec.keepIndex) ++autoIndex;
+    if (!placeholder.keepIndex) ++autoIndex;
   }
   return output;
 }
