@@ -16,8 +16,14 @@ namespace {
 constexpr std::int32_t kMinFontSize = 1;
 constexpr std::int32_t kMaxFontSize = 0xFFFF;
 
-MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer) {
-  return [&rasterizer](std::uint32_t code, GlyphMetrics& metrics) { return rasterizer.Measure(code, metrics); };
+// Measures with `rasterizer`, noting in `glyphFailed` whether any glyph the
+// font maps could not be loaded or rendered.
+MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, bool& glyphFailed) {
+  return [&rasterizer, &glyphFailed](std::uint32_t code, GlyphMetrics& metrics) {
+    const GlyphLoad load = rasterizer.Measure(code, metrics);
+    glyphFailed = glyphFailed || load == GlyphLoad::Failed;
+    return load;
+  };
 }
 
 std::string NameOrNull(const char* name) { return name != nullptr ? name : "(null)"; }
@@ -107,12 +113,10 @@ bool FontConverter::Convert() {
 bool FontConverter::CollectCharacters() {
   GlyphRasterizer rasterizer(face_.get(), renderMode_);
   bool glyphFailed = false;
-  const MeasureGlyph measure = [&rasterizer, &glyphFailed](std::uint32_t code, GlyphMetrics& metrics) {
-    const GlyphLoad load = rasterizer.Measure(code, metrics);
-    glyphFailed = glyphFailed || load == GlyphLoad::Failed;
-    return load;
-  };
-  if (!zep::CollectCharacters(settings_, measure, characterTable_, sortedCharacters_, maxHeight_)) return false;
+  if (!zep::CollectCharacters(settings_, MeasureWith(rasterizer, glyphFailed), characterTable_, sortedCharacters_,
+                              maxHeight_)) {
+    return false;
+  }
   // A glyph the font maps but FreeType cannot load or render means damaged
   // glyph data; going on would report success for pages that lack it.
   if (glyphFailed) {
@@ -124,8 +128,9 @@ bool FontConverter::CollectCharacters() {
 
 bool FontConverter::AddCharacters(UnicodeReader& reader, bool countUses, bool warnUndefined) {
   GlyphRasterizer rasterizer(face_.get(), renderMode_);
+  bool glyphFailed = false;  // a single source skips such glyphs; the collection reports them
   return zep::AddCharacters(reader, SourceFlags{countUses, warnUndefined},
-                            static_cast<std::uint32_t>(settings_.alignmentSize), MeasureWith(rasterizer),
+                            static_cast<std::uint32_t>(settings_.alignmentSize), MeasureWith(rasterizer, glyphFailed),
                             characterTable_);
 }
 
