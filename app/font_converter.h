@@ -10,19 +10,11 @@
 
 #include "config/settings.h"
 #include "config/unicode_reader.h"
+#include "font/freetype_handles.h"
 #include "glyphs/character_info.h"
 #include "texture/texture_image.h"
 
 namespace zep {
-
-struct FreeTypeLibraryDeleter {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FreeTypeFaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-using FreeTypeLibrary = std::unique_ptr<std::remove_pointer_t<FT_Library>, FreeTypeLibraryDeleter>;
-using FreeTypeFace = std::unique_ptr<std::remove_pointer_t<FT_Face>, FreeTypeFaceDeleter>;
 
 // Carries one conversion: owns the font bytes, FreeType, the character tables
 // and the page image, and runs the phases in order.

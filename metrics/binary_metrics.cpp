@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/output_file.h"
 
 namespace zep {
 namespace {
@@ -48,23 +47,37 @@ void SortByCode(std::vector<CharacterInfo>& characters) {
             [](const CharacterInfo& a, const CharacterInfo& b) { return a.code < b.code; });
 }
 
+bool WriteBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font,
+                        const platform::WritePiece& write) {
+  std::string piece;
+  AppendHeader(piece, static_cast<std::uint32_t>(characters.size()), font);
+  if (!write(piece)) return false;
+  for (const CharacterInfo& info : characters) {
+    piece.clear();
+    AppendRecord(piece, info);
+    if (!write(piece)) return false;
+  }
+  return true;
+}
+
 std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font) {
   std::string bytes;
   bytes.reserve(kBinaryMetricsHeaderSize + kBinaryMetricsRecordSize * characters.size());
-  AppendHeader(bytes, static_cast<std::uint32_t>(characters.size()), font);
-  for (const CharacterInfo& info : characters) AppendRecord(bytes, info);
+  WriteBinaryMetrics(characters, font, [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  });
   return bytes;
 }
 
 bool WriteBinaryMetricsFile(const std::string& path, std::vector<CharacterInfo>& characters, const FontSummary& font) {
   SortByCode(characters);
-  std::string bytes;
   try {
-    bytes = EncodeBinaryMetrics(characters, font);
+    return platform::WriteFileInPieces(
+        path, [&](const platform::WritePiece& write) { return WriteBinaryMetrics(characters, font, write); });
   } catch (const std::exception&) {
     return false;  // out of memory
   }
-  return platform::WriteWholeFile(path, bytes);
 }
 
 }  // namespace zep

@@ -6,6 +6,7 @@
 
 #include "glyphs/character_info.h"
 #include "metrics/font_summary.h"
+#include "platform/output_file.h"
 
 namespace zep {
 
@@ -25,6 +26,11 @@ void SortByCode(std::vector<CharacterInfo>& characters);
 // order (every field but the use count), each field a little-endian 32-bit
 // integer.
 std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font);
+
+// Hands the same bytes to `write`, the header and then one record at a time;
+// false as soon as a piece cannot be written.
+bool WriteBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font,
+                        const platform::WritePiece& write);
 
 // Sorts `characters` by code and writes them as the whole of `path`, replacing
 // an earlier file only once it is completely written. False when it cannot be

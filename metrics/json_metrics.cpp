@@ -2,65 +2,111 @@
 
 #include <json/json.h>
 
+#include <charconv>
 #include <exception>
-
-#include "platform/output_file.h"
 
 namespace zep {
 namespace {
 
-Json::Value CharacterObject(std::uint32_t code, const CharacterInfo& info) {
-  Json::Value object;
-  object["code"] = Json::UInt(code);
-  object["width"] = Json::UInt(info.width);
-  object["height"] = Json::UInt(info.height);
-  object["advance"] = Json::UInt(info.advance);
-  object["bearingX"] = Json::Int(info.bearingX);
-  object["bearingY"] = Json::Int(info.bearingY);
-  object["useCount"] = Json::UInt(info.useCount);
-  object["textureX"] = Json::UInt(info.textureX);
-  object["textureY"] = Json::UInt(info.textureY);
-  object["textureWidth"] = Json::UInt(info.textureWidth);
-  object["textureHeight"] = Json::UInt(info.textureHeight);
-  object["texturePage"] = Json::UInt(info.texturePage);
-  return object;
+// The document is written as it is built, one character object at a time,
+// so its size never has to be held in memory. The layout is the one jsoncpp's
+// default stream writer gives the same tree: tab indentation, keys in byte
+// order, "key" : value, and the opening brace or bracket of a nested value on
+// a line of its own.
+
+void AppendNumber(std::string& text, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+  text.append(digits, end);
+}
+
+void AppendMember(std::string& text, const char* indent, const char* key, std::int64_t value, bool last = false) {
+  text += indent;
+  text += '"';
+  text += key;
+  text += "\" : ";
+  AppendNumber(text, value);
+  text += last ? "\n" : ",\n";
+}
+
+// jsoncpp's own quoting, so escapes (\u for non-ASCII, controls, quote and
+// backslash) are exactly those of the rest of its output.
+std::string QuotedString(const std::string& value) {
+  const Json::StreamWriterBuilder builder;
+  return Json::writeString(builder, Json::Value(value));
+}
+
+void AppendCharacterObject(std::string& text, std::uint32_t code, const CharacterInfo& info) {
+  constexpr const char* kIndent = "\t\t\t\t";
+  text += "\t\t\t{\n";
+  AppendMember(text, kIndent, "advance", info.advance);
+  AppendMember(text, kIndent, "bearingX", info.bearingX);
+  AppendMember(text, kIndent, "bearingY", info.bearingY);
+  AppendMember(text, kIndent, "code", code);
+  AppendMember(text, kIndent, "height", info.height);
+  AppendMember(text, kIndent, "textureHeight", info.textureHeight);
+  AppendMember(text, kIndent, "texturePage", info.texturePage);
+  AppendMember(text, kIndent, "textureWidth", info.textureWidth);
+  AppendMember(text, kIndent, "textureX", info.textureX);
+  AppendMember(text, kIndent, "textureY", info.textureY);
+  AppendMember(text, kIndent, "useCount", info.useCount);
+  AppendMember(text, kIndent, "width", info.width, true);
+  text += "\t\t\t}";
 }
 
 // Sizes are written as unsigned numbers, as the readers of the file expect.
-Json::Value FontObject(const FontSummary& font) {
-  Json::Value object;
-  object["familyName"] = font.familyName;
-  object["styleName"] = font.styleName;
-  object["size"] = Json::UInt(static_cast<std::uint32_t>(font.fontSize));
-  object["maxHeight"] = Json::UInt(font.maxHeight);
-  object["texturePageCount"] = Json::UInt(font.texturePageCount);
-  object["alignmentSize"] = Json::UInt(static_cast<std::uint32_t>(font.alignmentSize));
-  return object;
+std::string FontInfoObject(const FontSummary& font) {
+  constexpr const char* kIndent = "\t\t\t";
+  std::string text = "\t\t\"fontInfo\" : \n\t\t{\n";
+  AppendMember(text, kIndent, "alignmentSize", static_cast<std::uint32_t>(font.alignmentSize));
+  text += std::string(kIndent) + "\"familyName\" : " + QuotedString(font.familyName) + ",\n";
+  AppendMember(text, kIndent, "maxHeight", font.maxHeight);
+  AppendMember(text, kIndent, "size", static_cast<std::uint32_t>(font.fontSize));
+  text += std::string(kIndent) + "\"styleName\" : " + QuotedString(font.styleName) + ",\n";
+  AppendMember(text, kIndent, "texturePageCount", font.texturePageCount, true);
+  text += "\t\t}\n";
+  return text;
+}
+
+bool WriteCharacterArray(const CharacterTable& characters, const platform::WritePiece& write) {
+  if (characters.empty()) return true;  // no empty array: the key is left out
+  if (!write("\t\t\"characterInfo\" : \n\t\t[\n")) return false;
+  std::string piece;
+  std::size_t remaining = characters.size();
+  for (const auto& [code, info] : characters) {
+    piece.clear();
+    AppendCharacterObject(piece, code, info);
+    piece += --remaining == 0 ? "\n" : ",\n";
+    if (!write(piece)) return false;
+  }
+  return write("\t\t],\n");
 }
 
 }  // namespace
 
 std::string JsonMetricsFileName(const std::string& basePath) { return basePath + "_metrics.json"; }
 
+bool WriteJsonMetrics(const CharacterTable& characters, const FontSummary& font, const platform::WritePiece& write) {
+  return write("{\n\t\"fontMetrics\" : \n\t{\n") && WriteCharacterArray(characters, write) &&
+         write(FontInfoObject(font)) && write("\t}\n}");
+}
+
 std::string FormatJsonMetrics(const CharacterTable& characters, const FontSummary& font) {
-  Json::Value root;
-  Json::Value& metrics = root["fontMetrics"];
-  Json::ArrayIndex index = 0;
-  for (const auto& [code, info] : characters) metrics["characterInfo"][index++] = CharacterObject(code, info);
-  metrics["fontInfo"] = FontObject(font);
-  // The default settings give the fixed layout: tabs, sorted keys, \u escapes.
-  const Json::StreamWriterBuilder builder;
-  return Json::writeString(builder, root);
+  std::string document;
+  WriteJsonMetrics(characters, font, [&document](std::string_view piece) {
+    document.append(piece);
+    return true;
+  });
+  return document;
 }
 
 bool WriteJsonMetricsFile(const std::string& path, const CharacterTable& characters, const FontSummary& font) {
-  std::string document;
   try {
-    document = FormatJsonMetrics(characters, font);
+    return platform::WriteFileInPieces(
+        path, [&](const platform::WritePiece& write) { return WriteJsonMetrics(characters, font, write); });
   } catch (const std::exception&) {
-    return false;  // out of memory, or jsoncpp refused a value
+    return false;  // out of memory
   }
-  return platform::WriteWholeFile(path, document);
 }
 
 }  // namespace zep

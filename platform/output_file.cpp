@@ -87,11 +87,18 @@ void OutputFile::Discard() {
   }
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+bool WriteFileInPieces(const std::string& path, const std::function<bool(const WritePiece&)>& writeAll) {
   OutputFile file(path);
   if (!file.Open()) return false;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) return false;
-  return file.Commit();
+  std::FILE* stream = file.Stream();
+  const WritePiece write = [stream](std::string_view piece) {
+    return std::fwrite(piece.data(), 1, piece.size(), stream) == piece.size();
+  };
+  return writeAll(write) && file.Commit();
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+  return WriteFileInPieces(path, [bytes](const WritePiece& write) { return write(bytes); });
 }
 
 }  // namespace zep::platform

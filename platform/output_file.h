@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,14 @@ class OutputFile {
   std::string temporaryPath_;  // empty when writing in place
   std::FILE* stream_ = nullptr;
 };
+
+// Takes the next piece of a file's content; false when it could not be written.
+using WritePiece = std::function<bool(std::string_view piece)>;
+
+// Writes the whole content of `path` through an OutputFile, piece by piece as
+// `writeAll` hands them to the WritePiece it is given; a piece need not be
+// kept once written. False when `writeAll` or any write fails.
+bool WriteFileInPieces(const std::string& path, const std::function<bool(const WritePiece&)>& writeAll);
 
 // Writes `bytes` as the whole content of `path` through an OutputFile.
 bool WriteWholeFile(const std::string& path, std::string_view bytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace zep {
@@ -116,6 +117,11 @@ void TextureImage::Fill(std::int32_t fillWidth, std::int32_t fillHeight, Color c
   if (!allocated) return;
   const std::int32_t right = std::min(fillWidth, width);
   const std::int32_t bottom = std::min(fillHeight, height);
+  if (right <= 0 || bottom <= 0) return;
+  if (IsPlainRgba()) {
+    FillRgbaRows(right, bottom, color);
+    return;
+  }
   const std::uint8_t gray = IsGray(format) ? LuminanceOf(color) : 0;  // once per call
   for (std::int32_t y = 0; y < bottom; ++y) {
     for (std::int32_t x = 0; x < right; ++x) {
@@ -125,28 +131,83 @@ void TextureImage::Fill(std::int32_t fillWidth, std::int32_t fillHeight, Color c
   }
 }
 
+bool TextureImage::IsPlainRgba() const {
+  return allocated && format == ImageFormat::RGBA && bytesPerPixel == 4 && width > 0 && height > 0 &&
+         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 <= pixels.size();
+}
+
+void TextureImage::FillRgbaRows(std::int32_t right, std::int32_t bottom, Color color) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  const std::uint8_t bytes[4] = {color.red, color.green, color.blue, color.alpha};
+  // A single byte value and whole rows make one contiguous memset.
+  if (bytes[0] == bytes[1] && bytes[1] == bytes[2] && bytes[2] == bytes[3] && right == width) {
+    std::memset(pixels.data(), bytes[0], rowBytes * static_cast<std::size_t>(bottom));
+    return;
+  }
+  std::uint8_t* row = pixels.data();
+  for (std::uint8_t* pixel = row; pixel < row + static_cast<std::size_t>(right) * 4; pixel += 4) {
+    std::memcpy(pixel, bytes, 4);
+  }
+  for (std::int32_t y = 1; y < bottom; ++y) std::memcpy(row + rowBytes * y, row, static_cast<std::size_t>(right) * 4);
+}
+
 void TextureImage::DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, FT_Render_Mode renderMode) {
   if (renderMode != FT_RENDER_MODE_NORMAL && renderMode != FT_RENDER_MODE_MONO) return;
   const unsigned char mode = bitmap.pixel_mode;
   const bool mono = mode == FT_PIXEL_MODE_MONO;
   if (!mono && mode != FT_PIXEL_MODE_GRAY && mode != FT_PIXEL_MODE_GRAY2 && mode != FT_PIXEL_MODE_GRAY4) return;
-  if (bitmap.buffer == nullptr) return;
-  for (unsigned int r = 0; r < bitmap.rows; ++r) {
-    const std::uint8_t* row = RowOf(bitmap, r);
-    const std::int64_t pageY = static_cast<std::int64_t>(y) + r;
-    for (unsigned int k = 0; k < bitmap.width; ++k) {
-      const std::int64_t pageX = static_cast<std::int64_t>(x) + k;
-      if (pageX < 0 || pageX >= width || pageY < 0 || pageY >= height) continue;
-      Color color;
-      if (mono) {
-        const std::uint8_t v = (row[k >> 3] & (0x80 >> (k & 7))) != 0 ? 255 : 0;
-        color = {v, v, v, v};
-      } else {
-        color = {255, 255, 255, CoverageAt(bitmap, row, k)};
-      }
-      SetPixel(static_cast<std::int32_t>(pageX), static_cast<std::int32_t>(pageY), color);
+  if (bitmap.buffer == nullptr || !allocated) return;
+  // The part of the bitmap that lands on the page, as bitmap columns and rows.
+  const std::int64_t firstColumn = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
+  const std::int64_t endColumn = std::min<std::int64_t>(bitmap.width, static_cast<std::int64_t>(width) - x);
+  const std::int64_t firstRow = std::max<std::int64_t>(0, -static_cast<std::int64_t>(y));
+  const std::int64_t endRow = std::min<std::int64_t>(bitmap.rows, static_cast<std::int64_t>(height) - y);
+  if (firstColumn >= endColumn || firstRow >= endRow) return;
+  const GlyphSpan span{static_cast<unsigned int>(firstColumn), static_cast<unsigned int>(endColumn),
+                       static_cast<std::int32_t>(x + firstColumn)};
+  for (std::int64_t r = firstRow; r < endRow; ++r) {
+    const std::uint8_t* row = RowOf(bitmap, static_cast<unsigned int>(r));
+    const auto pageY = static_cast<std::int32_t>(y + r);
+    if (IsPlainRgba()) {
+      DrawRgbaRow(bitmap, row, span, pixels.data() + (static_cast<std::size_t>(pageY) * width + span.pageX) * 4);
+    } else {
+      DrawRowPixelByPixel(bitmap, row, span, pageY);
     }
   }
+}
+
+// Coverage becomes the alpha of a white pixel; a set monochrome bit becomes
+// opaque white, a clear one transparent black.
+Color TextureImage::GlyphColor(const FT_Bitmap& bitmap, const std::uint8_t* row, unsigned int k) {
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+    const std::uint8_t v = (row[k >> 3] & (0x80 >> (k & 7))) != 0 ? 255 : 0;
+    return {v, v, v, v};
+  }
+  return {255, 255, 255, CoverageAt(bitmap, row, k)};
+}
+
+void TextureImage::DrawRgbaRow(const FT_Bitmap& bitmap, const std::uint8_t* row, GlyphSpan span,
+                               std::uint8_t* target) {
+  if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+    for (unsigned int k = span.first; k < span.end; ++k, target += 4) {
+      target[0] = target[1] = target[2] = 255;
+      target[3] = row[k];
+    }
+    return;
+  }
+  for (unsigned int k = span.first; k < span.end; ++k, target += 4) {
+    const Color color = GlyphColor(bitmap, row, k);
+    target[0] = color.red;
+    target[1] = color.green;
+    target[2] = color.blue;
+    target[3] = color.alpha;
+  }
+}
+
+void TextureImage::DrawRowPixelByPixel(const FT_Bitmap& bitmap, const std::uint8_t* row, GlyphSpan span,
+                                       std::int32_t pageY) {
+  std::int32_t pageX = span.pageX;
+  for (unsigned int k = span.first; k < span.end; ++k, ++pageX) SetPixel(pageX, pageY, GlyphColor(bitmap, row, k));
 }
 
 }  // namespace zep

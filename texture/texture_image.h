@@ -52,6 +52,20 @@ struct TextureImage {
   void DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, FT_Render_Mode renderMode);
 
  private:
+  // Bitmap columns [first, end) of one glyph row, and the page column of `first`.
+  struct GlyphSpan {
+    unsigned int first;
+    unsigned int end;
+    std::int32_t pageX;
+  };
+
+  // True when the fields describe the RGBA page Create makes, so whole rows
+  // can be written directly; anything else goes pixel by pixel through PixelAt.
+  bool IsPlainRgba() const;
+  void FillRgbaRows(std::int32_t right, std::int32_t bottom, Color color);
+  static Color GlyphColor(const FT_Bitmap& bitmap, const std::uint8_t* row, unsigned int k);
+  static void DrawRgbaRow(const FT_Bitmap& bitmap, const std::uint8_t* row, GlyphSpan span, std::uint8_t* target);
+  void DrawRowPixelByPixel(const FT_Bitmap& bitmap, const std::uint8_t* row, GlyphSpan span, std::int32_t pageY);
   // The first byte of pixel (x, y); nullptr unless the page holds the pixel
   // and all the bytes its format writes lie inside `pixels`.
   std::uint8_t* PixelAt(std::int32_t x, std::int32_t y);

@@ -1,8 +1,10 @@
 #include "metrics/json_metrics.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 #include "tests/support/temp_directory.h"
@@ -144,6 +146,74 @@ TEST(JsonMetrics, NumbersAndNames) {
     test.change(table, font);
     EXPECT_NE(FormatJsonMetrics(table, font).find(test.line), std::string::npos) << FormatJsonMetrics(table, font);
   }
+}
+
+// The document as jsoncpp's default stream writer lays out the same tree.
+std::string JsoncppDocument(const CharacterTable& characters, const FontSummary& font) {
+  Json::Value root;
+  Json::Value& metrics = root["fontMetrics"];
+  Json::ArrayIndex index = 0;
+  for (const auto& [code, info] : characters) {
+    Json::Value& object = metrics["characterInfo"][index++];
+    object["code"] = Json::UInt(code);
+    object["width"] = Json::UInt(info.width);
+    object["height"] = Json::UInt(info.height);
+    object["advance"] = Json::UInt(info.advance);
+    object["bearingX"] = Json::Int(info.bearingX);
+    object["bearingY"] = Json::Int(info.bearingY);
+    object["useCount"] = Json::UInt(info.useCount);
+    object["textureX"] = Json::UInt(info.textureX);
+    object["textureY"] = Json::UInt(info.textureY);
+    object["textureWidth"] = Json::UInt(info.textureWidth);
+    object["textureHeight"] = Json::UInt(info.textureHeight);
+    object["texturePage"] = Json::UInt(info.texturePage);
+  }
+  Json::Value& fontInfo = metrics["fontInfo"];
+  fontInfo["familyName"] = font.familyName;
+  fontInfo["styleName"] = font.styleName;
+  fontInfo["size"] = Json::UInt(static_cast<std::uint32_t>(font.fontSize));
+  fontInfo["maxHeight"] = Json::UInt(font.maxHeight);
+  fontInfo["texturePageCount"] = Json::UInt(font.texturePageCount);
+  fontInfo["alignmentSize"] = Json::UInt(static_cast<std::uint32_t>(font.alignmentSize));
+  return Json::writeString(Json::StreamWriterBuilder(), root);
+}
+
+TEST(JsonMetrics, DocumentEqualsJsoncppLayoutOfTheSameTree) {
+  std::mt19937 random(2026);
+  const auto anyValue = [&random] {
+    const std::uint32_t extremes[] = {0, 1, 9, 10, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+    return random() % 4 == 0 ? extremes[random() % 7] : static_cast<std::uint32_t>(random() % 5000);
+  };
+  CharacterTable table;
+  for (int i = 0; i < 300; ++i) {
+    CharacterInfo info;
+    info.code = static_cast<std::uint32_t>(random() % 0x110000);
+    info.width = anyValue();
+    info.height = anyValue();
+    info.advance = anyValue();
+    info.bearingX = static_cast<std::int32_t>(anyValue());
+    info.bearingY = static_cast<std::int32_t>(anyValue());
+    info.useCount = anyValue();
+    info.textureX = anyValue();
+    info.textureY = anyValue();
+    info.textureWidth = anyValue();
+    info.textureHeight = anyValue();
+    info.texturePage = anyValue();
+    table[info.code] = info;
+  }
+  FontSummary font = SampleFont();
+  const char name[] = "N\0ul \"q\" \x7F\xC3\xA9\xF0\x9F\x98\x80\t";  // a NUL, quotes, DEL, é, an emoji
+  font.familyName = std::string(name, sizeof(name) - 1);
+  font.fontSize = -5;
+  font.alignmentSize = 64;
+  EXPECT_EQ(FormatJsonMetrics(table, font), JsoncppDocument(table, font));
+  EXPECT_EQ(FormatJsonMetrics({}, font), JsoncppDocument({}, font));
+}
+
+TEST(JsonMetrics, WritingStopsAtTheFirstFailedPiece) {
+  int pieces = 0;
+  EXPECT_FALSE(WriteJsonMetrics(SampleTable(), SampleFont(), [&pieces](std::string_view) { return ++pieces < 3; }));
+  EXPECT_EQ(pieces, 3);
 }
 
 TEST(JsonMetrics, FileHoldsTheDocumentAndReplacesAnEarlierOne) {

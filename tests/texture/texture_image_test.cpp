@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -299,6 +300,22 @@ TEST(TextureImageTest, DrawGlyphDropsPixelsBeyondTheEdges) {
     image.DrawGlyph(MakeBitmap(2, 3, 3, FT_PIXEL_MODE_GRAY, bytes), c.x, c.y, FT_RENDER_MODE_NORMAL);
     EXPECT_EQ(PaintedPixels(image), c.painted) << c.x << ", " << c.y;
   }
+}
+
+// A page whose fields no longer describe a full RGBA buffer is drawn pixel by
+// pixel, giving the same pixels wherever the buffer reaches and writing
+// nothing beyond it.
+TEST(TextureImageTest, DrawGlyphOnAShortBufferMatchesAFullPageAsFarAsItReaches) {
+  std::vector<unsigned char> bytes(8 * 5);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+  const FT_Bitmap bitmap = MakeBitmap(5, 8, 8, FT_PIXEL_MODE_GRAY, bytes);
+  TextureImage full = MakeImage(8, 8);
+  full.DrawGlyph(bitmap, 1, 2, FT_RENDER_MODE_NORMAL);
+  TextureImage shortened = MakeImage(8, 8);
+  shortened.pixels.resize(8 * 4 * 4 + 6);  // four whole rows and a pixel and a half
+  shortened.DrawGlyph(bitmap, 1, 2, FT_RENDER_MODE_NORMAL);
+  ASSERT_EQ(shortened.pixels.size(), 8u * 4 * 4 + 6);
+  EXPECT_TRUE(std::equal(shortened.pixels.begin(), shortened.pixels.begin() + 8 * 4 * 4 + 4, full.pixels.begin()));
 }
 
 }  // namespace
