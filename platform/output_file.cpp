@@ -27,6 +27,11 @@ bool ExistsAsNonRegularFile(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
+bool Exists(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
 // New files get the usual 0666 less the umask, as fopen would give them.
 mode_t DefaultFileMode() {
   const mode_t mask = umask(0);
@@ -65,7 +70,11 @@ bool OutputFile::Open() {
 bool OutputFile::Commit() {
   if (stream_ == nullptr) return false;
   bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
-  if (written && !temporaryPath_.empty()) written = fsync(fileno(stream_)) == 0;
+  // Forcing the bytes to disk before the rename keeps an earlier file whole
+  // should the system stop before writing them back. A new name has no
+  // earlier file to lose, and the wait (a journal commit per file) would
+  // otherwise be a large part of writing many small pages.
+  if (written && !temporaryPath_.empty() && Exists(finalPath_)) written = fsync(fileno(stream_)) == 0;
   written = std::fclose(stream_) == 0 && written;
   stream_ = nullptr;
   if (written && !temporaryPath_.empty()) {

@@ -9,7 +9,9 @@ namespace zep::platform {
 
 // Writes a file so that its final name only ever holds the old contents or the
 // complete new ones: the bytes go to a temporary file beside it, which replaces
-// the final name once the write, flush and close have all succeeded. A final
+// the final name once the write, flush and close have all succeeded. When it
+// replaces an earlier file it is also synced to disk first, so that a system
+// stop cannot leave a truncated file where a good one was. A final
 // name that exists and is not a regular file (a device such as /dev/full, a
 // FIFO) is written in place instead, since it cannot be replaced.
 class OutputFile {
