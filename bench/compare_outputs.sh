@@ -12,7 +12,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 ipa=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
 dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-lister="${LIST_CHARACTERS:-$here/../build-release/bench/list_characters}"
+seeds=$(cd "$here/../fuzz/corpus/font" && pwd)
+tinyttf=$seeds/tiny.ttf
+tinyotf=$seeds/tiny.otf
+tinyttc=$seeds/tiny.ttc
+tinystrike=$seeds/tiny_bitmap_only.ttf
+tinybdf=$seeds/tiny.bdf
+lister=""
+for candidate in "$here/../build-release/bench/list_characters" "$here/../build/bench/list_characters"; do
+  [ -x "$candidate" ] && { lister=$candidate; break; }
+done
+[ -n "$lister" ] || { echo "$0: build with -DZEP_BENCH=ON first (bench/run does)" >&2; exit 2; }
 "$lister" "$ipa" 4E00 9FFF > "$work/kanji.txt"
 "$lister" "$dejavu" 20 24FF > "$work/latin.txt"
 
@@ -26,8 +36,17 @@ ipa-47m   ipa    47 1024 1024 Monochrome 64 kanji  No  No
 dejavu-9  dejavu 9  128  128  GrayScale  4  latin  Yes No
 dejavu-17 dejavu 17 256  256  Monochrome 0  latin  Yes No
 dejavu-40 dejavu 40 512  512  GrayScale  8  latin  No  No
+ttf-gray  tinyttf 16 64  64   GrayScale  2  latin  Yes No
+ttf-mono  tinyttf 9  64  64   Monochrome 0  latin  Yes No
+otf-gray  tinyotf 16 64  64   GrayScale  2  latin  Yes No
+otf-mono  tinyotf 23 64  64   Monochrome 4  latin  Yes No
+ttc-gray  tinyttc 16 64  64   GrayScale  2  latin  Yes No
+strike    tinystrike 8 64 64  GrayScale  2  latin  Yes No
+strike-m  tinystrike 8 64 64  Monochrome 2  latin  Yes No
+bdf-gray  tinybdf 8  64  64   GrayScale  2  latin  Yes No
+bdf-mono  tinybdf 8  64  64   Monochrome 2  latin  Yes No
+huge      dejavu 65535 256 256 GrayScale 2  latin  Yes No
 '
-status=0
 echo "$cases" | while read -r name font size width height mode alignment text ascii kana; do
   [ -n "$name" ] || continue
   eval "fontPath=\$$font"
