@@ -29,11 +29,15 @@ void AppendMember(std::string& text, const char* indent, const char* key, std::i
   text += last ? "\n" : ",\n";
 }
 
-// jsoncpp's own quoting, so escapes (\u for non-ASCII, controls, quote and
-// backslash) are exactly those of the rest of its output.
-std::string QuotedString(const std::string& value) {
-  const Json::StreamWriterBuilder builder;
-  return Json::writeString(builder, Json::Value(value));
+// Quoted by jsoncpp itself, so the escapes (\u for non-ASCII, controls, quote
+// and backslash) are exactly those of its writer.
+void AppendMember(std::string& text, const char* indent, const char* key, const std::string& value) {
+  text += indent;
+  text += '"';
+  text += key;
+  text += "\" : ";
+  text += Json::writeString(Json::StreamWriterBuilder(), Json::Value(value));
+  text += ",\n";
 }
 
 void AppendCharacterObject(std::string& text, std::uint32_t code, const CharacterInfo& info) {
@@ -59,10 +63,10 @@ std::string FontInfoObject(const FontSummary& font) {
   constexpr const char* kIndent = "\t\t\t";
   std::string text = "\t\t\"fontInfo\" : \n\t\t{\n";
   AppendMember(text, kIndent, "alignmentSize", static_cast<std::uint32_t>(font.alignmentSize));
-  text += std::string(kIndent) + "\"familyName\" : " + QuotedString(font.familyName) + ",\n";
+  AppendMember(text, kIndent, "familyName", font.familyName);
   AppendMember(text, kIndent, "maxHeight", font.maxHeight);
   AppendMember(text, kIndent, "size", static_cast<std::uint32_t>(font.fontSize));
-  text += std::string(kIndent) + "\"styleName\" : " + QuotedString(font.styleName) + ",\n";
+  AppendMember(text, kIndent, "styleName", font.styleName);
   AppendMember(text, kIndent, "texturePageCount", font.texturePageCount, true);
   text += "\t\t}\n";
   return text;

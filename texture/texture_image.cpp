@@ -165,10 +165,11 @@ void TextureImage::DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32
   if (firstColumn >= endColumn || firstRow >= endRow) return;
   const GlyphSpan span{static_cast<unsigned int>(firstColumn), static_cast<unsigned int>(endColumn),
                        static_cast<std::int32_t>(x + firstColumn)};
+  const bool plainRgba = IsPlainRgba();
   for (std::int64_t r = firstRow; r < endRow; ++r) {
     const std::uint8_t* row = RowOf(bitmap, static_cast<unsigned int>(r));
     const auto pageY = static_cast<std::int32_t>(y + r);
-    if (IsPlainRgba()) {
+    if (plainRgba) {
       DrawRgbaRow(bitmap, row, span, pixels.data() + (static_cast<std::size_t>(pageY) * width + span.pageX) * 4);
     } else {
       DrawRowPixelByPixel(bitmap, row, span, pageY);
