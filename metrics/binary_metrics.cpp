@@ -1,7 +1,6 @@
 #include "metrics/binary_metrics.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace zep {
 namespace {
@@ -71,12 +70,8 @@ std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, co
 
 bool WriteBinaryMetricsFile(const std::string& path, std::vector<CharacterInfo>& characters, const FontSummary& font) {
   SortByCode(characters);
-  try {
-    return platform::WriteFileInPieces(
-        path, [&](const platform::WritePiece& write) { return WriteBinaryMetrics(characters, font, write); });
-  } catch (const std::exception&) {
-    return false;  // out of memory
-  }
+  return platform::WriteFileInPieces(
+      path, [&](const platform::WritePiece& write) { return WriteBinaryMetrics(characters, font, write); });
 }
 
 }  // namespace zep

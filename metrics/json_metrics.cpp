@@ -3,7 +3,6 @@
 #include <json/json.h>
 
 #include <charconv>
-#include <exception>
 
 namespace zep {
 namespace {
@@ -105,12 +104,8 @@ std::string FormatJsonMetrics(const CharacterTable& characters, const FontSummar
 }
 
 bool WriteJsonMetricsFile(const std::string& path, const CharacterTable& characters, const FontSummary& font) {
-  try {
-    return platform::WriteFileInPieces(
-        path, [&](const platform::WritePiece& write) { return WriteJsonMetrics(characters, font, write); });
-  } catch (const std::exception&) {
-    return false;  // out of memory
-  }
+  return platform::WriteFileInPieces(
+      path, [&](const platform::WritePiece& write) { return WriteJsonMetrics(characters, font, write); });
 }
 
 }  // namespace zep

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -103,7 +104,12 @@ bool WriteFileInPieces(const std::string& path, const std::function<bool(const W
   const WritePiece write = [stream](std::string_view piece) {
     return std::fwrite(piece.data(), 1, piece.size(), stream) == piece.size();
   };
-  return writeAll(write) && file.Commit();
+  try {
+    if (!writeAll(write)) return false;
+  } catch (const std::exception&) {
+    return false;  // out of memory while building a piece
+  }
+  return file.Commit();
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {

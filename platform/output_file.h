@@ -41,7 +41,9 @@ using WritePiece = std::function<bool(std::string_view piece)>;
 
 // Writes the whole content of `path` through an OutputFile, piece by piece as
 // `writeAll` hands them to the WritePiece it is given; a piece need not be
-// kept once written. False when `writeAll` or any write fails.
+// kept once written. False when `writeAll` or any write fails, or when
+// `writeAll` throws (out of memory, say); the final name then keeps what it
+// held before.
 bool WriteFileInPieces(const std::string& path, const std::function<bool(const WritePiece&)>& writeAll);
 
 // Writes `bytes` as the whole content of `path` through an OutputFile.

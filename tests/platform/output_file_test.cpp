@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <new>
 
 #include "tests/support/temp_directory.h"
 
@@ -38,6 +39,21 @@ TEST(OutputFile, UncommittedWriteKeepsTheEarlierFile) {
     std::fputs("half", file.Stream());
   }
   EXPECT_EQ(ReadFileBytes(path), "good");
+  EXPECT_EQ(EntriesIn(directory.Path()), 1u);
+}
+
+TEST(OutputFile, PiecesAreWrittenInOrderAndAFailureOrThrowKeepsTheEarlierFile) {
+  TempDirectory directory;
+  const std::string path = directory.Write("a.bin", "good");
+  ASSERT_TRUE(WriteFileInPieces(path, [](const WritePiece& write) { return write("ne") && write("") && write("w"); }));
+  EXPECT_EQ(ReadFileBytes(path), "new");
+
+  EXPECT_FALSE(WriteFileInPieces(path, [](const WritePiece& write) { return write("half") && false; }));
+  EXPECT_FALSE(WriteFileInPieces(path, [](const WritePiece& write) -> bool {
+    write("half");
+    throw std::bad_alloc();
+  }));
+  EXPECT_EQ(ReadFileBytes(path), "new");
   EXPECT_EQ(EntriesIn(directory.Path()), 1u);
 }
 
