@@ -25,16 +25,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+// Owning handles only; the floor shares none of the tool's logic.
+#include "font/freetype_handles.h"
+
 namespace {
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
-};
-struct LibraryDeleter {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -158,12 +155,12 @@ int main(int argc, char** argv) {
 
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) Fail("FreeType");
-  std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library(rawLibrary);
+  const zep::FreeTypeLibrary library(rawLibrary);
   FT_Face rawFace = nullptr;
   if (FT_New_Memory_Face(rawLibrary, font.data(), static_cast<FT_Long>(font.size()), 0, &rawFace) != 0) {
     Fail("cannot open the font");
   }
-  std::unique_ptr<FT_FaceRec_, FaceDeleter> face(rawFace);
+  const zep::FreeTypeFace face(rawFace);
   if (FT_Set_Pixel_Sizes(rawFace, 0, static_cast<FT_UInt>(size)) != 0) Fail("cannot size the font");
 
   Pages pages(std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[6]), argv[8]);
