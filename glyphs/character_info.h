@@ -24,4 +24,12 @@ struct CharacterInfo {
 // One record per code point, iterated in ascending code order.
 using CharacterTable = std::map<std::uint32_t, CharacterInfo>;
 
+// How far the pen moves back (negative) or on (positive) after `first` when
+// `second` follows it, in whole pixels at the baked size.
+struct KerningPair {
+  std::uint32_t first = 0;   // code point of the left character
+  std::uint32_t second = 0;  // code point of the right character
+  std::int32_t amount = 0;
+};
+
 }  // namespace zep
