@@ -2,40 +2,38 @@
 
 #include <cstring>
 
+#include "config/settings.h"
+
 namespace zep {
 namespace {
 
 struct CommandWord {
   const char* word;
-  void (*apply)(CommandLine& commandLine, int argc, const char* const* argv);
+  Command command;
 };
 
-const CommandWord kCommandWords[] = {
-    {"init",
-     [](CommandLine& c, int argc, const char* const* argv) {
-       c.initRequested = true;
-       c.configPath = argc >= 3 ? argv[2] : kDefaultConfigFileName;
-     }},
-    {"-v", [](CommandLine& c, int, const char* const*) { c.versionRequested = true; }},
-    {"--version", [](CommandLine& c, int, const char* const*) { c.versionRequested = true; }},
-    {"--help", [](CommandLine& c, int, const char* const*) { c.helpRequested = true; }},
+constexpr CommandWord kCommandWords[] = {
+    {"init", Command::Init},
+    {"-v", Command::Version},
+    {"--version", Command::Version},
+    {"--help", Command::Help},
 };
+
+std::string ArgumentOr(int argc, const char* const* argv, int index, const char* fallback) {
+  return argc > index ? argv[index] : fallback;
+}
 
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
-  CommandLine commandLine;
   if (argc >= 2) {
-    for (const CommandWord& command : kCommandWords) {
-      if (std::strcmp(argv[1], command.word) == 0) {
-        command.apply(commandLine, argc, argv);
-        commandLine.valid = true;
-        return commandLine;
-      }
+    for (const CommandWord& entry : kCommandWords) {
+      if (std::strcmp(argv[1], entry.word) != 0) continue;
+      const bool init = entry.command == Command::Init;
+      return {entry.command, init ? ArgumentOr(argc, argv, 2, kDefaultConfigFileName) : std::string()};
     }
   }
-  commandLine.valid = LoadSettings(argc, argv, commandLine.settings);
-  return commandLine;
+  return {Command::Convert, ArgumentOr(argc, argv, 1, kDefaultConfigFileName)};
 }
 
 }  // namespace zep

@@ -2,22 +2,25 @@
 
 #include <string>
 
-#include "config/settings.h"
-
 namespace zep {
 
-// The outcome of reading the command line.
-struct CommandLine {
-  bool valid = false;             // recognised, and for a conversion the settings loaded
-  bool initRequested = false;
-  std::string configPath;         // the file "init" writes
-  bool versionRequested = false;
-  bool helpRequested = false;
-  ConvertSettings settings;       // filled for a conversion
+// What the first argument asks for.
+enum class Command {
+  Convert,  // anything that is not one of the words below, or no argument
+  Init,     // "init"
+  Version,  // "-v" or "--version"
+  Help,     // "--help"
 };
 
-// Recognises "init", "-v", "--version" and "--help" (exact, case-sensitive);
-// anything else is a conversion, for which the settings are loaded here.
+// The outcome of reading the command line; nothing is loaded or checked here.
+struct CommandLine {
+  Command command = Command::Convert;
+  std::string path;  // the file "init" writes, or the configuration to convert
+};
+
+// Recognises "init", "-v", "--version" and "--help" (exact, case-sensitive).
+// The file name is the argument after "init", or the first argument of a
+// conversion; "glyfbake.config" without one. Further arguments are ignored.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 }  // namespace zep

@@ -190,6 +190,8 @@ ConfigFormatVersion = 10000
 
 }  // namespace
 
-const char* ConfigTemplateText(bool japanese) { return japanese ? kJapaneseTemplate : kEnglishTemplate; }
+const char* ConfigTemplateText(platform::Language language) {
+  return language == platform::Language::Japanese ? kJapaneseTemplate : kEnglishTemplate;
+}
 
 }  // namespace zep

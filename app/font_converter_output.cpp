@@ -32,13 +32,11 @@ void RecordPlacement(const CellPlacement& cell, CharacterInfo& record, Character
 }
 
 // Some font formats have no names; the metrics then carry empty ones.
-std::string NameOrEmpty(const char* name) { return name != nullptr ? name : ""; }
-
-FontSummary SummaryOf(const ConvertSettings& settings, FT_Face face, std::uint32_t maxHeight,
+FontSummary SummaryOf(const ConvertSettings& settings, const FontFace& face, std::uint32_t maxHeight,
                       std::uint32_t texturePageCount) {
   FontSummary summary;
-  summary.familyName = face != nullptr ? NameOrEmpty(face->family_name) : "";
-  summary.styleName = face != nullptr ? NameOrEmpty(face->style_name) : "";
+  summary.familyName = face.FamilyName();
+  summary.styleName = face.StyleName();
   summary.fontSize = settings.fontSize;
   summary.maxHeight = maxHeight;
   summary.texturePageCount = texturePageCount;
@@ -53,7 +51,8 @@ FontSummary SummaryOf(const ConvertSettings& settings, FT_Face face, std::uint32
 bool FontConverter::GenerateTextures() {
   textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, kTransparentBlack);
   PagePacker packer(settings_.palletWidth, settings_.palletHeight);
-  GlyphRasterizer rasterizer(face_.get(), renderMode_);
+  GlyphRasterizer rasterizer(face_, settings_.pixelMode);
+  const GlyphInk ink = settings_.pixelMode == PixelMode::Monochrome ? GlyphInk::Mono : GlyphInk::Coverage;
   for (CharacterInfo& record : sortedCharacters_) {
     const CellPlacement cell = packer.Place(record.textureWidth, record.textureHeight);
     if (!cell.fits) {
@@ -64,10 +63,9 @@ bool FontConverter::GenerateTextures() {
       if (!SaveTexture(cell.finishedPage)) return false;
       textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, kTransparentBlack);
     }
-    const FT_Bitmap* bitmap = rasterizer.Render(record.code);
-    if (bitmap == nullptr) continue;
-    textureImage_.DrawGlyph(*bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y),
-                            renderMode_);
+    BitmapView bitmap;
+    if (!rasterizer.Render(record.code, bitmap)) continue;
+    textureImage_.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), ink);
     RecordPlacement(cell, record, characterTable_);
     packer.Advance(record.textureWidth, record.textureHeight);
   }
@@ -87,12 +85,12 @@ bool FontConverter::SaveTexture(std::uint32_t page) {
 // Failures print nothing here: the caller reports the failed conversion.
 bool FontConverter::WriteJsonMetrics() {
   return WriteJsonMetricsFile(JsonMetricsFileName(settings_.outputBasePath), characterTable_,
-                              SummaryOf(settings_, face_.get(), maxHeight_, texturePageCount_));
+                              SummaryOf(settings_, face_, maxHeight_, texturePageCount_));
 }
 
 bool FontConverter::WriteBinaryMetrics() {
   return WriteBinaryMetricsFile(BinaryMetricsFileName(settings_.outputBasePath), sortedCharacters_,
-                                SummaryOf(settings_, face_.get(), maxHeight_, texturePageCount_));
+                                SummaryOf(settings_, face_, maxHeight_, texturePageCount_));
 }
 
 }  // namespace zep

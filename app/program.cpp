@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/config_template.h"
 #include "app/font_converter.h"
+#include "config/settings.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
 #include "platform/locale.h"
@@ -16,7 +17,6 @@ namespace zep {
 namespace {
 
 constexpr const char* kProgramName = "zep-glyfbake";
-constexpr const char* kVersion = "1.3.1";
 
 int ShowVersion() {
   platform::WriteStandardOutput(VersionLine());
@@ -29,10 +29,9 @@ int ShowHelp() {
   return 0;
 }
 
-// The template follows the user's language alone, whatever the code page.
+// The template follows the user's language alone, whatever the console encoding.
 int WriteConfigTemplate(const std::string& path) {
-  const bool japanese = platform::GetUserPrimaryLanguage() == platform::kLanguageJapanese;
-  const char* text = ConfigTemplateText(japanese);
+  const char* text = ConfigTemplateText(platform::UserLanguage());
   if (!platform::WriteWholeFile(path, std::string_view(text, std::strlen(text)))) {
     PrintError(MessageId::CreateFailed, {FormatArgument::String(path)});
     return 1;
@@ -41,7 +40,9 @@ int WriteConfigTemplate(const std::string& path) {
   return 0;
 }
 
-int RunConversion(const ConvertSettings& settings) {
+int RunConversion(const std::string& configPath) {
+  ConvertSettings settings;
+  if (!LoadSettings(configPath, settings)) return 1;
   auto converter = std::make_unique<FontConverter>();
   if (!converter->Initialize(settings)) return 1;
   converter->PrintFaceInfo();
@@ -57,19 +58,21 @@ int RunConversion(const ConvertSettings& settings) {
 
 const char* VersionLine() {
   static char line[128];
-  std::snprintf(line, sizeof line, "%s version %s (compiled at %s %s)\n", kProgramName, kVersion,
-                __DATE__, __TIME__);
+  std::snprintf(line, sizeof line, "%s version %s (compiled at %s %s)\n", kProgramName, ZEP_VERSION, __DATE__,
+                __TIME__);
   return line;
 }
 
 int RunProgram(int argc, const char* const* argv) {
   SelectMessageLanguage();
   const CommandLine commandLine = ParseCommandLine(argc, argv);
-  if (!commandLine.valid) return 1;
-  if (commandLine.versionRequested) return ShowVersion();
-  if (commandLine.helpRequested) return ShowHelp();
-  if (commandLine.initRequested) return WriteConfigTemplate(commandLine.configPath);
-  return RunConversion(commandLine.settings);
+  switch (commandLine.command) {
+    case Command::Version: return ShowVersion();
+    case Command::Help: return ShowHelp();
+    case Command::Init: return WriteConfigTemplate(commandLine.path);
+    case Command::Convert: break;
+  }
+  return RunConversion(commandLine.path);
 }
 
 }  // namespace zep

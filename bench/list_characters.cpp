@@ -9,7 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "config/unicode_reader.h"
+#include "text/unicode_reader.h"
 #include "font/freetype_handles.h"
 #include "glyphs/character_sets.h"
 

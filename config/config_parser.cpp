@@ -1,8 +1,6 @@
 #include "config/config_parser.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstring>
 
 #include "platform/console.h"
 
@@ -10,10 +8,9 @@ namespace zep {
 namespace {
 
 using Line = std::vector<std::uint32_t>;
-constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-bool IsBlank(std::uint32_t cp) { return cp == ' ' || cp == '\t'; }
-bool IsDigit(std::uint32_t cp) { return cp >= '0' && cp <= '9'; }
+// A key, "=" and a value: no line the parser takes has more tokens.
+constexpr std::size_t kMaxTokensPerLine = 3;
 
 // How a line of the file ended.
 enum class LineEnd {
@@ -42,130 +39,6 @@ LineEnd ReadLine(UnicodeReader& reader, Line& line, bool& afterCr) {
     line.push_back(cp);
   }
 }
-
-std::string EncodeRange(const Line& line, std::size_t begin, std::size_t end) {
-  std::string text;
-  for (std::size_t i = begin; i < end; ++i) text += EncodeUtf8(line[i]);
-  return text;
-}
-
-std::size_t TrimTrailingBlanks(const Line& line, std::size_t begin, std::size_t end) {
-  while (end > begin && IsBlank(line[end - 1])) --end;
-  return end;
-}
-
-std::size_t Find(const Line& line, std::size_t from, std::uint32_t cp) {
-  for (std::size_t i = from; i < line.size(); ++i) {
-    if (line[i] == cp) return i;
-  }
-  return kNotFound;
-}
-
-// Bare words and numbers run up to the next "=" or the end of the line.
-std::size_t ValueEnd(const Line& line, std::size_t from) {
-  const std::size_t equals = Find(line, from, '=');
-  return equals == kNotFound ? line.size() : equals;
-}
-
-// true/yes and false/no in any letter case become the Integers 1 and 0.
-void ApplyBooleanTest(ConfigToken& token) {
-  std::string folded = token.text;
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (folded == "true" || folded == "yes") {
-    token.kind = ConfigTokenKind::Integer;
-    token.SetInteger(1);
-  } else if (folded == "false" || folded == "no") {
-    token.kind = ConfigTokenKind::Integer;
-    token.SetInteger(0);
-  }
-}
-
-ConfigToken MakeWord(const Line& line, std::size_t begin, std::size_t end) {
-  ConfigToken token;
-  token.text = EncodeRange(line, begin, TrimTrailingBlanks(line, begin, end));
-  ApplyBooleanTest(token);
-  return token;
-}
-
-// A number's text holds only digits, blanks, "-" and ".". The conversion reads
-// an optional "-", digits and (for Real) one point and digits, and stops at the
-// first other character. False when there is nothing to read or the value does
-// not fit the 32 bits.
-bool ConvertNumber(ConfigToken& token) {
-  const char* first = token.text.data();
-  const char* last = first + token.text.size();
-  if (token.kind == ConfigTokenKind::Integer) {
-    std::int32_t value = 0;
-    if (std::from_chars(first, last, value).ec != std::errc()) return false;
-    token.SetInteger(value);
-    return true;
-  }
-  // Out of range covers both overflow and a non-zero value that rounds to 0.
-  float value = 0.0f;
-  if (std::from_chars(first, last, value, std::chars_format::fixed).ec != std::errc()) return false;
-  token.SetReal(value);
-  return true;
-}
-
-// A token starting with a digit or "-": Integer until a point (Real) or a
-// second point or any character other than a blank or digit (String).
-bool MakeNumber(const Line& line, std::size_t begin, std::size_t end, ConfigToken& token) {
-  ConfigTokenKind kind = ConfigTokenKind::Integer;
-  for (std::size_t i = begin + 1; i < end && kind != ConfigTokenKind::String; ++i) {
-    if (line[i] == '.') {
-      kind = kind == ConfigTokenKind::Integer ? ConfigTokenKind::Real : ConfigTokenKind::String;
-    } else if (!IsBlank(line[i]) && !IsDigit(line[i])) {
-      kind = ConfigTokenKind::String;
-    }
-  }
-  if (kind == ConfigTokenKind::String) {
-    token = MakeWord(line, begin, end);
-    return true;
-  }
-  token.kind = kind;
-  token.text = EncodeRange(line, begin, end);  // trailing blanks stay in the text
-  return ConvertNumber(token);
-}
-
-// Emits the text between `begin` and the next `close` as a token of `kind`.
-// Returns the position after `close`, or kNotFound when it is missing.
-std::size_t ScanEnclosed(const Line& line, std::size_t begin, std::uint32_t close, ConfigTokenKind kind,
-                         std::vector<ConfigToken>& tokens) {
-  const std::size_t end = Find(line, begin + 1, close);
-  if (end == kNotFound) return kNotFound;
-  ConfigToken token;
-  token.kind = kind;
-  token.text = EncodeRange(line, begin + 1, end);
-  tokens.push_back(std::move(token));
-  return end + 1;
-}
-
-// Emits the token starting at `begin`; returns where scanning goes on, or
-// kNotFound when the line cannot be tokenized.
-std::size_t ScanToken(const Line& line, std::size_t begin, std::vector<ConfigToken>& tokens) {
-  const std::uint32_t cp = line[begin];
-  if (cp == '[') return ScanEnclosed(line, begin, ']', ConfigTokenKind::Section, tokens);
-  if (cp == '"') return ScanEnclosed(line, begin, '"', ConfigTokenKind::String, tokens);
-  if (cp == '=') {
-    ConfigToken token;
-    token.kind = ConfigTokenKind::Equals;
-    token.text = "=";
-    tokens.push_back(std::move(token));
-    return begin + 1;
-  }
-  const std::size_t end = ValueEnd(line, begin);
-  if (IsDigit(cp) || cp == '-') {
-    ConfigToken token;
-    if (!MakeNumber(line, begin, end, token)) return kNotFound;
-    tokens.push_back(std::move(token));
-  } else {
-    tokens.push_back(MakeWord(line, begin, end));
-  }
-  return end;
-}
-
 bool IsValueKind(ConfigTokenKind kind) {
   return kind == ConfigTokenKind::String || kind == ConfigTokenKind::Integer ||
          kind == ConfigTokenKind::Real;
@@ -174,20 +47,7 @@ bool IsValueKind(ConfigTokenKind kind) {
 void ReportLine(int lineNumber) {
   platform::WriteStandardError("parser error: line " + std::to_string(lineNumber) + "\n");
 }
-
 }  // namespace
-
-std::int32_t ConfigToken::IntegerValue() const { return static_cast<std::int32_t>(number); }
-
-float ConfigToken::RealValue() const {
-  float value;
-  std::memcpy(&value, &number, sizeof value);
-  return value;
-}
-
-void ConfigToken::SetInteger(std::int32_t value) { number = static_cast<std::uint32_t>(value); }
-
-void ConfigToken::SetReal(float value) { std::memcpy(&number, &value, sizeof number); }
 
 bool ConfigParser::Parse(UnicodeReader& reader) {
   if (reader.AtEnd()) return true;
@@ -199,7 +59,7 @@ bool ConfigParser::Parse(UnicodeReader& reader) {
     const LineEnd end = ReadLine(reader, line, afterCr);
     if (!line.empty()) {
       tokens.clear();
-      if (!TokenizeLine(line, tokens) || !ApplyLine(tokens, currentSection_)) {
+      if (!TokenizeLine(line, tokens, kMaxTokensPerLine) || !ApplyLine(tokens, currentSection_)) {
         ReportLine(lineNumber);
         return false;
       }
@@ -208,22 +68,6 @@ bool ConfigParser::Parse(UnicodeReader& reader) {
     if (end == LineEnd::EndOfText || reader.AtEnd()) return true;
   }
 }
-
-bool ConfigParser::TokenizeLine(const Line& line, std::vector<ConfigToken>& tokens) {
-  std::size_t i = 0;
-  while (i < line.size()) {
-    if (IsBlank(line[i])) {
-      ++i;
-    } else if (line[i] == '#') {
-      return true;  // the rest of the line is a comment
-    } else {
-      i = ScanToken(line, i, tokens);
-      if (i == kNotFound) return false;
-    }
-  }
-  return true;
-}
-
 bool ConfigParser::ApplyLine(const std::vector<ConfigToken>& tokens, std::string section) {
   switch (tokens.size()) {
     case 0:

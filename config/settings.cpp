@@ -4,13 +4,59 @@
 #include <iterator>
 
 #include "config/config_parser.h"
-#include "config/unicode_reader.h"
 #include "messages/message_catalogue.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {
 
 constexpr std::int32_t kAllowedAlignmentSizes[] = {0, 2, 4, 8, 16, 32, 64};
+
+// The keys read as they are, each into its own field; the field's initial
+// value is the key's default.
+struct TextKey {
+  const char* key;
+  std::string ConvertSettings::*field;
+};
+struct NumberKey {
+  const char* key;
+  std::int32_t ConvertSettings::*field;
+};
+struct FlagKey {
+  const char* key;
+  bool ConvertSettings::*field;
+};
+constexpr TextKey kTextKeys[] = {
+    {"FontPath", &ConvertSettings::fontPath},
+    {"TextFiles", &ConvertSettings::textFiles},
+};
+constexpr NumberKey kNumberKeys[] = {
+    {"FontSize", &ConvertSettings::fontSize},
+    {"PalletWidth", &ConvertSettings::palletWidth},
+    {"PalletHeight", &ConvertSettings::palletHeight},
+    {"AlignmentSize", &ConvertSettings::alignmentSize},
+};
+constexpr FlagKey kFlagKeys[] = {
+    {"AppendAsciiCharacter", &ConvertSettings::appendAsciiCharacter},
+    {"AppendHiragana", &ConvertSettings::appendHiragana},
+    {"AppendKatakana", &ConvertSettings::appendKatakana},
+    {"OutputJSONMetrics", &ConvertSettings::outputJSONMetrics},
+    {"OutputBinaryMetrics", &ConvertSettings::outputBinaryMetrics},
+};
+
+struct PixelModeName {
+  const char* name;
+  PixelMode mode;
+};
+// Exact spelling only: "grayscale" is not a pixel mode.
+constexpr PixelModeName kPixelModes[] = {{"Monochrome", PixelMode::Monochrome}, {"GrayScale", PixelMode::GrayScale}};
+
+const char* NameOf(PixelMode mode) {
+  for (const PixelModeName& entry : kPixelModes) {
+    if (entry.mode == mode) return entry.name;
+  }
+  return "";
+}
 
 bool ReadConfiguration(const std::string& path, ConfigParser& parser) {
   UnicodeReader reader;
@@ -20,32 +66,23 @@ bool ReadConfiguration(const std::string& path, ConfigParser& parser) {
   return false;
 }
 
-// Exact spelling only: "grayscale" is not a pixel mode.
 bool ReadPixelMode(const ConfigParser& parser, PixelMode& mode) {
-  const std::string text = parser.GetString("PixelMode", "GrayScale");
-  if (text == "Monochrome") {
-    mode = PixelMode::Monochrome;
-  } else if (text == "GrayScale") {
-    mode = PixelMode::GrayScale;
-  } else {
-    PrintError(MessageId::UnsupportedPixelMode, {FormatArgument::String(text)});
-    return false;
+  const std::string text = parser.GetString("PixelMode", NameOf(ConvertSettings{}.pixelMode));
+  for (const PixelModeName& entry : kPixelModes) {
+    if (text == entry.name) {
+      mode = entry.mode;
+      return true;
+    }
   }
-  return true;
+  PrintError(MessageId::UnsupportedPixelMode, {FormatArgument::String(text)});
+  return false;
 }
 
-void ReadNumbersAndFlags(const ConfigParser& parser, ConvertSettings& settings) {
-  settings.fontPath = parser.GetString("FontPath");
-  settings.textFiles = parser.GetString("TextFiles");
-  settings.fontSize = parser.GetInt("FontSize", 32);
-  settings.palletWidth = parser.GetInt("PalletWidth", 256);
-  settings.palletHeight = parser.GetInt("PalletHeight", 256);
-  settings.appendAsciiCharacter = parser.GetBool("AppendAsciiCharacter", true);
-  settings.appendHiragana = parser.GetBool("AppendHiragana", false);
-  settings.appendKatakana = parser.GetBool("AppendKatakana", false);
-  settings.outputJSONMetrics = parser.GetBool("OutputJSONMetrics", true);
-  settings.outputBinaryMetrics = parser.GetBool("OutputBinaryMetrics", true);
-  settings.alignmentSize = parser.GetInt("AlignmentSize", 2);
+void ReadPlainKeys(const ConfigParser& parser, ConvertSettings& settings) {
+  const ConvertSettings defaults;
+  for (const TextKey& entry : kTextKeys) settings.*entry.field = parser.GetString(entry.key, defaults.*entry.field);
+  for (const NumberKey& entry : kNumberKeys) settings.*entry.field = parser.GetInt(entry.key, defaults.*entry.field);
+  for (const FlagKey& entry : kFlagKeys) settings.*entry.field = parser.GetBool(entry.key, defaults.*entry.field);
 }
 
 bool CheckInputText(const ConvertSettings& settings) {
@@ -74,18 +111,17 @@ std::string JoinOutputBasePath(const std::string& outputPath, const std::string&
   return outputPath + "/" + namePrefix;
 }
 
-bool LoadSettings(int argc, const char* const* argv, ConvertSettings& settings) {
-  const std::string path = argc >= 2 ? argv[1] : kDefaultConfigFileName;
+bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   ConfigParser parser;
   if (!ReadConfiguration(path, parser)) return false;
   if (!parser.HasKey("FontPath")) {
     PrintError(MessageId::FontPathNotSpecified);
     return false;
   }
-  settings.outputBasePath =
-      JoinOutputBasePath(parser.GetString("OutputPath", "./"), parser.GetString("NamePrefix", "font"));
+  settings.outputBasePath = JoinOutputBasePath(parser.GetString("OutputPath", kDefaultOutputPath),
+                                               parser.GetString("NamePrefix", kDefaultNamePrefix));
   if (!ReadPixelMode(parser, settings.pixelMode)) return false;
-  ReadNumbersAndFlags(parser, settings);
+  ReadPlainKeys(parser, settings);
   return CheckInputText(settings) && CheckAlignmentSize(settings);
 }
 

@@ -10,8 +10,14 @@ enum class PixelMode : std::int32_t {
   GrayScale = 1,
 };
 
-// Everything a conversion is told by the user, with the defaults of a file that
-// sets nothing but FontPath. Paths are byte strings (UTF-8 by convention).
+// Defaults of the keys that make up other settings.
+inline constexpr const char* kDefaultOutputPath = "./";
+inline constexpr const char* kDefaultNamePrefix = "font";
+
+// Everything a conversion is told by the user. The initial values are the
+// defaults of a configuration that sets nothing but FontPath; they are the
+// only place the defaults are written. Paths are byte strings (UTF-8 by
+// convention).
 struct ConvertSettings {
   std::string fontPath;                // as configured; "~" is expanded later
   std::string textFiles;               // character files separated by ':'
@@ -19,7 +25,7 @@ struct ConvertSettings {
   std::int32_t palletWidth = 256;      // page width, pixels
   std::int32_t palletHeight = 256;     // page height, pixels
   PixelMode pixelMode = PixelMode::GrayScale;
-  std::string outputBasePath = "./font";  // OutputPath joined with NamePrefix
+  std::string outputBasePath = std::string(kDefaultOutputPath) + kDefaultNamePrefix;  // OutputPath joined with NamePrefix
   bool appendAsciiCharacter = true;
   bool appendHiragana = false;
   bool appendKatakana = false;
@@ -34,10 +40,10 @@ struct ConvertSettings {
 std::string JoinOutputBasePath(const std::string& outputPath, const std::string& namePrefix);
 
 // The configuration file of "init" and of a conversion given no file name.
-constexpr const char* kDefaultConfigFileName = "glyfbake.config";
+inline constexpr const char* kDefaultConfigFileName = "glyfbake.config";
 
-// Reads the configuration file named by argv[1] ("glyfbake.config" when argc
-// is 1) into `settings` and checks it. False after printing the first problem.
-bool LoadSettings(int argc, const char* const* argv, ConvertSettings& settings);
+// Reads the configuration file at `path` into `settings` and checks it. False
+// after printing the first problem.
+bool LoadSettings(const std::string& path, ConvertSettings& settings);
 
 }  // namespace zep

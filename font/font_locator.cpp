@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "config/unicode_reader.h"
 #include "platform/environment.h"
+#include "platform/file_reading.h"
 
 namespace zep {
 namespace {
@@ -32,7 +32,7 @@ std::string JoinPath(const std::string& directory, const std::string& path) {
 // An empty file is no font; the search goes on past it.
 bool ReadCandidate(const std::string& path, std::vector<std::uint8_t>& fontData) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes) || bytes.empty()) return false;
+  if (!platform::ReadWholeFile(path, bytes) || bytes.empty()) return false;
   fontData = std::move(bytes);
   return true;
 }

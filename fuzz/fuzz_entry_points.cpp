@@ -10,10 +10,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "app/font_converter.h"
 #include "config/config_parser.h"
 #include "config/settings.h"
-#include "config/unicode_reader.h"
+#include "font/font_face.h"
+#include "font/freetype_face.h"
 #include "glyphs/character_collection.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "messages/message_catalogue.h"
@@ -24,6 +24,7 @@
 #include "platform/locale.h"
 #include "texture/page_packer.h"
 #include "texture/texture_image.h"
+#include "text/unicode_reader.h"
 
 namespace zep::fuzz {
 namespace {
@@ -129,19 +130,10 @@ std::string SeparatorFrom(std::uint8_t byte) {
 
 // ---- fonts -----------------------------------------------------------------
 
-constexpr FT_UInt kPixelSize = 16;
+constexpr std::int32_t kPixelSize = 16;
 constexpr std::int32_t kPageSide = 48;
 constexpr std::uint32_t kFixedCodes[] = {'A', 'g', ' ', 0x3042, 0x1F600};
 constexpr int kCharmapCodes = 3;
-
-FT_Library SharedFreeType() {
-  static const FreeTypeLibrary library = [] {
-    FT_Library handle = nullptr;
-    Check(FT_Init_FreeType(&handle) == 0, "FreeType did not start");
-    return FreeTypeLibrary(handle);
-  }();
-  return library.get();
-}
 
 // The fixed characters, then the first few the font's character map holds.
 std::vector<std::uint32_t> CodesToDraw(FT_Face face) {
@@ -160,16 +152,16 @@ constexpr std::uint32_t kAlignmentSize = 2;
 std::uint32_t CellSide(std::uint32_t side) { return AlignedCellSize(side, kAlignmentSize); }
 
 // Measures, renders again and draws one glyph where the packer puts it.
-void DrawCharacter(GlyphRasterizer& rasterizer, FT_Render_Mode mode, std::uint32_t code, PagePacker& packer,
+void DrawCharacter(GlyphRasterizer& rasterizer, GlyphInk ink, std::uint32_t code, PagePacker& packer,
                    TextureImage& page) {
   GlyphMetrics metrics;
   if (rasterizer.Measure(code, metrics) != GlyphLoad::Rendered) return;
   const CellPlacement placement = packer.Place(CellSide(metrics.width), CellSide(metrics.height));
   if (placement.pageFinished) page.Fill(kPageSide, kPageSide, Color{});
-  const FT_Bitmap* bitmap = rasterizer.Render(code);
-  if (bitmap == nullptr) return;
+  BitmapView bitmap;
+  if (!rasterizer.Render(code, bitmap)) return;
   // A cell too large for the page is drawn at the origin anyway, so clipping is exercised.
-  page.DrawGlyph(*bitmap, static_cast<std::int32_t>(placement.x), static_cast<std::int32_t>(placement.y), mode);
+  page.DrawGlyph(bitmap, static_cast<std::int32_t>(placement.x), static_cast<std::int32_t>(placement.y), ink);
   if (placement.fits) packer.Advance(CellSide(metrics.width), CellSide(metrics.height));
 }
 
@@ -247,22 +239,24 @@ void FuzzShiftJis(const std::uint8_t* data, std::size_t size) {
 }
 
 void FuzzFont(const std::uint8_t* data, std::size_t size) {
-  FT_Face handle = nullptr;
-  if (FT_New_Memory_Face(SharedFreeType(), data, static_cast<FT_Long>(size), 0, &handle) != 0) return;
-  const FreeTypeFace face(handle);
+  // An exact-size copy, so a read past the end is caught.
+  const FontBytes bytes = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
+  FontFace face;
+  FaceOpening opening = face.Open(bytes, kPixelSize);
   // A bitmap-only face has no size to scale to; its first strike is drawn instead.
-  if (FT_Set_Pixel_Sizes(handle, 0, kPixelSize) != 0 && handle->num_fixed_sizes > 0) FT_Select_Size(handle, 0);
+  const std::vector<std::int32_t> strikes = face.StrikeHeights();
+  if (opening == FaceOpening::BadSize && !strikes.empty()) opening = face.Open(bytes, strikes.front());
+  if (opening != FaceOpening::Opened) return;
 
-  GlyphRasterizer normal(handle, FT_RENDER_MODE_NORMAL);
-  GlyphRasterizer mono(handle, FT_RENDER_MODE_MONO);
+  GlyphRasterizer normal(face, PixelMode::GrayScale);
+  GlyphRasterizer mono(face, PixelMode::Monochrome);
   TextureImage page;
   Check(page.Create(kPageSide, kPageSide), "the page was not created");
   PagePacker packer(kPageSide, kPageSide);
-  const std::vector<std::uint32_t> codes = CodesToDraw(handle);
+  const std::vector<std::uint32_t> codes = CodesToDraw(FreeTypeAccess::FaceOf(face));
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const bool useMono = i % 2 == 1;
-    DrawCharacter(useMono ? mono : normal, useMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, codes[i], packer,
-                  page);
+    DrawCharacter(useMono ? mono : normal, useMono ? GlyphInk::Mono : GlyphInk::Coverage, codes[i], packer, page);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "config/unicode_reader.h"
+#include "text/unicode_reader.h"
 #include "glyphs/character_info.h"
 #include "glyphs/glyph_metrics.h"
 

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "font/freetype_face.h"
+
 namespace zep {
 namespace {
 
@@ -33,19 +35,35 @@ bool SizeKnownWithoutRender(const FT_GlyphSlot slot) {
   return slot->format == FT_GLYPH_FORMAT_OUTLINE && PresetIsTrusted(slot);
 }
 
+FT_Render_Mode RenderModeOf(PixelMode mode) {
+  return mode == PixelMode::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+}
+
+// Sizes the preset for the render mode; the hinting stays the same.
+FT_Int32 LoadFlagsOf(PixelMode mode) {
+  return mode == PixelMode::Monochrome ? FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME : FT_LOAD_DEFAULT;
+}
+
+BitmapFormat FormatOf(unsigned char pixelMode) {
+  switch (pixelMode) {
+    case FT_PIXEL_MODE_MONO: return BitmapFormat::Mono;
+    case FT_PIXEL_MODE_GRAY2: return BitmapFormat::Gray2;
+    case FT_PIXEL_MODE_GRAY4: return BitmapFormat::Gray4;
+    case FT_PIXEL_MODE_GRAY: return BitmapFormat::Gray;
+    default: return BitmapFormat::Other;
+  }
+}
+
 }  // namespace
 
-GlyphRasterizer::GlyphRasterizer(FT_Face face, FT_Render_Mode renderMode)
-    : face_(face),
-      renderMode_(renderMode),
-      // Sizes the preset for the render mode; the hinting stays the same.
-      loadFlags_(renderMode == FT_RENDER_MODE_MONO ? FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME : FT_LOAD_DEFAULT) {}
+GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode) : face_(face), mode_(mode) {}
 
 GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
-  if (FT_Get_Char_Index(face_, code) == 0) return GlyphLoad::Undefined;
-  if (FT_Load_Char(face_, code, loadFlags_) != 0) return GlyphLoad::Failed;
-  const FT_GlyphSlot slot = face_->glyph;
-  if (!SizeKnownWithoutRender(slot) && FT_Render_Glyph(slot, renderMode_) != 0) return GlyphLoad::Failed;
+  const FT_Face face = FreeTypeAccess::FaceOf(face_);
+  if (face == nullptr || FT_Get_Char_Index(face, code) == 0) return GlyphLoad::Undefined;
+  if (FT_Load_Char(face, code, LoadFlagsOf(mode_)) != 0) return GlyphLoad::Failed;
+  const FT_GlyphSlot slot = face->glyph;
+  if (!SizeKnownWithoutRender(slot) && FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) return GlyphLoad::Failed;
   metrics.width = slot->bitmap.width;
   metrics.height = slot->bitmap.rows;
   metrics.advance = static_cast<std::uint32_t>(WholePixels(slot->metrics.horiAdvance));
@@ -54,10 +72,13 @@ GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
   return GlyphLoad::Rendered;
 }
 
-const FT_Bitmap* GlyphRasterizer::Render(std::uint32_t code) {
-  if (FT_Load_Char(face_, code, loadFlags_) != 0) return nullptr;
-  if (FT_Render_Glyph(face_->glyph, renderMode_) != 0) return nullptr;
-  return &face_->glyph->bitmap;
+bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
+  const FT_Face face = FreeTypeAccess::FaceOf(face_);
+  if (face == nullptr || FT_Load_Char(face, code, LoadFlagsOf(mode_)) != 0) return false;
+  if (FT_Render_Glyph(face->glyph, RenderModeOf(mode_)) != 0) return false;
+  const FT_Bitmap& rendered = face->glyph->bitmap;
+  bitmap = {rendered.width, rendered.rows, rendered.pitch, FormatOf(rendered.pixel_mode), rendered.buffer};
+  return true;
 }
 
 }  // namespace zep

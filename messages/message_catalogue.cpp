@@ -107,16 +107,16 @@ static_assert(kMessageCount == 20);
 static_assert(kCatalogue[19].id == MessageId::UnsupportedPixelMode);
 constexpr const char* kInvalidMessage = "** INVALID MESSAGE **";
 
-MessageLanguage g_language = MessageLanguage::English;
+platform::Language g_language = platform::Language::English;
 
 bool IsKnown(MessageId id) {
   return static_cast<std::int32_t>(id) >= 0 && static_cast<std::int32_t>(id) < kMessageCount;
 }
 
-const char* FormatTextOf(MessageId id, MessageLanguage language) {
+const char* FormatTextOf(MessageId id, platform::Language language) {
   if (!IsKnown(id)) return kInvalidMessage;
   const CatalogueEntry& entry = kCatalogue[static_cast<std::int32_t>(id)];
-  return language == MessageLanguage::Japanese ? entry.japanese : entry.english;
+  return language == platform::Language::Japanese ? entry.japanese : entry.english;
 }
 
 // Messages are printed as C strings: a text ends at its first NUL byte.
@@ -132,25 +132,26 @@ void PrintWithPrefix(const char* prefix, MessageId id, const FormatArgumentList&
 }  // namespace
 
 void SelectMessageLanguage() {
-  g_language = MessageLanguage::English;
-  if (platform::GetUserPrimaryLanguage() != platform::kLanguageJapanese) return;
-  const std::uint32_t codePage = platform::GetMultibyteCodePage();
-  if (codePage == platform::kCodePageUtf8 || codePage == platform::kCodePageShiftJis) {
-    g_language = MessageLanguage::Japanese;
-  }
+  // Japanese only where the console can show it.
+  const platform::ConsoleEncoding encoding = platform::CurrentConsoleEncoding();
+  const bool showsJapanese =
+      encoding == platform::ConsoleEncoding::Utf8 || encoding == platform::ConsoleEncoding::ShiftJis;
+  g_language = platform::UserLanguage() == platform::Language::Japanese && showsJapanese
+                   ? platform::Language::Japanese
+                   : platform::Language::English;
 }
 
-MessageLanguage GetMessageLanguage() { return g_language; }
+platform::Language GetMessageLanguage() { return g_language; }
 
 std::string GetEnglishMessageText(MessageId id, const FormatArgumentList& arguments) {
-  return FormatMessage(FormatTextOf(id, MessageLanguage::English), arguments);
+  return FormatMessage(FormatTextOf(id, platform::Language::English), arguments);
 }
 
 std::string GetMessageText(MessageId id, const FormatArgumentList& arguments) {
   std::string text = FormatMessage(FormatTextOf(id, g_language), arguments);
   // Asked on every call rather than cached: the code page belongs to the
   // environment the text is printed into.
-  if (platform::GetMultibyteCodePage() != platform::kCodePageShiftJis) return text;
+  if (platform::CurrentConsoleEncoding() != platform::ConsoleEncoding::ShiftJis) return text;
   std::string converted;
   if (ConvertUtf8ToShiftJis(text.data(), text.size(), converted)) return converted;
   // Text that is not UTF-8 cannot be converted; plain English is the most

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "messages/message_formatter.h"
+#include "platform/locale.h"
 
 namespace zep {
 
@@ -31,17 +32,15 @@ enum class MessageId : std::int32_t {
   UnsupportedPixelMode = 19,
 };
 
-enum class MessageLanguage { English, Japanese };
-
-// Chooses Japanese when the user's language is Japanese and the code page is
-// UTF-8 or Shift_JIS; English otherwise. Called first thing at start-up (and
-// by tests after fixing the environment).
+// Chooses Japanese when the user's language is Japanese and the console
+// encoding is UTF-8 or Shift_JIS; English otherwise. Called first thing at
+// start-up (and by tests after fixing the environment).
 void SelectMessageLanguage();
-MessageLanguage GetMessageLanguage();
+platform::Language GetMessageLanguage();
 
 // The message in the selected language with its placeholders expanded; no
-// trailing line feed. An unknown id gives "** INVALID MESSAGE **". Under a
-// Shift_JIS code page the text comes back in Shift_JIS, or as the unconverted
+// trailing line feed. An unknown id gives "** INVALID MESSAGE **". On a
+// Shift_JIS console the text comes back in Shift_JIS, or as the unconverted
 // English text when it does not convert.
 std::string GetMessageText(MessageId id, const FormatArgumentList& arguments = {});
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "config/unicode_reader.h"
+#include "text/unicode_reader.h"
 #include "messages/shift_jis_map.h"
 
 namespace zep {

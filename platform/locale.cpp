@@ -35,19 +35,18 @@ std::string NormalizedCodeset(const std::string& locale) {
 
 }  // namespace
 
-int GetUserPrimaryLanguage() {
-  std::string locale = FirstNonEmpty({"LC_ALL", "LC_MESSAGES", "LANG"});
-  std::string language = locale.substr(0, locale.find_first_of("_.@"));
-  return language == "ja" ? kLanguageJapanese : 0;
+Language UserLanguage() {
+  const std::string locale = FirstNonEmpty({"LC_ALL", "LC_MESSAGES", "LANG"});
+  return locale.substr(0, locale.find_first_of("_.@")) == "ja" ? Language::Japanese : Language::English;
 }
 
-std::uint32_t GetMultibyteCodePage() {
-  std::string codeset = NormalizedCodeset(FirstNonEmpty({"LC_ALL", "LC_CTYPE", "LANG"}));
-  if (codeset == "utf8") return kCodePageUtf8;
+ConsoleEncoding CurrentConsoleEncoding() {
+  const std::string codeset = NormalizedCodeset(FirstNonEmpty({"LC_ALL", "LC_CTYPE", "LANG"}));
+  if (codeset == "utf8") return ConsoleEncoding::Utf8;
   for (const char* shiftJis : {"sjis", "shiftjis", "cp932", "windows31j"}) {
-    if (codeset == shiftJis) return kCodePageShiftJis;
+    if (codeset == shiftJis) return ConsoleEncoding::ShiftJis;
   }
-  return 0;
+  return ConsoleEncoding::Other;
 }
 
 NumericSeparators GetNumericSeparators() {

@@ -1,24 +1,26 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace zep::platform {
 
-// Primary language identifier of Japanese, as the system's language ids number it.
-constexpr int kLanguageJapanese = 0x11;
-// Code page numbers the message layer distinguishes.
-constexpr std::uint32_t kCodePageShiftJis = 932;
-constexpr std::uint32_t kCodePageUtf8 = 65001;
+// The user's language, as far as the program's messages and templates care.
+enum class Language { English, Japanese };
 
-// The user's primary language: kLanguageJapanese when the language of the
-// first non-empty of LC_ALL, LC_MESSAGES, LANG is "ja", otherwise 0.
-int GetUserPrimaryLanguage();
+// How the console expects text outside ASCII.
+enum class ConsoleEncoding {
+  Other,     // anything else: text is printed as it is
+  Utf8,
+  ShiftJis,  // text is converted before it is printed
+};
 
-// The multibyte code page implied by the codeset of the first non-empty of
-// LC_ALL, LC_CTYPE, LANG: 65001 for UTF-8, 932 for Shift_JIS, else 0.
-// Read from the environment on every call; the process locale is never changed.
-std::uint32_t GetMultibyteCodePage();
+// Japanese when the language of the first non-empty of LC_ALL, LC_MESSAGES,
+// LANG is "ja"; English otherwise.
+Language UserLanguage();
+
+// From the codeset of the first non-empty of LC_ALL, LC_CTYPE, LANG. Read
+// from the environment on every call; the process locale is never changed.
+ConsoleEncoding CurrentConsoleEncoding();
 
 // The runtime's decimal point and thousands separator (localeconv).
 struct NumericSeparators {

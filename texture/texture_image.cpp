@@ -39,19 +39,19 @@ bool IsGray(ImageFormat format) { return format == ImageFormat::Gray || format =
 
 // The first byte of a bitmap row; rows of an upward-flowing bitmap (negative
 // pitch) are stored bottom first.
-const std::uint8_t* RowOf(const FT_Bitmap& bitmap, unsigned int row) {
+const std::uint8_t* RowOf(const BitmapView& bitmap, unsigned int row) {
   if (bitmap.pitch >= 0) return bitmap.buffer + static_cast<std::size_t>(row) * bitmap.pitch;
   return bitmap.buffer + static_cast<std::size_t>(bitmap.rows - 1 - row) * -static_cast<std::ptrdiff_t>(bitmap.pitch);
 }
 
 // Coverage 0..255 of column `k` in a row of a gray or packed-gray bitmap.
-std::uint8_t CoverageAt(const FT_Bitmap& bitmap, const std::uint8_t* row, unsigned int k) {
-  switch (bitmap.pixel_mode) {
-    case FT_PIXEL_MODE_GRAY2: {
+std::uint8_t CoverageAt(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k) {
+  switch (bitmap.format) {
+    case BitmapFormat::Gray2: {
       const unsigned int bits = (row[k >> 2] >> (6 - 2 * (k & 3))) & 0x3;
       return static_cast<std::uint8_t>(bits * 255 / 3);
     }
-    case FT_PIXEL_MODE_GRAY4: {
+    case BitmapFormat::Gray4: {
       const unsigned int bits = (row[k >> 1] >> (4 - 4 * (k & 1))) & 0xF;
       return static_cast<std::uint8_t>(bits * 255 / 15);
     }
@@ -151,12 +151,8 @@ void TextureImage::FillRgbaRows(std::int32_t right, std::int32_t bottom, Color c
   for (std::int32_t y = 1; y < bottom; ++y) std::memcpy(row + rowBytes * y, row, static_cast<std::size_t>(right) * 4);
 }
 
-void TextureImage::DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, FT_Render_Mode renderMode) {
-  if (renderMode != FT_RENDER_MODE_NORMAL && renderMode != FT_RENDER_MODE_MONO) return;
-  const unsigned char mode = bitmap.pixel_mode;
-  const bool mono = mode == FT_PIXEL_MODE_MONO;
-  if (!mono && mode != FT_PIXEL_MODE_GRAY && mode != FT_PIXEL_MODE_GRAY2 && mode != FT_PIXEL_MODE_GRAY4) return;
-  if (bitmap.buffer == nullptr || !allocated) return;
+void TextureImage::DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk) {
+  if (bitmap.format == BitmapFormat::Other || bitmap.buffer == nullptr || !allocated) return;
   // The part of the bitmap that lands on the page, as bitmap columns and rows.
   const std::int64_t firstColumn = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
   const std::int64_t endColumn = std::min<std::int64_t>(bitmap.width, static_cast<std::int64_t>(width) - x);
@@ -179,17 +175,17 @@ void TextureImage::DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32
 
 // Coverage becomes the alpha of a white pixel; a set monochrome bit becomes
 // opaque white, a clear one transparent black.
-Color TextureImage::GlyphColor(const FT_Bitmap& bitmap, const std::uint8_t* row, unsigned int k) {
-  if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+Color TextureImage::GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k) {
+  if (bitmap.format == BitmapFormat::Mono) {
     const std::uint8_t v = (row[k >> 3] & (0x80 >> (k & 7))) != 0 ? 255 : 0;
     return {v, v, v, v};
   }
   return {255, 255, 255, CoverageAt(bitmap, row, k)};
 }
 
-void TextureImage::DrawRgbaRow(const FT_Bitmap& bitmap, const std::uint8_t* row, GlyphSpan span,
+void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span,
                                std::uint8_t* target) {
-  if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+  if (bitmap.format == BitmapFormat::Gray) {
     for (unsigned int k = span.first; k < span.end; ++k, target += 4) {
       target[0] = target[1] = target[2] = 255;
       target[3] = row[k];
@@ -205,7 +201,7 @@ void TextureImage::DrawRgbaRow(const FT_Bitmap& bitmap, const std::uint8_t* row,
   }
 }
 
-void TextureImage::DrawRowPixelByPixel(const FT_Bitmap& bitmap, const std::uint8_t* row, GlyphSpan span,
+void TextureImage::DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span,
                                        std::int32_t pageY) {
   std::int32_t pageX = span.pageX;
   for (unsigned int k = span.first; k < span.end; ++k, ++pageX) SetPixel(pageX, pageY, GlyphColor(bitmap, row, k));

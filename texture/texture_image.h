@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "texture/bitmap_view.h"
 
 namespace zep {
 
@@ -18,6 +17,10 @@ enum class ImageFormat : std::int32_t {
 
 // Channels, and so bytes, per pixel of a format; 0 for a code outside 0..3.
 std::uint32_t ChannelsOf(ImageFormat format);
+
+// How a glyph bitmap becomes page pixels: coverage as the alpha of white, or
+// opaque white where a monochrome bit is set and transparent black elsewhere.
+enum class GlyphInk { Coverage, Mono };
 
 struct Color {
   std::uint8_t red = 0;
@@ -48,8 +51,10 @@ struct TextureImage {
   void Fill(std::int32_t fillWidth, std::int32_t fillHeight, Color color);
   // Writes one pixel; ignored outside the page or before Create.
   void SetPixel(std::int32_t x, std::int32_t y, Color color);
-  // Copies a rendered glyph bitmap with its top left corner at (x, y).
-  void DrawGlyph(const FT_Bitmap& bitmap, std::int32_t x, std::int32_t y, FT_Render_Mode renderMode);
+  // Copies a rendered glyph bitmap with its top left corner at (x, y). The
+  // bitmap's own format decides how each pixel is read; `ink` is the mode it
+  // was rendered in.
+  void DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink);
 
  private:
   // Bitmap columns [first, end) of one glyph row, and the page column of `first`.
@@ -63,9 +68,9 @@ struct TextureImage {
   // can be written directly; anything else goes pixel by pixel through PixelAt.
   bool IsPlainRgba() const;
   void FillRgbaRows(std::int32_t right, std::int32_t bottom, Color color);
-  static Color GlyphColor(const FT_Bitmap& bitmap, const std::uint8_t* row, unsigned int k);
-  static void DrawRgbaRow(const FT_Bitmap& bitmap, const std::uint8_t* row, GlyphSpan span, std::uint8_t* target);
-  void DrawRowPixelByPixel(const FT_Bitmap& bitmap, const std::uint8_t* row, GlyphSpan span, std::int32_t pageY);
+  static Color GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k);
+  static void DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, std::uint8_t* target);
+  void DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, std::int32_t pageY);
   // The first byte of pixel (x, y); nullptr unless the page holds the pixel
   // and all the bytes its format writes lie inside `pixels`.
   std::uint8_t* PixelAt(std::int32_t x, std::int32_t y);

@@ -26,6 +26,7 @@ using zep::testing::CanRunUnprivileged;
 using zep::testing::kDejaVuSans;
 using zep::testing::ReadFileBytes;
 using zep::testing::RunOptions;
+using zep::testing::Utf16Le;
 using zep::testing::RunTool;
 using zep::testing::TempDirectory;
 using zep::testing::ToolRun;
@@ -44,11 +45,6 @@ std::string Config(const std::string& fontPath, const std::string& extra = "") {
   return "FontPath = " + fontPath + "\nOutputPath = out/\nFontSize = 16\n" + extra;
 }
 
-std::string Utf16Le(const std::string& ascii) {
-  std::string bytes;
-  for (char c : ascii) bytes += {c, '\0'};
-  return bytes;
-}
 
 // Deterministic noise.
 std::string NoiseBytes(std::size_t count, std::uint32_t seed) {
@@ -132,7 +128,7 @@ struct Scene {
 // After a success: every page the binary metrics count is there as a PNG, the
 // JSON is complete, and no temporary file is left.
 void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
-  EXPECT_EQ(run.output.substr(run.output.size() - 11), "Succeeded.\n");
+  EXPECT_EQ(zep::testing::Tail(run.output, 11), "Succeeded.\n");
   const std::string binary = ReadFileBytes(scene.Path("out/font_metrics.bin"));
   ASSERT_GE(binary.size(), 32u);
   EXPECT_EQ(binary.size(), 32u + 44u * ReadLittleEndian32(binary, 8));

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "messages/message_catalogue.h"
-#include "platform/console.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/temp_directory.h"
 
 namespace zep {
 namespace {
@@ -18,31 +18,43 @@ CommandLine Parse(std::vector<const char*> arguments) {
   return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
 }
 
-TEST(CommandLine, CommandWordsAreExact) {
-  platform::ScopedConsoleCapture quiet;
-  EXPECT_TRUE(Parse({"-v"}).versionRequested);
-  EXPECT_TRUE(Parse({"--version", "x"}).versionRequested);
-  EXPECT_TRUE(Parse({"--help", "x"}).helpRequested);
-  // Anything else names a configuration file to convert.
-  for (const char* notACommand : {"INIT", "-V", "-version", "--Help", "-h", ""}) {
-    const CommandLine commandLine = Parse({notACommand});
-    EXPECT_FALSE(commandLine.initRequested || commandLine.versionRequested || commandLine.helpRequested)
-        << notACommand;
+TEST(CommandLine, CommandWordsAreExactAndTakeTheirFileName) {
+  const struct {
+    std::vector<const char*> arguments;
+    Command command;
+    std::string path;
+  } cases[] = {
+      {{"-v"}, Command::Version, ""},
+      {{"--version", "x"}, Command::Version, ""},
+      {{"--help", "x"}, Command::Help, ""},
+      {{"init"}, Command::Init, "glyfbake.config"},
+      {{"init", "a.config", "b.config"}, Command::Init, "a.config"},
+      {{}, Command::Convert, "glyfbake.config"},
+      {{"a.config", "missing", "--help"}, Command::Convert, "a.config"},
+      // Anything else names a configuration file to convert.
+      {{"INIT"}, Command::Convert, "INIT"},
+      {{"-V"}, Command::Convert, "-V"},
+      {{"-version"}, Command::Convert, "-version"},
+      {{"--Help"}, Command::Convert, "--Help"},
+      {{"-h"}, Command::Convert, "-h"},
+      {{""}, Command::Convert, ""},
+  };
+  for (const auto& c : cases) {
+    const CommandLine commandLine = Parse(c.arguments);
+    EXPECT_EQ(commandLine.command, c.command) << c.path;
+    EXPECT_EQ(commandLine.path, c.path);
   }
 }
 
-TEST(CommandLine, InitTakesTheNextArgumentOnly) {
-  CommandLine alone = Parse({"init"});
-  EXPECT_TRUE(alone.valid && alone.initRequested);
-  EXPECT_EQ(alone.configPath, "glyfbake.config");
-  EXPECT_EQ(Parse({"init", "a.config", "b.config"}).configPath, "a.config");
-}
-
 using zep::testing::RunTool;
+using zep::testing::TempDirectory;
 
+// The version comes from the build, as the program's does.
 std::string VersionPattern() {
-  return "zep-glyfbake version 1\\.3\\.1 \\(compiled at [A-Z][a-z][a-z] [ 1-3][0-9] [0-9]{4} "
-         "[0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n";
+  std::string version;
+  for (const char c : std::string(ZEP_VERSION)) version += c == '.' ? std::string("\\.") : std::string(1, c);
+  return "zep-glyfbake version " + version +
+         " \\(compiled at [A-Z][a-z][a-z] [ 1-3][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n";
 }
 
 TEST(ProgramRun, VersionPrintsOnlyTheVersionLine) {
@@ -66,11 +78,48 @@ TEST(ProgramRun, HelpPrintsVersionThenHelpInTheUsersLanguage) {
   EXPECT_EQ(japanese.exitStatus, 0);
   EXPECT_NE(japanese.output.find("\nglyfbakeコンバータ\n"), std::string::npos);
   const std::string ending = "--help: このヘルプを表示します．\n";
-  EXPECT_EQ(japanese.output.substr(japanese.output.size() - ending.size()), ending);
+  EXPECT_EQ(zep::testing::Tail(japanese.output, ending.size()), ending);
 
   // Japanese language under a code page that cannot show it stays English.
   const auto latin = RunTool({"--help"}, {{"LANG", "ja_JP.ISO-8859-1"}});
   EXPECT_EQ(latin.output, english.output);
+}
+
+const std::string kEnglishHint = "Type 'zep-glyfbake --help' for usage.\n";
+const std::string kJapaneseHint = "使用方法を知りたい場合は 'zep-glyfbake --help' と入力してください．\n";
+
+TEST(SettingsRun, WithoutArgumentReadsTheDefaultFileOfTheWorkingDirectory) {
+  TempDirectory directory;
+  const auto english = RunTool({}, {{"LANG", "C"}}, directory.Path());
+  EXPECT_EQ(english.exitStatus, 1);
+  EXPECT_EQ(english.error, "Error: Failed to read 'glyfbake.config'.\n");
+  EXPECT_EQ(english.output, kEnglishHint);
+
+  const auto japanese = RunTool({}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
+  EXPECT_EQ(japanese.exitStatus, 1);
+  EXPECT_EQ(japanese.error, "Error: 'glyfbake.config'の読み込みに失敗しました．\n");
+  EXPECT_EQ(japanese.output, kJapaneseHint);
+
+  directory.Write("glyfbake.config", "FontPath = f\nAlignmentSize = -1\n");
+  const auto found = RunTool({}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
+  EXPECT_EQ(found.exitStatus, 1);
+  EXPECT_EQ(found.error, "Error: アライメントサイズが正しくありません: 4294967295\n");
+  EXPECT_EQ(found.output, "");
+}
+
+TEST(SettingsRun, SettingsErrorsEndTheRunWithStatusOne) {
+  TempDirectory directory;
+  directory.Write("bad.config", "FontPath = f\n[x\n");
+  directory.Write("mode.config", "FontPath = f\nPixelMode = grayscale\n");
+  const auto syntax = RunTool({"bad.config", "ignored", "also ignored"}, {}, directory.Path());
+  EXPECT_EQ(syntax.exitStatus, 1);
+  EXPECT_EQ(syntax.error, "parser error: line 2\nError: Failed to read 'bad.config'.\n");
+  EXPECT_EQ(syntax.output, kEnglishHint);
+
+  const auto mode = RunTool({"mode.config"}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
+  EXPECT_EQ(mode.exitStatus, 1);
+  EXPECT_EQ(mode.error, "Error: 未対応のピクセルモード: grayscale\n");
+  EXPECT_EQ(mode.output, "");
 }
 
 }  // namespace

@@ -19,9 +19,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "app/font_converter.h"
-#include "config/unicode_reader.h"
+#include "font/freetype_handles.h"
 #include "glyphs/character_info.h"
+#include "text/unicode_reader.h"
 #include "tests/support/png_file.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
@@ -31,6 +31,7 @@ namespace zep {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FilesIn;
 using testing::DecodedPng;
 using testing::DecodePngAsRgba;
 using testing::kDejaVuReport;
@@ -73,12 +74,6 @@ void WriteConfig(const TempDirectory& directory, const Settings& settings) {
 
 ToolRun Convert(const TempDirectory& directory, const std::string& language = "en_US.UTF-8") {
   return RunTool({"test.config"}, {{"LANG", language}}, directory.Path());
-}
-
-std::set<std::string> FilesIn(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 std::string PageName(const std::string& base, std::uint32_t page) {

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "app/config_template.h"
+#include "config/settings.h"
+#include "platform/console.h"
 #include "tests/support/run_tool.h"
+#include "tests/support/settings_fields.h"
 #include "tests/support/temp_directory.h"
 
 namespace zep {
@@ -25,7 +28,9 @@ std::uint32_t Crc32(const std::string& bytes) {
       crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-std::string Template(bool japanese) { return ConfigTemplateText(japanese); }
+std::string Template(bool japanese) {
+  return ConfigTemplateText(japanese ? platform::Language::Japanese : platform::Language::English);
+}
 
 TEST(ConfigTemplate, HasTheExactBytesOfEachLanguage) {
   const struct {
@@ -48,9 +53,26 @@ TEST(ConfigTemplate, HasTheExactBytesOfEachLanguage) {
     EXPECT_EQ(text.rfind(c.firstLine, 0), 0u);
     // The last line is the version key; no empty line follows it.
     const std::string ending = "\nConfigFormatVersion = 10000\n";
-    EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+    EXPECT_EQ(zep::testing::Tail(text, ending.size()), ending);
     EXPECT_NE(text.find("\nFontPath = __PLEASE_SET_TTY_FONT_PATH__\n"), std::string::npos);
     EXPECT_NE(text.find("\nTextFiles = \n"), std::string::npos);
+  }
+}
+
+TEST(ConfigTemplate, LoadsAsTheDefaultsInBothLanguagesAndLineEnds) {
+  TempDirectory directory;
+  const ConvertSettings expected = zep::testing::DefaultsWithFontPath("__PLEASE_SET_TTY_FONT_PATH__");
+  for (const bool japanese : {false, true}) {
+    const std::string text = Template(japanese);
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& bytes : {text, crlf}) {
+      ConvertSettings loaded;
+      platform::ScopedConsoleCapture console;
+      ASSERT_TRUE(LoadSettings(directory.Write("template.config", bytes), loaded));
+      EXPECT_EQ(console.Combined(), "");
+      EXPECT_EQ(zep::testing::FieldsOf(loaded), zep::testing::FieldsOf(expected));
+    }
   }
 }
 

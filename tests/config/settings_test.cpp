@@ -6,30 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "app/config_template.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
-#include "platform/environment.h"
-#include "tests/support/run_tool.h"
+#include "tests/support/message_language.h"
+#include "tests/support/settings_fields.h"
 #include "tests/support/temp_directory.h"
 
 namespace zep {
 namespace {
 
+using zep::testing::DefaultsWithFontPath;
+using zep::testing::FieldsOf;
+using zep::testing::ScopedLocale;
 using zep::testing::TempDirectory;
-
-// Fixes the message language for one test and restores English afterwards.
-class WithLanguage {
- public:
-  explicit WithLanguage(const std::string& lang) {
-    platform::ScopedEnvironment scoped({{"LANG", lang}});
-    SelectMessageLanguage();
-  }
-  ~WithLanguage() {
-    platform::ScopedEnvironment english({});
-    SelectMessageLanguage();
-  }
-};
 
 struct LoadResult {
   bool ok = false;
@@ -39,12 +28,10 @@ struct LoadResult {
   std::string combined;
 };
 
-LoadResult Load(const std::vector<std::string>& arguments, ConvertSettings settings = {}) {
-  std::vector<const char*> argv = {"zep-glyfbake"};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+LoadResult Load(const std::string& path, ConvertSettings settings = {}) {
   LoadResult result;
   platform::ScopedConsoleCapture capture;
-  result.ok = LoadSettings(static_cast<int>(argv.size()), argv.data(), settings);
+  result.ok = LoadSettings(path, settings);
   result.settings = settings;
   result.output = capture.Output();
   result.error = capture.Error();
@@ -54,26 +41,8 @@ LoadResult Load(const std::vector<std::string>& arguments, ConvertSettings setti
 
 LoadResult LoadText(const std::string& config, ConvertSettings settings = {}) {
   TempDirectory directory;
-  return Load({directory.Write("test.config", config)}, settings);
+  return Load(directory.Write("test.config", config), settings);
 }
-
-void ExpectDefaultsBut(const ConvertSettings& s, const std::string& fontPath) {
-  EXPECT_EQ(s.fontPath, fontPath);
-  EXPECT_EQ(s.textFiles, "");
-  EXPECT_EQ(s.fontSize, 32);
-  EXPECT_EQ(s.palletWidth, 256);
-  EXPECT_EQ(s.palletHeight, 256);
-  EXPECT_EQ(s.pixelMode, PixelMode::GrayScale);
-  EXPECT_EQ(s.outputBasePath, "./font");
-  EXPECT_TRUE(s.appendAsciiCharacter);
-  EXPECT_FALSE(s.appendHiragana);
-  EXPECT_FALSE(s.appendKatakana);
-  EXPECT_TRUE(s.outputJSONMetrics);
-  EXPECT_TRUE(s.outputBinaryMetrics);
-  EXPECT_EQ(s.alignmentSize, 2);
-}
-
-TEST(ConvertSettings, StartsAtTheDefaults) { ExpectDefaultsBut(ConvertSettings{}, ""); }
 
 TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   // Every field is written, so nothing of an earlier record survives.
@@ -90,7 +59,7 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.combined, "");
-  ExpectDefaultsBut(result.settings, "x.ttf");
+  EXPECT_EQ(FieldsOf(result.settings), FieldsOf(DefaultsWithFontPath("x.ttf")));
 }
 
 TEST(LoadSettings, ReadsEveryKey) {
@@ -144,30 +113,6 @@ TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {
     EXPECT_TRUE(result.ok) << config;
     EXPECT_EQ(result.combined, "") << config;
   }
-}
-
-TEST(LoadSettings, ReadsTheTemplateInBothLanguagesAndLineEnds) {
-  for (const bool japanese : {false, true}) {
-    std::string text = ConfigTemplateText(japanese);
-    const LoadResult plain = LoadText(text);
-    ASSERT_TRUE(plain.ok);
-    ExpectDefaultsBut(plain.settings, "__PLEASE_SET_TTY_FONT_PATH__");
-
-    std::string crlf;
-    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    const LoadResult windows = LoadText(crlf);
-    ASSERT_TRUE(windows.ok);
-    ExpectDefaultsBut(windows.settings, "__PLEASE_SET_TTY_FONT_PATH__");
-  }
-}
-
-TEST(LoadSettings, ReadsTheFirstArgumentOnly) {
-  TempDirectory directory;
-  const std::string path = directory.Write("a.config", "FontPath = a.ttf\n");
-  const LoadResult result = Load({path, directory.File("missing"), "--help"});
-  ASSERT_TRUE(result.ok);
-  EXPECT_EQ(result.combined, "");
-  EXPECT_EQ(result.settings.fontPath, "a.ttf");
 }
 
 TEST(JoinOutputBasePath, JoinsAsPosixPaths) {
@@ -269,12 +214,12 @@ const std::string kJapaneseHint = "使用方法を知りたい場合は 'zep-gly
 
 TEST(LoadSettings, ReportsTheFirstProblemInEitherLanguage) {
   for (const bool japanese : {false, true}) {
-    WithLanguage language(japanese ? "ja_JP.UTF-8" : "en_US.UTF-8");
+    ScopedLocale language(std::map<std::string, std::string>{{"LANG", japanese ? "ja_JP.UTF-8" : "en_US.UTF-8"}});
     for (const ErrorCase& c : kErrorCases) {
       SCOPED_TRACE(std::string(c.name) + (japanese ? " (Japanese)" : " (English)"));
       TempDirectory directory;
       const std::string path = directory.Write("test.config", c.config);
-      const LoadResult result = Load({path});
+      const LoadResult result = Load(path);
       EXPECT_FALSE(result.ok);
       const std::string error = WithPath(japanese ? c.japaneseError : c.englishError, path);
       const std::string hint = c.usageHint ? (japanese ? kJapaneseHint : kEnglishHint) : "";
@@ -294,7 +239,7 @@ TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPath) {
       directory.Write("odd \xE6\x96\x87 name", "\""),
   };
   for (const std::string& path : paths) {
-    const LoadResult result = Load({path});
+    const LoadResult result = Load(path);
     EXPECT_FALSE(result.ok);
     const std::string parserLine = path == paths[3] ? "parser error: line 1\n" : "";
     EXPECT_EQ(result.error, parserLine + "Error: Failed to read '" + path + "'.\n");
@@ -304,51 +249,10 @@ TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPath) {
 
 TEST(LoadSettings, ReadsEncodedFiles) {
   // UTF-16 LE with CR LF, ending on an incomplete unit.
-  std::string utf16 = "\xFF\xFE";
-  for (char c : std::string("FontPath = a.ttf\r\nAlignmentSize = 4\r\n")) {
-    utf16 += c;
-    utf16 += '\0';
-  }
-  const LoadResult result = LoadText(utf16 + "x");
+  const LoadResult result = LoadText("\xFF\xFE" + testing::Utf16Le("FontPath = a.ttf\r\nAlignmentSize = 4\r\n") + "x");
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.settings.fontPath, "a.ttf");
   EXPECT_EQ(result.settings.alignmentSize, 4);
-}
-
-using zep::testing::RunTool;
-
-TEST(SettingsRun, WithoutArgumentReadsTheDefaultFileOfTheWorkingDirectory) {
-  TempDirectory directory;
-  const auto english = RunTool({}, {{"LANG", "C"}}, directory.Path());
-  EXPECT_EQ(english.exitStatus, 1);
-  EXPECT_EQ(english.error, "Error: Failed to read 'glyfbake.config'.\n");
-  EXPECT_EQ(english.output, kEnglishHint);
-
-  const auto japanese = RunTool({}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
-  EXPECT_EQ(japanese.exitStatus, 1);
-  EXPECT_EQ(japanese.error, "Error: 'glyfbake.config'の読み込みに失敗しました．\n");
-  EXPECT_EQ(japanese.output, kJapaneseHint);
-
-  directory.Write("glyfbake.config", "FontPath = f\nAlignmentSize = -1\n");
-  const auto found = RunTool({}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
-  EXPECT_EQ(found.exitStatus, 1);
-  EXPECT_EQ(found.error, "Error: アライメントサイズが正しくありません: 4294967295\n");
-  EXPECT_EQ(found.output, "");
-}
-
-TEST(SettingsRun, SettingsErrorsEndTheRunWithStatusOne) {
-  TempDirectory directory;
-  directory.Write("bad.config", "FontPath = f\n[x\n");
-  directory.Write("mode.config", "FontPath = f\nPixelMode = grayscale\n");
-  const auto syntax = RunTool({"bad.config", "ignored", "also ignored"}, {}, directory.Path());
-  EXPECT_EQ(syntax.exitStatus, 1);
-  EXPECT_EQ(syntax.error, "parser error: line 2\nError: Failed to read 'bad.config'.\n");
-  EXPECT_EQ(syntax.output, kEnglishHint);
-
-  const auto mode = RunTool({"mode.config"}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
-  EXPECT_EQ(mode.exitStatus, 1);
-  EXPECT_EQ(mode.error, "Error: 未対応のピクセルモード: grayscale\n");
-  EXPECT_EQ(mode.output, "");
 }
 
 }  // namespace

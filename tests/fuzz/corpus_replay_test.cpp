@@ -17,13 +17,10 @@ namespace {
 
 using zep::testing::ReadFileBytes;
 
-std::vector<std::string> FilesIn(const std::string& folder) {
+// The paths of the files in `folder`, sorted by name.
+std::vector<std::string> CorpusFiles(const std::string& folder) {
   std::vector<std::string> files;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (entry.is_regular_file()) files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
+  for (const std::string& name : zep::testing::FilesIn(folder)) files.push_back(folder + "/" + name);
   return files;
 }
 
@@ -48,7 +45,7 @@ class CorpusReplayTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(CorpusReplayTest, EveryCorpusInputRunsCleanly) {
   const fuzz::FuzzTarget* target = fuzz::FindFuzzTarget(GetParam());
   ASSERT_NE(target, nullptr);
-  const std::vector<std::string> files = FilesIn(std::string(ZEP_FUZZ_CORPUS_DIR) + "/" + GetParam());
+  const std::vector<std::string> files = CorpusFiles(std::string(ZEP_FUZZ_CORPUS_DIR) + "/" + GetParam());
   ASSERT_FALSE(files.empty()) << "no corpus for " << GetParam();
   for (const std::string& file : files) {
     SCOPED_TRACE(file);

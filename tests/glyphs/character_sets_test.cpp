@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "config/unicode_reader.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {

@@ -6,6 +6,8 @@
 
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "tests/support/message_language.h"
+#include "tests/support/temp_directory.h"
 
 namespace zep {
 namespace {
@@ -13,18 +15,7 @@ namespace {
 using A = FormatArgument;
 using Env = std::map<std::string, std::string>;
 
-// Fixes the language for one test and restores English afterwards.
-class WithLanguage {
- public:
-  explicit WithLanguage(std::map<std::string, std::string> environment) {
-    platform::ScopedEnvironment scoped(std::move(environment));
-    SelectMessageLanguage();
-  }
-  ~WithLanguage() {
-    platform::ScopedEnvironment english({});
-    SelectMessageLanguage();
-  }
-};
+using zep::testing::ScopedLocale;
 
 struct CatalogueCase {
   MessageId id;
@@ -67,15 +58,15 @@ const CatalogueCase kCatalogueCases[] = {
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
-  WithLanguage english(Env{{"LANG", "en_US.UTF-8"}});
+  ScopedLocale english(Env{{"LANG", "en_US.UTF-8"}});
   for (const CatalogueCase& c : kCatalogueCases) {
     EXPECT_EQ(GetMessageText(c.id, c.arguments), c.english) << static_cast<int>(c.id);
   }
 }
 
 TEST(MessageCatalogue, EveryMessageInJapanese) {
-  WithLanguage japanese(Env{{"LANG", "ja_JP.UTF-8"}});
-  ASSERT_EQ(GetMessageLanguage(), MessageLanguage::Japanese);
+  ScopedLocale japanese(Env{{"LANG", "ja_JP.UTF-8"}});
+  ASSERT_EQ(GetMessageLanguage(), platform::Language::Japanese);
   for (const CatalogueCase& c : kCatalogueCases) {
     EXPECT_EQ(GetMessageText(c.id, c.arguments), c.japanese) << static_cast<int>(c.id);
   }
@@ -95,9 +86,9 @@ TEST(MessageCatalogue, HelpTextShapeInBothLanguages) {
   const std::string english = GetMessageText(MessageId::HelpText);
   EXPECT_EQ(english.rfind("glyfbake converter\nCopyright (c) ", 0), 0u);
   EXPECT_NE(english.find("\n        target file.\n        \n    Others:\n"), std::string::npos);
-  EXPECT_EQ(english.substr(english.size() - 31), "--help: Display this help file.");
+  EXPECT_EQ(zep::testing::Tail(english, 31), "--help: Display this help file.");
 
-  WithLanguage japanese(Env{{"LC_ALL", "ja_JP.UTF-8"}});
+  ScopedLocale japanese(Env{{"LC_ALL", "ja_JP.UTF-8"}});
   const std::string text = GetMessageText(MessageId::HelpText);
   EXPECT_EQ(text.rfind("glyfbakeコンバータ\nCopyright (c) ", 0), 0u);
   EXPECT_NE(text.find("\n        zep-glyfbake init [config-filename]\n"), std::string::npos);
@@ -109,21 +100,21 @@ TEST(MessageCatalogue, HelpTextShapeInBothLanguages) {
 TEST(MessageLanguageSelection, JapaneseNeedsTheLanguageAndAJapaneseCapableCodePage) {
   struct Case {
     std::map<std::string, std::string> environment;
-    MessageLanguage expected;
+    platform::Language expected;
   };
   const Case cases[] = {
-      {{{"LANG", "ja_JP.UTF-8"}}, MessageLanguage::Japanese},
-      {{{"LANG", "ja_JP.SJIS"}}, MessageLanguage::Japanese},
-      {{{"LANG", "ja_JP.eucJP"}}, MessageLanguage::English},
-      {{{"LANG", "ja_JP"}}, MessageLanguage::English},
-      {{{"LANG", "en_US.UTF-8"}}, MessageLanguage::English},
-      {{{"LANG", "ja_JP.UTF-8"}, {"LC_MESSAGES", "C"}}, MessageLanguage::English},
-      {{{"LANG", "C"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, MessageLanguage::English},  // code page from LANG: none
-      {{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "ja_JP"}}, MessageLanguage::Japanese},
-      {{}, MessageLanguage::English},
+      {{{"LANG", "ja_JP.UTF-8"}}, platform::Language::Japanese},
+      {{{"LANG", "ja_JP.SJIS"}}, platform::Language::Japanese},
+      {{{"LANG", "ja_JP.eucJP"}}, platform::Language::English},
+      {{{"LANG", "ja_JP"}}, platform::Language::English},
+      {{{"LANG", "en_US.UTF-8"}}, platform::Language::English},
+      {{{"LANG", "ja_JP.UTF-8"}, {"LC_MESSAGES", "C"}}, platform::Language::English},
+      {{{"LANG", "C"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, platform::Language::English},  // code page from LANG: none
+      {{{"LANG", "C.UTF-8"}, {"LC_MESSAGES", "ja_JP"}}, platform::Language::Japanese},
+      {{}, platform::Language::English},
   };
   for (const Case& c : cases) {
-    WithLanguage language(c.environment);
+    ScopedLocale language(c.environment);
     EXPECT_EQ(GetMessageLanguage(), c.expected);
   }
 }

@@ -12,6 +12,7 @@
 #include "messages/message_catalogue.h"
 #include "messages/shift_jis_map.h"
 #include "platform/environment.h"
+#include "tests/support/message_language.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 
@@ -130,22 +131,11 @@ TEST(ShiftJisMapTable, FixedRowsAndAbsences) {
   }
 }
 
-// Fixes the language and code page for one test; English and no code page afterwards.
-class WithLocale {
- public:
-  explicit WithLocale(Env environment) : environment_(std::move(environment)) { SelectMessageLanguage(); }
-  ~WithLocale() {
-    platform::ScopedEnvironment neutral(Env{});
-    SelectMessageLanguage();
-  }
-
- private:
-  platform::ScopedEnvironment environment_;
-};
+using zep::testing::ScopedLocale;
 
 TEST(ShiftJisMessages, JapaneseTextsComeBackAsShiftJis) {
-  WithLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
-  ASSERT_EQ(GetMessageLanguage(), MessageLanguage::Japanese);
+  ScopedLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
+  ASSERT_EQ(GetMessageLanguage(), platform::Language::Japanese);
   struct Case {
     MessageId id;
     FormatArgumentList arguments;
@@ -166,7 +156,7 @@ TEST(ShiftJisMessages, JapaneseTextsComeBackAsShiftJis) {
 }
 
 TEST(ShiftJisMessages, EveryJapaneseTextIsExpressible) {
-  WithLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
+  ScopedLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
   for (std::int32_t id = 0; id < 20; ++id) {
     const std::string text = GetMessageText(static_cast<MessageId>(id), {A::String("x"), A::Unsigned(1)});
     EXPECT_EQ(text.find("??"), std::string::npos) << id;
@@ -175,8 +165,8 @@ TEST(ShiftJisMessages, EveryJapaneseTextIsExpressible) {
 }
 
 TEST(ShiftJisMessages, EnglishTextsKeepTheirAsciiAndConvertArguments) {
-  WithLocale locale(Env{{"LANG", "en_US.SJIS"}});
-  ASSERT_EQ(GetMessageLanguage(), MessageLanguage::English);
+  ScopedLocale locale(Env{{"LANG", "en_US.SJIS"}});
+  ASSERT_EQ(GetMessageLanguage(), platform::Language::English);
   struct Case {
     MessageId id;
     FormatArgumentList arguments;
@@ -198,7 +188,7 @@ TEST(ShiftJisMessages, EnglishTextsKeepTheirAsciiAndConvertArguments) {
 TEST(ShiftJisMessages, TextThatIsNotUtf8FallsBackToUnconvertedEnglish) {
   const std::string badPath = "\xE3\x81\x82\x80.txt";
   for (const char* lang : {"ja_JP.SJIS", "en_US.SJIS"}) {
-    WithLocale locale(Env{{"LANG", lang}});
+    ScopedLocale locale(Env{{"LANG", lang}});
     EXPECT_EQ(Hex(GetMessageText(MessageId::ReadFailed, {A::String(badPath)})),
               Hex("Failed to read '" + badPath + "'."))
         << lang;
@@ -220,13 +210,13 @@ TEST(ShiftJisMessages, OtherCodePagesReturnTheExpandedText) {
       {{}, "Failed to read '\xE3\x81\x82\xC3\xBF'."},
   };
   for (const Case& c : cases) {
-    WithLocale locale(c.environment);
+    ScopedLocale locale(c.environment);
     EXPECT_EQ(Hex(GetMessageText(MessageId::ReadFailed, path)), Hex(c.expected));
   }
 }
 
 TEST(ShiftJisMessages, CodePageIsAskedOnEveryCall) {
-  WithLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
+  ScopedLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
   EXPECT_EQ(Hex(GetMessageText(MessageId::Succeeded)), Hex("\x90\xAC\x8C\xF7\x81\x44"));
   {
     platform::ScopedEnvironment utf8(Env{{"LANG", "ja_JP.UTF-8"}});

@@ -10,57 +10,51 @@ namespace {
 TEST(UserLanguage, LanguagePartOfTheFirstNonEmptyVariable) {
   struct Case {
     std::map<std::string, std::string> environment;
-    int expected;
+    Language expected;
   };
   const Case cases[] = {
-      {{{"LANG", "ja_JP.UTF-8"}}, kLanguageJapanese},
-      {{{"LANG", "ja"}}, kLanguageJapanese},
-      {{{"LANG", "ja.UTF-8"}}, kLanguageJapanese},
-      {{{"LANG", "ja@cjknarrow"}}, kLanguageJapanese},
-      {{{"LANG", "jav_ID"}}, 0},
-      {{{"LANG", "en_US.UTF-8"}}, 0},
-      {{{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "de_DE"}}, 0},
-      {{{"LANG", "en_US"}, {"LC_MESSAGES", "ja_JP"}}, kLanguageJapanese},
-      {{{"LANG", "ja_JP"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}}, kLanguageJapanese},
-      {{}, 0},
+      {{{"LANG", "ja_JP.UTF-8"}}, Language::Japanese},
+      {{{"LANG", "ja"}}, Language::Japanese},
+      {{{"LANG", "ja.UTF-8"}}, Language::Japanese},
+      {{{"LANG", "ja@cjknarrow"}}, Language::Japanese},
+      {{{"LANG", "jav_ID"}}, Language::English},
+      {{{"LANG", "en_US.UTF-8"}}, Language::English},
+      {{{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "de_DE"}}, Language::English},
+      {{{"LANG", "en_US"}, {"LC_MESSAGES", "ja_JP"}}, Language::Japanese},
+      {{{"LANG", "ja_JP"}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}}, Language::Japanese},
+      {{}, Language::English},
   };
   for (const Case& c : cases) {
     ScopedEnvironment environment(c.environment);
-    EXPECT_EQ(GetUserPrimaryLanguage(), c.expected);
+    EXPECT_EQ(UserLanguage(), c.expected);
   }
 }
 
-TEST(CodePage, CodesetOfTheFirstNonEmptyVariable) {
+TEST(ConsoleEncoding, CodesetOfTheFirstNonEmptyVariable) {
   struct Case {
     std::map<std::string, std::string> environment;
-    std::uint32_t expected;
+    ConsoleEncoding expected;
   };
   const Case cases[] = {
-      {{{"LANG", "ja_JP.UTF-8"}}, kCodePageUtf8},
-      {{{"LANG", "en_US.utf8"}}, kCodePageUtf8},
-      {{{"LANG", "C.UTF-8@euro"}}, kCodePageUtf8},
-      {{{"LANG", "ja_JP.SJIS"}}, kCodePageShiftJis},
-      {{{"LANG", "ja_JP.Shift_JIS"}}, kCodePageShiftJis},
-      {{{"LANG", "ja_JP.shift-jis"}}, kCodePageShiftJis},
-      {{{"LANG", "ja_JP.CP932"}}, kCodePageShiftJis},
-      {{{"LANG", "ja_JP.Windows-31J"}}, kCodePageShiftJis},
-      {{{"LANG", "ja_JP.eucJP"}}, 0},
-      {{{"LANG", "ja_JP"}}, 0},
-      {{{"LANG", "ja_JP.UTF-8"}, {"LC_CTYPE", "ja_JP.SJIS"}}, kCodePageShiftJis},
-      {{{"LC_CTYPE", "ja_JP.SJIS"}, {"LC_ALL", "C"}}, 0},
-      {{{"LC_MESSAGES", "ja_JP.UTF-8"}}, 0},
-      {{}, 0},
+      {{{"LANG", "ja_JP.UTF-8"}}, ConsoleEncoding::Utf8},
+      {{{"LANG", "en_US.utf8"}}, ConsoleEncoding::Utf8},
+      {{{"LANG", "C.UTF-8@euro"}}, ConsoleEncoding::Utf8},
+      {{{"LANG", "ja_JP.SJIS"}}, ConsoleEncoding::ShiftJis},
+      {{{"LANG", "ja_JP.Shift_JIS"}}, ConsoleEncoding::ShiftJis},
+      {{{"LANG", "ja_JP.shift-jis"}}, ConsoleEncoding::ShiftJis},
+      {{{"LANG", "ja_JP.CP932"}}, ConsoleEncoding::ShiftJis},
+      {{{"LANG", "ja_JP.Windows-31J"}}, ConsoleEncoding::ShiftJis},
+      {{{"LANG", "ja_JP.eucJP"}}, ConsoleEncoding::Other},
+      {{{"LANG", "ja_JP"}}, ConsoleEncoding::Other},
+      {{{"LANG", "ja_JP.UTF-8"}, {"LC_CTYPE", "ja_JP.SJIS"}}, ConsoleEncoding::ShiftJis},
+      {{{"LC_CTYPE", "ja_JP.SJIS"}, {"LC_ALL", "C"}}, ConsoleEncoding::Other},
+      {{{"LC_MESSAGES", "ja_JP.UTF-8"}}, ConsoleEncoding::Other},
+      {{}, ConsoleEncoding::Other},
   };
   for (const Case& c : cases) {
     ScopedEnvironment environment(c.environment);
-    EXPECT_EQ(GetMultibyteCodePage(), c.expected);
+    EXPECT_EQ(CurrentConsoleEncoding(), c.expected);
   }
-}
-
-TEST(NumericSeparators, DefaultLocaleHasAPointAndNoThousandsSeparator) {
-  const NumericSeparators separators = GetNumericSeparators();
-  EXPECT_EQ(separators.decimalPoint, ".");
-  EXPECT_EQ(separators.thousandsSeparator, "");
 }
 
 }  // namespace

@@ -12,14 +12,9 @@
 namespace zep::platform {
 namespace {
 
+using zep::testing::FilesIn;
 using zep::testing::ReadFileBytes;
 using zep::testing::TempDirectory;
-
-std::size_t EntriesIn(const std::string& directory) {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory)) ++count;
-  return count;
-}
 
 TEST(OutputFile, WritesAndReplacesWholeFiles) {
   TempDirectory directory;
@@ -27,7 +22,7 @@ TEST(OutputFile, WritesAndReplacesWholeFiles) {
   ASSERT_TRUE(WriteWholeFile(path, "first contents"));
   ASSERT_TRUE(WriteWholeFile(path, "second"));
   EXPECT_EQ(ReadFileBytes(path), "second");
-  EXPECT_EQ(EntriesIn(directory.Path()), 1u);  // no temporary file left behind
+  EXPECT_EQ(FilesIn(directory.Path()).size(), 1u);  // no temporary file left behind
 }
 
 TEST(OutputFile, UncommittedWriteKeepsTheEarlierFile) {
@@ -39,7 +34,7 @@ TEST(OutputFile, UncommittedWriteKeepsTheEarlierFile) {
     std::fputs("half", file.Stream());
   }
   EXPECT_EQ(ReadFileBytes(path), "good");
-  EXPECT_EQ(EntriesIn(directory.Path()), 1u);
+  EXPECT_EQ(FilesIn(directory.Path()).size(), 1u);
 }
 
 TEST(OutputFile, PiecesAreWrittenInOrderAndAFailureOrThrowKeepsTheEarlierFile) {
@@ -54,7 +49,7 @@ TEST(OutputFile, PiecesAreWrittenInOrderAndAFailureOrThrowKeepsTheEarlierFile) {
     throw std::bad_alloc();
   }));
   EXPECT_EQ(ReadFileBytes(path), "new");
-  EXPECT_EQ(EntriesIn(directory.Path()), 1u);
+  EXPECT_EQ(FilesIn(directory.Path()).size(), 1u);
 }
 
 TEST(OutputFile, MissingDirectoryFails) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zep::testing {
@@ -30,5 +31,13 @@ inline const char kIpaGothicReport[] =
     " family_name: IPAGothic\n"
     " style_name: Regular\n"
     " num_fixed_sizes: 0\n";
+
+// A bitmap-only BDF font with one 16-pixel strike holding "A" (10 x 3 pixels)
+// and the space; `withFamilyName` false leaves out its family name.
+std::string BitmapFont(bool withFamilyName);
+
+// A font collection of `faceCount` faces that all share the tables of the
+// TrueType font `font`.
+std::string FontCollection(const std::string& font, std::uint32_t faceCount);
 
 }  // namespace zep::testing

@@ -43,15 +43,9 @@ int PaintedPixels(const TextureImage& image) {
 }
 
 // A glyph bitmap over bytes the test owns.
-FT_Bitmap MakeBitmap(unsigned int rows, unsigned int width, int pitch, unsigned char pixelMode,
-                     std::vector<unsigned char>& bytes) {
-  FT_Bitmap bitmap{};
-  bitmap.rows = rows;
-  bitmap.width = width;
-  bitmap.pitch = pitch;
-  bitmap.pixel_mode = pixelMode;
-  bitmap.buffer = bytes.data();
-  return bitmap;
+BitmapView MakeBitmap(unsigned int rows, unsigned int width, int pitch, BitmapFormat format,
+                      std::vector<unsigned char>& bytes) {
+  return {width, rows, pitch, format, bytes.data()};
 }
 
 TEST(TextureImageTest, CreateGivesTransparentBlackRgbaPage) {
@@ -189,7 +183,7 @@ TEST(TextureImageTest, LuminanceOfFollowsTheGammaWeightedRule) {
 TEST(TextureImageTest, DrawGlyphGrayPutsCoverageIntoWhitePixels) {
   TextureImage image = MakeImage(16, 8);
   std::vector<unsigned char> bytes{0, 200};
-  image.DrawGlyph(MakeBitmap(1, 2, 2, FT_PIXEL_MODE_GRAY, bytes), 10, 5, FT_RENDER_MODE_NORMAL);
+  image.DrawGlyph(MakeBitmap(1, 2, 2, BitmapFormat::Gray, bytes), 10, 5, GlyphInk::Coverage);
   EXPECT_EQ(PixelOf(image, 10, 5), (Rgba{255, 255, 255, 0}));
   EXPECT_EQ(PixelOf(image, 11, 5), (Rgba{255, 255, 255, 200}));
   EXPECT_EQ(PaintedPixels(image), 2);
@@ -199,7 +193,7 @@ TEST(TextureImageTest, DrawGlyphFollowsThePitchOfPaddedRows) {
   TextureImage image = MakeImage(4, 4);
   // Two rows of two pixels, each row padded to four bytes.
   std::vector<unsigned char> bytes{10, 20, 99, 99, 30, 40, 99, 99};
-  image.DrawGlyph(MakeBitmap(2, 2, 4, FT_PIXEL_MODE_GRAY, bytes), 0, 0, FT_RENDER_MODE_NORMAL);
+  image.DrawGlyph(MakeBitmap(2, 2, 4, BitmapFormat::Gray, bytes), 0, 0, GlyphInk::Coverage);
   EXPECT_EQ(PixelOf(image, 0, 1)[3], 30);
   EXPECT_EQ(PixelOf(image, 1, 1)[3], 40);
   EXPECT_EQ(PaintedPixels(image), 4);
@@ -207,7 +201,7 @@ TEST(TextureImageTest, DrawGlyphFollowsThePitchOfPaddedRows) {
   // An upward-flowing bitmap stores its bottom row first.
   TextureImage flipped = MakeImage(4, 4);
   std::vector<unsigned char> upward{30, 40, 10, 20};
-  flipped.DrawGlyph(MakeBitmap(2, 2, -2, FT_PIXEL_MODE_GRAY, upward), 0, 0, FT_RENDER_MODE_NORMAL);
+  flipped.DrawGlyph(MakeBitmap(2, 2, -2, BitmapFormat::Gray, upward), 0, 0, GlyphInk::Coverage);
   EXPECT_EQ(PixelOf(flipped, 0, 0)[3], 10);
   EXPECT_EQ(PixelOf(flipped, 1, 1)[3], 40);
 }
@@ -216,11 +210,11 @@ TEST(TextureImageTest, DrawGlyphMonochromeReadsBitsFromPaddedRows) {
   // Width 10: column 9 is bit 0x40 of each row's second byte; rows are four
   // bytes apart.
   std::vector<unsigned char> bytes{0x80, 0x40, 0, 0, 0x01, 0x80, 0, 0};
-  const FT_Bitmap bitmap = MakeBitmap(2, 10, 4, FT_PIXEL_MODE_MONO, bytes);
+  const BitmapView bitmap = MakeBitmap(2, 10, 4, BitmapFormat::Mono, bytes);
   // Embedded strikes come back as 1-bit bitmaps in the normal mode too.
-  for (FT_Render_Mode mode : {FT_RENDER_MODE_MONO, FT_RENDER_MODE_NORMAL}) {
+  for (GlyphInk ink : {GlyphInk::Mono, GlyphInk::Coverage}) {
     TextureImage image = MakeImage(12, 3);
-    image.DrawGlyph(bitmap, 1, 1, mode);
+    image.DrawGlyph(bitmap, 1, 1, ink);
     EXPECT_EQ(PixelOf(image, 1, 1), kWhitePixel);
     EXPECT_EQ(PixelOf(image, 10, 1), kWhitePixel);
     EXPECT_EQ(PixelOf(image, 8, 2), kWhitePixel);
@@ -232,51 +226,44 @@ TEST(TextureImageTest, DrawGlyphMonochromeReadsBitsFromPaddedRows) {
 
 TEST(TextureImageTest, DrawGlyphScalesPackedGrayLevels) {
   struct Case {
-    unsigned char pixelMode;
+    BitmapFormat format;
     unsigned int width;
     std::vector<unsigned char> bytes;
     std::vector<std::uint8_t> alphas;
   };
   const Case cases[] = {
-      {FT_PIXEL_MODE_GRAY2, 4, {0xE4}, {255, 170, 85, 0}},
-      {FT_PIXEL_MODE_GRAY4, 3, {0xF8, 0x10}, {255, 136, 17}},
+      {BitmapFormat::Gray2, 4, {0xE4}, {255, 170, 85, 0}},
+      {BitmapFormat::Gray4, 3, {0xF8, 0x10}, {255, 136, 17}},
   };
   for (Case c : cases) {
     TextureImage image = MakeImage(4, 1);
-    image.DrawGlyph(MakeBitmap(1, c.width, 2, c.pixelMode, c.bytes), 0, 0, FT_RENDER_MODE_NORMAL);
+    image.DrawGlyph(MakeBitmap(1, c.width, 2, c.format, c.bytes), 0, 0, GlyphInk::Coverage);
     for (unsigned int k = 0; k < c.width; ++k) {
-      EXPECT_EQ(PixelOf(image, k, 0), (Rgba{255, 255, 255, c.alphas[k]})) << int{c.pixelMode} << " column " << k;
+      EXPECT_EQ(PixelOf(image, k, 0), (Rgba{255, 255, 255, c.alphas[k]})) << static_cast<int>(c.format) << " column " << k;
     }
   }
 }
 
-TEST(TextureImageTest, DrawGlyphDrawsNothingForUnknownModesOrEmptyBitmaps) {
+TEST(TextureImageTest, DrawGlyphDrawsNothingForUnknownFormatsOrEmptyBitmaps) {
   std::vector<unsigned char> bytes(12, 0xFF);
-  struct Case {
-    FT_Bitmap bitmap;
-    FT_Render_Mode mode;
+  const BitmapView cases[] = {
+      MakeBitmap(2, 2, 6, BitmapFormat::Other, bytes),
+      MakeBitmap(0, 2, 2, BitmapFormat::Gray, bytes),
+      MakeBitmap(2, 0, 0, BitmapFormat::Gray, bytes),
   };
-  const Case cases[] = {
-      {MakeBitmap(2, 2, 6, FT_PIXEL_MODE_LCD, bytes), FT_RENDER_MODE_NORMAL},
-      {MakeBitmap(2, 2, 8, FT_PIXEL_MODE_BGRA, bytes), FT_RENDER_MODE_NORMAL},
-      {MakeBitmap(2, 2, 2, FT_PIXEL_MODE_GRAY, bytes), FT_RENDER_MODE_LCD},
-      {MakeBitmap(2, 2, 2, FT_PIXEL_MODE_GRAY, bytes), FT_RENDER_MODE_LIGHT},
-      {MakeBitmap(0, 2, 2, FT_PIXEL_MODE_GRAY, bytes), FT_RENDER_MODE_NORMAL},
-      {MakeBitmap(2, 0, 0, FT_PIXEL_MODE_GRAY, bytes), FT_RENDER_MODE_NORMAL},
-  };
-  for (const Case& c : cases) {
+  for (const BitmapView& bitmap : cases) {
     TextureImage image = MakeImage(4, 4);
-    image.DrawGlyph(c.bitmap, 0, 0, c.mode);
-    EXPECT_EQ(PaintedPixels(image), 0) << int{c.bitmap.pixel_mode} << " " << c.mode;
+    image.DrawGlyph(bitmap, 0, 0, GlyphInk::Coverage);
+    EXPECT_EQ(PaintedPixels(image), 0) << bitmap.rows << " x " << bitmap.width;
   }
-  FT_Bitmap noBuffer = MakeBitmap(2, 2, 2, FT_PIXEL_MODE_GRAY, bytes);
+  BitmapView noBuffer = MakeBitmap(2, 2, 2, BitmapFormat::Gray, bytes);
   noBuffer.buffer = nullptr;
   TextureImage image = MakeImage(4, 4);
-  image.DrawGlyph(noBuffer, 0, 0, FT_RENDER_MODE_NORMAL);
+  image.DrawGlyph(noBuffer, 0, 0, GlyphInk::Coverage);
   EXPECT_EQ(PaintedPixels(image), 0);
 
   TextureImage unallocated;
-  unallocated.DrawGlyph(MakeBitmap(2, 2, 2, FT_PIXEL_MODE_GRAY, bytes), 0, 0, FT_RENDER_MODE_NORMAL);
+  unallocated.DrawGlyph(MakeBitmap(2, 2, 2, BitmapFormat::Gray, bytes), 0, 0, GlyphInk::Coverage);
   EXPECT_TRUE(unallocated.pixels.empty());
 }
 
@@ -297,7 +284,7 @@ TEST(TextureImageTest, DrawGlyphDropsPixelsBeyondTheEdges) {
   std::vector<unsigned char> bytes(6, 0xFF);
   for (const Case& c : cases) {
     TextureImage image = MakeImage(4, 4);
-    image.DrawGlyph(MakeBitmap(2, 3, 3, FT_PIXEL_MODE_GRAY, bytes), c.x, c.y, FT_RENDER_MODE_NORMAL);
+    image.DrawGlyph(MakeBitmap(2, 3, 3, BitmapFormat::Gray, bytes), c.x, c.y, GlyphInk::Coverage);
     EXPECT_EQ(PaintedPixels(image), c.painted) << c.x << ", " << c.y;
   }
 }
@@ -308,12 +295,12 @@ TEST(TextureImageTest, DrawGlyphDropsPixelsBeyondTheEdges) {
 TEST(TextureImageTest, DrawGlyphOnAShortBufferMatchesAFullPageAsFarAsItReaches) {
   std::vector<unsigned char> bytes(8 * 5);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7 + 1);
-  const FT_Bitmap bitmap = MakeBitmap(5, 8, 8, FT_PIXEL_MODE_GRAY, bytes);
+  const BitmapView bitmap = MakeBitmap(5, 8, 8, BitmapFormat::Gray, bytes);
   TextureImage full = MakeImage(8, 8);
-  full.DrawGlyph(bitmap, 1, 2, FT_RENDER_MODE_NORMAL);
+  full.DrawGlyph(bitmap, 1, 2, GlyphInk::Coverage);
   TextureImage shortened = MakeImage(8, 8);
   shortened.pixels.resize(8 * 4 * 4 + 6);  // four whole rows and a pixel and a half
-  shortened.DrawGlyph(bitmap, 1, 2, FT_RENDER_MODE_NORMAL);
+  shortened.DrawGlyph(bitmap, 1, 2, GlyphInk::Coverage);
   ASSERT_EQ(shortened.pixels.size(), 8u * 4 * 4 + 6);
   EXPECT_TRUE(std::equal(shortened.pixels.begin(), shortened.pixels.begin() + 8 * 4 * 4 + 4, full.pixels.begin()));
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,20 +17,6 @@ enum class TextEncoding : std::int32_t {
   Utf32BE = 4,
   Utf32LE = 5,
 };
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-// A buffered stream that closes itself.
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens `path` (bytes, UTF-8 by convention) with a stdio mode such as "rb",
-// closing whatever `handle` held before. False when it did not open.
-bool OpenFile(FileHandle& handle, const std::string& path, const char* mode);
-
-// Reads a regular file below 2 GiB whole. False, `bytes` untouched, when it
-// cannot be opened, is not a regular file, is too large or reads short.
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
 // Decodes a whole text one code point at a time: a file read into memory
 // (encoding from its byte-order mark, UTF-8 without one) or UTF-8 bytes the

@@ -1,4 +1,4 @@
-#include "config/unicode_reader.h"
+#include "text/unicode_reader.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,17 +239,6 @@ TEST(EncodeUtf8, RoundTripsThroughTheDecoder) {
     EXPECT_EQ(reader.NextCodePoint(), cp);
     EXPECT_TRUE(reader.AtEnd());
   }
-}
-
-TEST(OpenFile, ReplacesTheHandleItHeld) {
-  TempDirectory directory;
-  const std::string path = directory.Write("a", "x");
-  FileHandle handle;
-  ASSERT_TRUE(OpenFile(handle, path, "rb"));
-  EXPECT_FALSE(OpenFile(handle, directory.File("missing"), "rb"));
-  EXPECT_EQ(handle, nullptr);
-  ASSERT_TRUE(OpenFile(handle, directory.File("new"), "w"));
-  EXPECT_NE(std::fputs("y", handle.get()), EOF);
 }
 
 }  // namespace

@@ -1,17 +1,11 @@
-#include "config/unicode_reader.h"
+#include "text/unicode_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <initializer_list>
 
-#include <cstring>
-#include <new>
+#include "platform/file_reading.h"
 
 namespace zep {
 namespace {
-
-// Files are read whole, with a size that must fit a signed 32-bit count.
-constexpr std::uint64_t kMaxFileSize = 0x7FFFFFFFu;
 
 bool StartsWith(const std::uint8_t* data, std::uint64_t size,
                 std::initializer_list<std::uint8_t> mark) {
@@ -23,53 +17,7 @@ bool StartsWith(const std::uint8_t* data, std::uint64_t size,
   return true;
 }
 
-// Reads exactly the file's regular-file size into `bytes`.
-bool ReadOpenFile(std::FILE* file, std::vector<std::uint8_t>& bytes) {
-  struct stat status;
-  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > kMaxFileSize) return false;
-  const std::size_t size = static_cast<std::size_t>(status.st_size);
-  try {
-    bytes.assign(size, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return std::fread(bytes.data(), 1, size, file) == size && std::ferror(file) == 0;
-}
-
-bool IsReadOnlyMode(const char* mode) {
-  return mode[0] == 'r' && std::strchr(mode, '+') == nullptr;
-}
-
-// Opening a FIFO for reading would wait for a writer; opening without delay
-// and then switching back to ordinary blocking reads lets the caller see what
-// it opened (and a FIFO without writer simply reads as empty).
-std::FILE* OpenForReading(const std::string& path, const char* mode) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
-  const int flags = fcntl(descriptor, F_GETFL);
-  std::FILE* file = nullptr;
-  if (flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0) file = fdopen(descriptor, mode);
-  if (file == nullptr) close(descriptor);
-  return file;
-}
-
 }  // namespace
-
-bool OpenFile(FileHandle& handle, const std::string& path, const char* mode) {
-  handle.reset();
-  handle.reset(IsReadOnlyMode(mode) ? OpenForReading(path, mode) : std::fopen(path.c_str(), mode));
-  return handle != nullptr;
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-  FileHandle file;
-  if (!OpenFile(file, path, "rb")) return false;
-  std::vector<std::uint8_t> read;
-  if (!ReadOpenFile(file.get(), read)) return false;
-  bytes = std::move(read);
-  return true;
-}
 
 void UnicodeReader::Reset() {
   data_ = nullptr;
@@ -83,7 +31,7 @@ void UnicodeReader::Reset() {
 bool UnicodeReader::ReadFile(const std::string& path) {
   Reset();
   std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) return false;
+  if (!platform::ReadWholeFile(path, bytes)) return false;
   LoadBytes(std::move(bytes));
   return true;
 }

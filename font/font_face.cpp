@@ -1,0 +1,105 @@
+#include "font/font_face.h"
+
+#include <utility>
+
+#include "font/freetype_face.h"
+#include "font/freetype_handles.h"
+
+namespace zep {
+namespace {
+
+// FreeType sizes faces in whole pixels from 1 to 65535; anything else would
+// render degenerate glyphs or none at all.
+constexpr std::int32_t kMinPixelSize = 1;
+constexpr std::int32_t kMaxPixelSize = 0xFFFF;
+
+std::string NameOrEmpty(const char* name) { return name != nullptr ? name : ""; }
+std::string NameOrNull(const char* name) { return name != nullptr ? name : "(null)"; }
+
+std::string Line(const std::string& text) { return text + "\n"; }
+
+// The first bitmap strike only, however many the face has.
+std::string FirstStrikeReport(const FT_Bitmap_Size& strike) {
+  return Line(" available_sizes:") + Line("  width:  " + std::to_string(strike.width)) +
+         Line("  height: " + std::to_string(strike.height)) + Line("  size:   " + std::to_string(strike.size)) +
+         Line("  x_ppem: " + std::to_string(strike.x_ppem)) + Line("  y_ppem: " + std::to_string(strike.y_ppem));
+}
+
+}  // namespace
+
+// Members are destroyed in reverse order: the face before its library, both
+// before the bytes the face reads.
+struct FontFace::Handles {
+  FontBytes bytes;
+  FreeTypeLibrary library;
+  FreeTypeFace face;
+};
+
+FontFace::FontFace() = default;
+FontFace::~FontFace() = default;
+FontFace::FontFace(FontFace&&) noexcept = default;
+FontFace& FontFace::operator=(FontFace&&) noexcept = default;
+
+FaceOpening FontFace::Open(FontBytes bytes, std::int32_t pixelSize) {
+  handles_.reset();
+  auto handles = std::make_unique<Handles>();
+  handles->bytes = std::move(bytes);
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return FaceOpening::NoFreeType;
+  handles->library.reset(library);
+  FT_Face face = nullptr;
+  const std::vector<std::uint8_t>& data = *handles->bytes;
+  if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
+    return FaceOpening::Unreadable;
+  }
+  handles->face.reset(face);
+  handles_ = std::move(handles);
+  // A bitmap-only face without a strike of this size would render nothing.
+  const bool sized = pixelSize >= kMinPixelSize && pixelSize <= kMaxPixelSize &&
+                     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0;
+  return sized ? FaceOpening::Opened : FaceOpening::BadSize;
+}
+
+bool FontFace::IsOpen() const { return handles_ != nullptr; }
+
+std::string FontFace::FamilyName() const { return IsOpen() ? NameOrEmpty(handles_->face->family_name) : ""; }
+
+std::string FontFace::StyleName() const { return IsOpen() ? NameOrEmpty(handles_->face->style_name) : ""; }
+
+bool FontFace::IsBold() const { return IsOpen() && (handles_->face->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
+
+bool FontFace::IsItalic() const { return IsOpen() && (handles_->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+
+LineMetrics FontFace::Lines() const {
+  if (!IsOpen()) return {};
+  const FT_Size_Metrics& metrics = handles_->face->size->metrics;
+  return {static_cast<std::int32_t>(metrics.ascender >> 6), static_cast<std::int32_t>(metrics.height >> 6)};
+}
+
+std::vector<std::int32_t> FontFace::StrikeHeights() const {
+  std::vector<std::int32_t> heights;
+  if (!IsOpen() || handles_->face->available_sizes == nullptr) return heights;
+  for (FT_Int i = 0; i < handles_->face->num_fixed_sizes; ++i) heights.push_back(handles_->face->available_sizes[i].height);
+  return heights;
+}
+
+std::string FontFace::Report() const {
+  if (!IsOpen()) return {};
+  const FT_Face face = handles_->face.get();
+  std::string report = Line(" num_faces: " + std::to_string(face->num_faces)) +
+                       Line(" face_index: " + std::to_string(face->face_index)) +
+                       Line(" face_flags: " + std::to_string(face->face_flags)) +
+                       Line(" stype_flags: " + std::to_string(face->style_flags)) +
+                       Line(" num_glyphs: " + std::to_string(face->num_glyphs)) +
+                       Line(" family_name: " + NameOrNull(face->family_name)) +
+                       Line(" style_name: " + NameOrNull(face->style_name)) +
+                       Line(" num_fixed_sizes: " + std::to_string(face->num_fixed_sizes));
+  if (face->available_sizes != nullptr && face->num_fixed_sizes > 0) report += FirstStrikeReport(face->available_sizes[0]);
+  return report;
+}
+
+FT_Face FreeTypeAccess::FaceOf(const FontFace& face) {
+  return face.handles_ != nullptr ? face.handles_->face.get() : nullptr;
+}
+
+}  // namespace zep

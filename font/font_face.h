@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zep {
+
+// The whole font file; shared by every face opened over it, which read it
+// for as long as they live.
+using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// What opening a face at a pixel size gave.
+enum class FaceOpening {
+  Opened,
+  NoFreeType,  // FreeType could not be started
+  Unreadable,  // FreeType does not take the bytes as a font
+  BadSize,     // the face cannot be set to the pixel size; it stays open for its
+               // names and strikes, but renders nothing useful
+};
+
+// The face's ascender and line height at its pixel size, whole pixels.
+struct LineMetrics {
+  std::int32_t ascender = 0;
+  std::int32_t height = 0;
+};
+
+// Face 0 of a font file, opened with its own FreeType instance and sized in
+// pixels. The rest of the program sees fonts only through this type; FreeType
+// itself stays inside font/ and glyphs/ (see font/freetype_face.h).
+class FontFace {
+ public:
+  FontFace();
+  ~FontFace();
+  FontFace(FontFace&&) noexcept;
+  FontFace& operator=(FontFace&&) noexcept;
+
+  // Opens face 0 of `bytes` and sets its size to `pixelSize` pixels (width
+  // and height). Anything held before is released first; the face is open
+  // afterwards unless FreeType was not started or did not take the bytes.
+  FaceOpening Open(FontBytes bytes, std::int32_t pixelSize);
+  bool IsOpen() const;
+
+  // Empty when the face has no such name.
+  std::string FamilyName() const;
+  std::string StyleName() const;
+  bool IsBold() const;
+  bool IsItalic() const;
+  LineMetrics Lines() const;
+  // The pixel heights of the face's bitmap strikes, in the face's order.
+  std::vector<std::int32_t> StrikeHeights() const;
+  // The face report after its first line: the face's counts, flags and
+  // names, and its first bitmap strike if it has any. One line each.
+  std::string Report() const;
+
+ private:
+  struct Handles;
+  friend struct FreeTypeAccess;
+  std::unique_ptr<Handles> handles_;
+};
+
+}  // namespace zep

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zep::platform {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+// A buffered stream that closes itself.
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `path` (bytes, UTF-8 by convention) with a stdio mode such as "rb",
+// closing whatever `handle` held before. False when it did not open.
+bool OpenFile(FileHandle& handle, const std::string& path, const char* mode);
+
+// Reads a regular file below 2 GiB whole. False, `bytes` untouched, when it
+// cannot be opened, is not a regular file, is too large or reads short.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+}  // namespace zep::platform

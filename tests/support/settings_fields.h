@@ -1,0 +1,23 @@
+#pragma once
+
+#include <tuple>
+
+#include "config/settings.h"
+
+namespace zep::testing {
+
+// Every field of a settings record, for comparing whole records in tests.
+inline auto FieldsOf(const ConvertSettings& s) {
+  return std::tie(s.fontPath, s.textFiles, s.fontSize, s.palletWidth, s.palletHeight, s.pixelMode, s.outputBasePath,
+                  s.appendAsciiCharacter, s.appendHiragana, s.appendKatakana, s.outputJSONMetrics,
+                  s.outputBinaryMetrics, s.alignmentSize);
+}
+
+// The defaults, with `fontPath` as given.
+inline ConvertSettings DefaultsWithFontPath(const std::string& fontPath) {
+  ConvertSettings settings;
+  settings.fontPath = fontPath;
+  return settings;
+}
+
+}  // namespace zep::testing
