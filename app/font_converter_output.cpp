@@ -1,7 +1,6 @@
-#include "app/font_converter.h"
-
 #include <algorithm>
 
+#include "app/font_converter.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "messages/message_catalogue.h"
 #include "metrics/binary_metrics.h"

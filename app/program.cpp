@@ -67,10 +67,14 @@ int RunProgram(int argc, const char* const* argv) {
   SelectMessageLanguage();
   const CommandLine commandLine = ParseCommandLine(argc, argv);
   switch (commandLine.command) {
-    case Command::Version: return ShowVersion();
-    case Command::Help: return ShowHelp();
-    case Command::Init: return WriteConfigTemplate(commandLine.path);
-    case Command::Convert: break;
+    case Command::Version:
+      return ShowVersion();
+    case Command::Help:
+      return ShowHelp();
+    case Command::Init:
+      return WriteConfigTemplate(commandLine.path);
+    case Command::Convert:
+      break;
   }
   return RunConversion(commandLine.path);
 }

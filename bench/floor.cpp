@@ -10,6 +10,7 @@
 // CHARACTERS is a UTF-8 file; a character seen before, or one the font lacks,
 // is skipped.
 
+#include <ft2build.h>
 #include <png.h>
 
 #include <cstdio>
@@ -21,8 +22,6 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 // Owning handles only; the floor shares none of the tool's logic.
@@ -62,7 +61,10 @@ std::vector<std::uint32_t> DecodeUtf8(const std::vector<unsigned char>& bytes) {
 class Pages {
  public:
   Pages(int width, int height, int alignment, std::string prefix)
-      : width_(width), height_(height), alignment_(alignment), prefix_(std::move(prefix)),
+      : width_(width),
+        height_(height),
+        alignment_(alignment),
+        prefix_(std::move(prefix)),
         pixels_(static_cast<std::size_t>(width) * height * 4, 0) {}
 
   // Row packing: left to right, one pixel apart, a new row below the tallest

@@ -2,22 +2,22 @@
 //   list_characters built-in          the ASCII, hiragana, katakana and symbol sets
 //   list_characters FONT FIRST LAST   every code point in FIRST..LAST (hex) the font maps
 
+#include <ft2build.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "text/unicode_reader.h"
 #include "font/freetype_handles.h"
 #include "glyphs/character_sets.h"
+#include "text/unicode_reader.h"
 
 namespace {
 
 int ListBuiltIn() {
-  for (const std::string_view set : {zep::AsciiCharacters, zep::HiraganaCharacters, zep::KatakanaCharacters,
-                                     zep::JapaneseSymbols}) {
+  for (const std::string_view set :
+       {zep::AsciiCharacters, zep::HiraganaCharacters, zep::KatakanaCharacters, zep::JapaneseSymbols}) {
     std::fwrite(set.data(), 1, set.size(), stdout);
   }
   return 0;

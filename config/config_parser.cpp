@@ -40,8 +40,7 @@ LineEnd ReadLine(UnicodeReader& reader, Line& line, bool& afterCr) {
   }
 }
 bool IsValueKind(ConfigTokenKind kind) {
-  return kind == ConfigTokenKind::String || kind == ConfigTokenKind::Integer ||
-         kind == ConfigTokenKind::Real;
+  return kind == ConfigTokenKind::String || kind == ConfigTokenKind::Integer || kind == ConfigTokenKind::Real;
 }
 
 void ReportLine(int lineNumber) {
@@ -78,8 +77,7 @@ bool ConfigParser::ApplyLine(const std::vector<ConfigToken>& tokens, std::string
       currentSection_ = tokens[0].text;
       return true;
     case 3:
-      if (tokens[1].kind != ConfigTokenKind::Equals || !IsValueKind(tokens[0].kind) ||
-          !IsValueKind(tokens[2].kind)) {
+      if (tokens[1].kind != ConfigTokenKind::Equals || !IsValueKind(tokens[0].kind) || !IsValueKind(tokens[2].kind)) {
         return false;
       }
       StoreValue(section, tokens[0].text, tokens[2]);

@@ -19,13 +19,14 @@ inline constexpr const char* kDefaultNamePrefix = "font";
 // only place the defaults are written. Paths are byte strings (UTF-8 by
 // convention).
 struct ConvertSettings {
-  std::string fontPath;                // as configured; "~" is expanded later
-  std::string textFiles;               // character files separated by ':'
-  std::int32_t fontSize = 32;          // pixels
-  std::int32_t palletWidth = 256;      // page width, pixels
-  std::int32_t palletHeight = 256;     // page height, pixels
+  std::string fontPath;             // as configured; "~" is expanded later
+  std::string textFiles;            // character files separated by ':'
+  std::int32_t fontSize = 32;       // pixels
+  std::int32_t palletWidth = 256;   // page width, pixels
+  std::int32_t palletHeight = 256;  // page height, pixels
   PixelMode pixelMode = PixelMode::GrayScale;
-  std::string outputBasePath = std::string(kDefaultOutputPath) + kDefaultNamePrefix;  // OutputPath joined with NamePrefix
+  std::string outputBasePath =
+      std::string(kDefaultOutputPath) + kDefaultNamePrefix;  // OutputPath joined with NamePrefix
   bool appendAsciiCharacter = true;
   bool appendHiragana = false;
   bool appendKatakana = false;

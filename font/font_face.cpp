@@ -79,7 +79,8 @@ LineMetrics FontFace::Lines() const {
 std::vector<std::int32_t> FontFace::StrikeHeights() const {
   std::vector<std::int32_t> heights;
   if (!IsOpen() || handles_->face->available_sizes == nullptr) return heights;
-  for (FT_Int i = 0; i < handles_->face->num_fixed_sizes; ++i) heights.push_back(handles_->face->available_sizes[i].height);
+  for (FT_Int i = 0; i < handles_->face->num_fixed_sizes; ++i)
+    heights.push_back(handles_->face->available_sizes[i].height);
   return heights;
 }
 
@@ -94,7 +95,8 @@ std::string FontFace::Report() const {
                        Line(" family_name: " + NameOrNull(face->family_name)) +
                        Line(" style_name: " + NameOrNull(face->style_name)) +
                        Line(" num_fixed_sizes: " + std::to_string(face->num_fixed_sizes));
-  if (face->available_sizes != nullptr && face->num_fixed_sizes > 0) report += FirstStrikeReport(face->available_sizes[0]);
+  if (face->available_sizes != nullptr && face->num_fixed_sizes > 0)
+    report += FirstStrikeReport(face->available_sizes[0]);
   return report;
 }
 

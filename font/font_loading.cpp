@@ -17,10 +17,15 @@ bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontF
     opening = face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), pixelSize);
   }
   switch (opening) {
-    case FaceOpening::Opened: return true;
-    case FaceOpening::NoFreeType: PrintError(MessageId::FreeTypeInitFailed); break;
+    case FaceOpening::Opened:
+      return true;
+    case FaceOpening::NoFreeType:
+      PrintError(MessageId::FreeTypeInitFailed);
+      break;
     case FaceOpening::Unreadable:
-    case FaceOpening::BadSize: PrintError(MessageId::ReadFailed, {FormatArgument::String(resolvedPath)}); break;
+    case FaceOpening::BadSize:
+      PrintError(MessageId::ReadFailed, {FormatArgument::String(resolvedPath)});
+      break;
   }
   return false;
 }

@@ -114,9 +114,8 @@ bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& 
   std::set<DirectoryId> visited;
   for (const std::string& directory : fontDirectories) {
     if (directory.empty()) continue;
-    const bool found = IsBareFileName(resolvedPath)
-                           ? SearchFontTree(directory, resolvedPath, visited, fontData)
-                           : ReadCandidate(JoinPath(directory, resolvedPath), fontData);
+    const bool found = IsBareFileName(resolvedPath) ? SearchFontTree(directory, resolvedPath, visited, fontData)
+                                                    : ReadCandidate(JoinPath(directory, resolvedPath), fontData);
     if (found) return true;
   }
   return false;

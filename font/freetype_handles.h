@@ -1,9 +1,9 @@
 #pragma once
 
+#include <ft2build.h>
+
 #include <memory>
 #include <type_traits>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace zep {

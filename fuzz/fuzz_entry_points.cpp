@@ -1,13 +1,13 @@
 #include "fuzz/fuzz_entry_points.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "config/config_parser.h"
@@ -22,9 +22,9 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/locale.h"
+#include "text/unicode_reader.h"
 #include "texture/page_packer.h"
 #include "texture/texture_image.h"
-#include "text/unicode_reader.h"
 
 namespace zep::fuzz {
 namespace {
@@ -74,10 +74,20 @@ class InputCursor {
 
 // ---- configuration ----------------------------------------------------------
 
-constexpr const char* kSettingKeys[] = {
-    "FontPath", "TextFiles", "FontSize", "PalletWidth", "PalletHeight", "PixelMode", "OutputPath", "NamePrefix",
-    "AppendAsciiCharacter", "AppendHiragana", "AppendKatakana", "OutputJSONMetrics", "OutputBinaryMetrics",
-    "AlignmentSize"};
+constexpr const char* kSettingKeys[] = {"FontPath",
+                                        "TextFiles",
+                                        "FontSize",
+                                        "PalletWidth",
+                                        "PalletHeight",
+                                        "PixelMode",
+                                        "OutputPath",
+                                        "NamePrefix",
+                                        "AppendAsciiCharacter",
+                                        "AppendHiragana",
+                                        "AppendKatakana",
+                                        "OutputJSONMetrics",
+                                        "OutputBinaryMetrics",
+                                        "AlignmentSize"};
 
 // ---- Unicode decoding -------------------------------------------------------
 
@@ -193,12 +203,8 @@ void FuzzUnicodeReader(const std::uint8_t* data, std::size_t size) {
     bool alwaysRecognised;  // FF FE followed by 00 00 reads as UTF-32, not UTF-16
   };
   const Mark marks[] = {
-      {{}, false},
-      {{0xEF, 0xBB, 0xBF}, true},
-      {{0xFF, 0xFE}, true},
-      {{0xFE, 0xFF}, true},
-      {{0xFF, 0xFE, 0x00, 0x00}, true},
-      {{0x00, 0x00, 0xFE, 0xFF}, true},
+      {{}, false},          {{0xEF, 0xBB, 0xBF}, true},       {{0xFF, 0xFE}, true},
+      {{0xFE, 0xFF}, true}, {{0xFF, 0xFE, 0x00, 0x00}, true}, {{0x00, 0x00, 0xFE, 0xFF}, true},
   };
   for (const Mark& mark : marks) {
     // An exact-size buffer, so a read past the end is caught.
@@ -262,8 +268,10 @@ void FuzzFont(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<FuzzTarget>& FuzzTargets() {
   static const std::vector<FuzzTarget> targets = {
-      {"config_parser", FuzzConfigParser},         {"unicode_reader", FuzzUnicodeReader},
-      {"message_formatter", FuzzMessageFormatter}, {"shift_jis", FuzzShiftJis},
+      {"config_parser", FuzzConfigParser},
+      {"unicode_reader", FuzzUnicodeReader},
+      {"message_formatter", FuzzMessageFormatter},
+      {"shift_jis", FuzzShiftJis},
       {"font", FuzzFont},
   };
   return targets;

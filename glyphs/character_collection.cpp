@@ -12,8 +12,7 @@ namespace {
 
 constexpr SourceFlags kBuiltInSet{false, false};
 
-CharacterInfo MakeRecord(std::uint32_t code, const GlyphMetrics& metrics, bool countUses,
-                         std::uint32_t alignmentSize) {
+CharacterInfo MakeRecord(std::uint32_t code, const GlyphMetrics& metrics, bool countUses, std::uint32_t alignmentSize) {
   CharacterInfo info;
   info.code = code;
   info.width = metrics.width;
@@ -45,8 +44,10 @@ void AddCharacter(std::uint32_t code, SourceFlags flags, std::uint32_t alignment
                      {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
       }
       return;
-    case GlyphLoad::Failed: return;
-    case GlyphLoad::Rendered: break;
+    case GlyphLoad::Failed:
+      return;
+    case GlyphLoad::Rendered:
+      break;
   }
   table.emplace(code, MakeRecord(code, metrics, flags.countUses, alignmentSize));
 }
@@ -84,8 +85,8 @@ std::uint32_t AlignedCellSize(std::uint32_t size, std::uint32_t alignmentSize) {
   return (size + alignmentSize) & mask;
 }
 
-bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize,
-                   const MeasureGlyph& measure, CharacterTable& table) {
+bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize, const MeasureGlyph& measure,
+                   CharacterTable& table) {
   for (;;) {
     const std::uint32_t value = reader.NextCodePoint();
     const std::uint32_t code = value & ~InvalidCodeFlag;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "text/unicode_reader.h"
 #include "glyphs/character_info.h"
 #include "glyphs/glyph_metrics.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 
@@ -31,8 +31,8 @@ std::uint32_t AlignedCellSize(std::uint32_t size, std::uint32_t alignmentSize);
 // into `table` (measured once) and counting uses as `flags` say. Codes below
 // U+0020 are skipped; U+0000 ends the source. False, after the
 // InvalidCharacterCode error, when an undecodable sequence stops it.
-bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize,
-                   const MeasureGlyph& measure, CharacterTable& table);
+bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize, const MeasureGlyph& measure,
+                   CharacterTable& table);
 
 // The entries of a TextFiles value, split at every ':' as a stream reads
 // delimited items: "" gives none, "a::b" gives "a", "", "b", and a ':' at the

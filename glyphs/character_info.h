@@ -7,11 +7,11 @@ namespace zep {
 
 // One character's glyph metrics (pixels) and its cell on the texture pages.
 struct CharacterInfo {
-  std::uint32_t code = 0;           // Unicode code point
-  std::uint32_t width = 0;          // rendered bitmap width
-  std::uint32_t height = 0;         // rendered bitmap rows
-  std::uint32_t advance = 0;        // horizontal advance, whole pixels
-  std::int32_t bearingX = 0;        // whole pixels, rounded toward minus infinity
+  std::uint32_t code = 0;     // Unicode code point
+  std::uint32_t width = 0;    // rendered bitmap width
+  std::uint32_t height = 0;   // rendered bitmap rows
+  std::uint32_t advance = 0;  // horizontal advance, whole pixels
+  std::int32_t bearingX = 0;  // whole pixels, rounded toward minus infinity
   std::int32_t bearingY = 0;
   std::uint32_t useCount = 0;       // occurrences in the user's text files
   std::uint32_t textureX = 0;       // cell's left column on its page

@@ -46,11 +46,16 @@ FT_Int32 LoadFlagsOf(PixelMode mode) {
 
 BitmapFormat FormatOf(unsigned char pixelMode) {
   switch (pixelMode) {
-    case FT_PIXEL_MODE_MONO: return BitmapFormat::Mono;
-    case FT_PIXEL_MODE_GRAY2: return BitmapFormat::Gray2;
-    case FT_PIXEL_MODE_GRAY4: return BitmapFormat::Gray4;
-    case FT_PIXEL_MODE_GRAY: return BitmapFormat::Gray;
-    default: return BitmapFormat::Other;
+    case FT_PIXEL_MODE_MONO:
+      return BitmapFormat::Mono;
+    case FT_PIXEL_MODE_GRAY2:
+      return BitmapFormat::Gray2;
+    case FT_PIXEL_MODE_GRAY4:
+      return BitmapFormat::Gray4;
+    case FT_PIXEL_MODE_GRAY:
+      return BitmapFormat::Gray;
+    default:
+      return BitmapFormat::Other;
   }
 }
 

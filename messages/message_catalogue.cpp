@@ -62,9 +62,9 @@ struct CatalogueEntry {
 
 // Indexed by MessageId; both languages use the same placeholders in the same order.
 constexpr CatalogueEntry kCatalogue[] = {
-    {MessageId::CollectingCharacterData, "Collecting character data...",
-     "文字情報を収集中..."},
-    {MessageId::ConfigFileCreated, "A configuration file will be created: {}\nPlease open the configuration file and edit it.",
+    {MessageId::CollectingCharacterData, "Collecting character data...", "文字情報を収集中..."},
+    {MessageId::ConfigFileCreated,
+     "A configuration file will be created: {}\nPlease open the configuration file and edit it.",
      "新規作成: {}\n設定ファイルを開いて編集してください．"},
     {MessageId::InvalidCharacterCode, "Detected invalid character code: U+{f0>4X}",
      "不正な文字コードを検出しました: U+{f0>4X}"},
@@ -72,35 +72,23 @@ constexpr CatalogueEntry kCatalogue[] = {
      "パレットサイズに収まらない文字を検出しました: U+{X}: width {}: height {}"},
     {MessageId::UndefinedCharacter, "Detected undefined character: U+{f0>4X}({})",
      "未定義の文字を検出しました: U+{f0>4X}({})"},
-    {MessageId::ConvertFailed, "Failed to convert.",
-     "コンバートに失敗しました．"},
-    {MessageId::CreateFailed, "Failed to create '{}'.",
-     "'{}'の生成に失敗しました．"},
-    {MessageId::FreeTypeInitFailed, "Failed to initialize FreeType.",
-     "FreeTypeの初期化に失敗しました．"},
-    {MessageId::ReadFailed, "Failed to read '{}'.",
-     "'{}'の読み込みに失敗しました．"},
-    {MessageId::SaveTextureFailed, "Failed to save texture: {}",
-     "テクスチャの保存に失敗しました: {}"},
-    {MessageId::GeneratingTextures, "Generating textures...",
-     "テクスチャを生成中..."},
+    {MessageId::ConvertFailed, "Failed to convert.", "コンバートに失敗しました．"},
+    {MessageId::CreateFailed, "Failed to create '{}'.", "'{}'の生成に失敗しました．"},
+    {MessageId::FreeTypeInitFailed, "Failed to initialize FreeType.", "FreeTypeの初期化に失敗しました．"},
+    {MessageId::ReadFailed, "Failed to read '{}'.", "'{}'の読み込みに失敗しました．"},
+    {MessageId::SaveTextureFailed, "Failed to save texture: {}", "テクスチャの保存に失敗しました: {}"},
+    {MessageId::GeneratingTextures, "Generating textures...", "テクスチャを生成中..."},
     {MessageId::UsageHint, "Type 'zep-glyfbake --help' for usage.",
      "使用方法を知りたい場合は 'zep-glyfbake --help' と入力してください．"},
     {MessageId::HelpText, kEnglishHelpText, kJapaneseHelpText},
-    {MessageId::IgnoredArguments, "Ignored arguments after '{}'.",
-     "'{}'以降の引数は無視されました．"},
+    {MessageId::IgnoredArguments, "Ignored arguments after '{}'.", "'{}'以降の引数は無視されました．"},
     {MessageId::InvalidAlignmentSize, "The alignment size is incorrect: {}",
      "アライメントサイズが正しくありません: {}"},
-    {MessageId::FontPathNotSpecified, "'FontPath' is not specified.",
-     "'FontPath'が未指定です．"},
-    {MessageId::InputTextNotSpecified, "Input text is not specified.",
-     "入力テキストが未指定です．"},
-    {MessageId::OutputtingMetrics, "Outputting metrics data...",
-     "メトリクスデータを出力中..."},
-    {MessageId::Succeeded, "Succeeded.",
-     "成功．"},
-    {MessageId::UnsupportedPixelMode, "Unsupported pixel mode: {}",
-     "未対応のピクセルモード: {}"},
+    {MessageId::FontPathNotSpecified, "'FontPath' is not specified.", "'FontPath'が未指定です．"},
+    {MessageId::InputTextNotSpecified, "Input text is not specified.", "入力テキストが未指定です．"},
+    {MessageId::OutputtingMetrics, "Outputting metrics data...", "メトリクスデータを出力中..."},
+    {MessageId::Succeeded, "Succeeded.", "成功．"},
+    {MessageId::UnsupportedPixelMode, "Unsupported pixel mode: {}", "未対応のピクセルモード: {}"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 static_assert(kMessageCount == 20);
@@ -136,9 +124,8 @@ void SelectMessageLanguage() {
   const platform::ConsoleEncoding encoding = platform::CurrentConsoleEncoding();
   const bool showsJapanese =
       encoding == platform::ConsoleEncoding::Utf8 || encoding == platform::ConsoleEncoding::ShiftJis;
-  g_language = platform::UserLanguage() == platform::Language::Japanese && showsJapanese
-                   ? platform::Language::Japanese
-                   : platform::Language::English;
+  g_language = platform::UserLanguage() == platform::Language::Japanese && showsJapanese ? platform::Language::Japanese
+                                                                                         : platform::Language::English;
 }
 
 platform::Language GetMessageLanguage() { return g_language; }
@@ -163,12 +150,8 @@ void PrintInfo(MessageId id, const FormatArgumentList& arguments) {
   platform::WriteStandardOutput(UpToNul(GetMessageText(id, arguments)) + "\n");
 }
 
-void PrintError(MessageId id, const FormatArgumentList& arguments) {
-  PrintWithPrefix("Error: ", id, arguments);
-}
+void PrintError(MessageId id, const FormatArgumentList& arguments) { PrintWithPrefix("Error: ", id, arguments); }
 
-void PrintWarning(MessageId id, const FormatArgumentList& arguments) {
-  PrintWithPrefix("Warning: ", id, arguments);
-}
+void PrintWarning(MessageId id, const FormatArgumentList& arguments) { PrintWithPrefix("Warning: ", id, arguments); }
 
 }  // namespace zep

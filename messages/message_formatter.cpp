@@ -55,20 +55,41 @@ const char* ParsePlaceholder(const char* p, PlaceholderSpec& placeholder) {
   ReadNumber(p, placeholder.index);
   while (*p != '}') {
     switch (*p++) {
-      case '\0': return nullptr;
-      case '+': placeholder.showPlus = true; break;
-      case ',': placeholder.grouping = true; break;
-      case '~': placeholder.keepIndex = true; break;
-      case '.': ReadNumber(p, placeholder.precision); break;
-      case '>': ReadNumber(p, placeholder.width); break;
-      case '<': ReadNumber(p, placeholder.width); placeholder.width = -placeholder.width; break;
-      case 'X': placeholder.hexMode = HexMode::Upper; ReadNumber(p, placeholder.hexDigits); break;
-      case 'x': placeholder.hexMode = HexMode::Lower; ReadNumber(p, placeholder.hexDigits); break;
+      case '\0':
+        return nullptr;
+      case '+':
+        placeholder.showPlus = true;
+        break;
+      case ',':
+        placeholder.grouping = true;
+        break;
+      case '~':
+        placeholder.keepIndex = true;
+        break;
+      case '.':
+        ReadNumber(p, placeholder.precision);
+        break;
+      case '>':
+        ReadNumber(p, placeholder.width);
+        break;
+      case '<':
+        ReadNumber(p, placeholder.width);
+        placeholder.width = -placeholder.width;
+        break;
+      case 'X':
+        placeholder.hexMode = HexMode::Upper;
+        ReadNumber(p, placeholder.hexDigits);
+        break;
+      case 'x':
+        placeholder.hexMode = HexMode::Lower;
+        ReadNumber(p, placeholder.hexDigits);
+        break;
       case 'f':
         if (*p == '\0') return nullptr;
         placeholder.fill = *p++;
         break;
-      default: break;  // bytes that start no item are ignored, so {0:X} equals {0X}
+      default:
+        break;  // bytes that start no item are ignored, so {0:X} equals {0X}
     }
   }
   placeholder.width = ClampField(placeholder.width);
@@ -127,9 +148,8 @@ std::string RenderFloatDecimal(float number, const PlaceholderSpec& placeholder)
   const float magnitude = std::fabs(number);
   const float whole = std::floor(magnitude);
   // Floats at or beyond 2^64 saturate to the largest 64-bit magnitude.
-  const std::uint64_t integer = whole >= 18446744073709551616.0f
-                                    ? std::numeric_limits<std::uint64_t>::max()
-                                    : static_cast<std::uint64_t>(whole);
+  const std::uint64_t integer =
+      whole >= 18446744073709551616.0f ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(whole);
   std::string text = number < 0 ? "-" : (placeholder.showPlus ? "+" : "");
   text += IntegerDigits(integer, placeholder.grouping, thousands);
   const char point = FirstCharacter(separators.decimalPoint);
@@ -139,8 +159,7 @@ std::string RenderFloatDecimal(float number, const PlaceholderSpec& placeholder)
 }
 
 std::string RenderIntegerDecimal(const FormatArgument& argument, const PlaceholderSpec& placeholder) {
-  const bool negative = argument.type == FormatArgumentType::Signed &&
-                        static_cast<std::int64_t>(argument.value) < 0;
+  const bool negative = argument.type == FormatArgumentType::Signed && static_cast<std::int64_t>(argument.value) < 0;
   // Two's complement negation keeps the most negative value exact.
   const std::uint64_t magnitude = negative ? (~argument.value + 1) : argument.value;
   const char thousands = FirstCharacter(platform::GetNumericSeparators().thousandsSeparator);
@@ -168,10 +187,14 @@ std::string RenderArgument(const FormatArgument& argument, const PlaceholderSpec
     case FormatArgumentType::Float:
       if (placeholder.hexMode != HexMode::None) return RenderHex(argument.value, placeholder);
       return RenderFloatDecimal(FloatOf(argument), placeholder);
-    case FormatArgumentType::Pointer: return RenderHex(argument.value, placeholder);
-    case FormatArgumentType::Boolean: return (argument.value & 0xFF) != 0 ? "TRUE" : "FALSE";
-    case FormatArgumentType::String: return argument.text;
-    default: return "N/A";
+    case FormatArgumentType::Pointer:
+      return RenderHex(argument.value, placeholder);
+    case FormatArgumentType::Boolean:
+      return (argument.value & 0xFF) != 0 ? "TRUE" : "FALSE";
+    case FormatArgumentType::String:
+      return argument.text;
+    default:
+      return "N/A";
   }
 }
 
@@ -190,9 +213,7 @@ FormatArgument FormatArgument::Signed(std::int64_t number) {
   return {FormatArgumentType::Signed, static_cast<std::uint64_t>(number), {}};
 }
 
-FormatArgument FormatArgument::Unsigned(std::uint64_t number) {
-  return {FormatArgumentType::Unsigned, number, {}};
-}
+FormatArgument FormatArgument::Unsigned(std::uint64_t number) { return {FormatArgumentType::Unsigned, number, {}}; }
 
 FormatArgument FormatArgument::Float(float number) {
   std::uint32_t bits;
@@ -200,13 +221,9 @@ FormatArgument FormatArgument::Float(float number) {
   return {FormatArgumentType::Float, bits, {}};
 }
 
-FormatArgument FormatArgument::Boolean(bool flag) {
-  return {FormatArgumentType::Boolean, flag ? 1u : 0u, {}};
-}
+FormatArgument FormatArgument::Boolean(bool flag) { return {FormatArgumentType::Boolean, flag ? 1u : 0u, {}}; }
 
-FormatArgument FormatArgument::String(std::string bytes) {
-  return {FormatArgumentType::String, 0, std::move(bytes)};
-}
+FormatArgument FormatArgument::String(std::string bytes) { return {FormatArgumentType::String, 0, std::move(bytes)}; }
 
 FormatArgument FormatArgument::Pointer(const void* address) {
   return {FormatArgumentType::Pointer, reinterpret_cast<std::uintptr_t>(address), {}};

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "text/unicode_reader.h"
 #include "messages/shift_jis_map.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {
@@ -20,8 +20,7 @@ constexpr std::uint32_t kSingleByteLimit = 255;
 const ShiftJisMapEntry* FindEntry(std::uint32_t codePoint) {
   const ShiftJisMapEntry* end = ShiftJisMap + kShiftJisMapSize;
   const ShiftJisMapEntry* entry = std::lower_bound(
-      ShiftJisMap, end, codePoint,
-      [](const ShiftJisMapEntry& e, std::uint32_t value) { return e.codePoint < value; });
+      ShiftJisMap, end, codePoint, [](const ShiftJisMapEntry& e, std::uint32_t value) { return e.codePoint < value; });
   return entry != end && entry->codePoint == codePoint ? entry : nullptr;
 }
 

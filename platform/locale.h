@@ -9,7 +9,7 @@ enum class Language { English, Japanese };
 
 // How the console expects text outside ASCII.
 enum class ConsoleEncoding {
-  Other,     // anything else: text is printed as it is
+  Other,  // anything else: text is printed as it is
   Utf8,
   ShiftJis,  // text is converted before it is printed
 };

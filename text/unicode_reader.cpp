@@ -7,8 +7,7 @@
 namespace zep {
 namespace {
 
-bool StartsWith(const std::uint8_t* data, std::uint64_t size,
-                std::initializer_list<std::uint8_t> mark) {
+bool StartsWith(const std::uint8_t* data, std::uint64_t size, std::initializer_list<std::uint8_t> mark) {
   if (size < mark.size()) return false;
   std::uint64_t i = 0;
   for (std::uint8_t byte : mark) {
@@ -77,10 +76,13 @@ std::uint32_t UnicodeReader::NextCodePoint() {
   if (position_ >= size_) return 0;
   switch (encoding_) {
     case TextEncoding::Utf16BE:
-    case TextEncoding::Utf16LE: return NextUtf16();
+    case TextEncoding::Utf16LE:
+      return NextUtf16();
     case TextEncoding::Utf32BE:
-    case TextEncoding::Utf32LE: return NextUtf32();
-    default: return NextUtf8();
+    case TextEncoding::Utf32LE:
+      return NextUtf32();
+    default:
+      return NextUtf8();
   }
 }
 

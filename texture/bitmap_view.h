@@ -18,7 +18,7 @@ enum class BitmapFormat {
 struct BitmapView {
   std::uint32_t width = 0;  // pixels
   std::uint32_t rows = 0;
-  std::int32_t pitch = 0;   // bytes from one row to the next; below 0, rows are stored bottom first
+  std::int32_t pitch = 0;  // bytes from one row to the next; below 0, rows are stored bottom first
   BitmapFormat format = BitmapFormat::Gray;
   const std::uint8_t* buffer = nullptr;
 };

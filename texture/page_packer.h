@@ -6,12 +6,12 @@ namespace zep {
 
 // Where one cell goes, as decided by PagePacker::Place.
 struct CellPlacement {
-  bool fits = false;                  // false: the cell is not smaller than an empty page
-  bool pageFinished = false;          // `finishedPage` must be saved before this cell is drawn
+  bool fits = false;          // false: the cell is not smaller than an empty page
+  bool pageFinished = false;  // `finishedPage` must be saved before this cell is drawn
   std::uint32_t finishedPage = 0;
-  std::uint32_t x = 0;                // cell's left column, pixels
-  std::uint32_t y = 0;                // cell's top row, pixels
-  std::uint32_t page = 0;             // page index from 0
+  std::uint32_t x = 0;     // cell's left column, pixels
+  std::uint32_t y = 0;     // cell's top row, pixels
+  std::uint32_t page = 0;  // page index from 0
 };
 
 // Lays cells out row by row on pages of a fixed size, one pixel apart. A cell
@@ -37,10 +37,10 @@ class PagePacker {
 
   std::int32_t pageWidth_;
   std::int32_t pageHeight_;
-  std::uint32_t x_ = 0;         // where the next cell of the row would start
-  std::uint32_t y_ = 0;         // top of the current row
+  std::uint32_t x_ = 0;  // where the next cell of the row would start
+  std::uint32_t y_ = 0;  // top of the current row
   std::uint32_t page_ = 0;
-  std::uint32_t rowHeight_ = 0; // tallest cell drawn in the current row
+  std::uint32_t rowHeight_ = 0;  // tallest cell drawn in the current row
 };
 
 }  // namespace zep

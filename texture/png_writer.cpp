@@ -28,8 +28,7 @@ bool EncodePng(const TextureImage& image, std::FILE* stream) {
   description.flags = 0;
   const std::uint32_t rowBytes = ChannelsOf(image.format) * static_cast<std::uint32_t>(image.width);
   const png_int_32 rowStride = static_cast<png_int_32>(rowBytes);
-  const bool written =
-      png_image_write_to_stdio(&description, stream, 0, image.pixels.data(), rowStride, nullptr) != 0;
+  const bool written = png_image_write_to_stdio(&description, stream, 0, image.pixels.data(), rowStride, nullptr) != 0;
   png_image_free(&description);
   return written;
 }

@@ -16,7 +16,9 @@ float Linear(std::uint8_t channel) { return std::pow(channel / 255.0f, 2.2f); }
 // Writes one pixel of `format` at `pixel`, with the gray level already known.
 void StorePixel(std::uint8_t* pixel, ImageFormat format, Color color, std::uint8_t gray) {
   switch (format) {
-    case ImageFormat::Gray: pixel[0] = gray; break;
+    case ImageFormat::Gray:
+      pixel[0] = gray;
+      break;
     case ImageFormat::GrayAlpha:
       pixel[0] = gray;
       pixel[1] = color.alpha;
@@ -55,7 +57,8 @@ std::uint8_t CoverageAt(const BitmapView& bitmap, const std::uint8_t* row, unsig
       const unsigned int bits = (row[k >> 1] >> (4 - 4 * (k & 1))) & 0xF;
       return static_cast<std::uint8_t>(bits * 255 / 15);
     }
-    default: return row[k];
+    default:
+      return row[k];
   }
 }
 
@@ -63,10 +66,14 @@ std::uint8_t CoverageAt(const BitmapView& bitmap, const std::uint8_t* row, unsig
 
 std::uint32_t ChannelsOf(ImageFormat format) {
   switch (format) {
-    case ImageFormat::Gray: return 1;
-    case ImageFormat::GrayAlpha: return 2;
-    case ImageFormat::RGB: return 3;
-    case ImageFormat::RGBA: return 4;
+    case ImageFormat::Gray:
+      return 1;
+    case ImageFormat::GrayAlpha:
+      return 2;
+    case ImageFormat::RGB:
+      return 3;
+    case ImageFormat::RGBA:
+      return 4;
   }
   return 0;
 }

@@ -2,10 +2,9 @@
 // exit status 1 and its message on standard error (or, where the tool accepts
 // the input, with status 0 and complete output), never with a crash or a
 // sanitizer report, and must leave every file of an earlier good run as it was.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +14,8 @@
 #include <vector>
 
 #include "tests/support/run_tool.h"
-#include "tests/support/test_fonts.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/test_fonts.h"
 
 namespace zep {
 namespace {
@@ -26,10 +25,10 @@ using zep::testing::CanRunUnprivileged;
 using zep::testing::kDejaVuSans;
 using zep::testing::ReadFileBytes;
 using zep::testing::RunOptions;
-using zep::testing::Utf16Le;
 using zep::testing::RunTool;
 using zep::testing::TempDirectory;
 using zep::testing::ToolRun;
+using zep::testing::Utf16Le;
 
 const std::string kSeedFonts = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/";
 const std::string kConvertFailed = "Error: Failed to convert.\n";
@@ -44,7 +43,6 @@ std::string SaveFailed(const std::string& path) {
 std::string Config(const std::string& fontPath, const std::string& extra = "") {
   return "FontPath = " + fontPath + "\nOutputPath = out/\nFontSize = 16\n" + extra;
 }
-
 
 // Deterministic noise.
 std::string NoiseBytes(std::size_t count, std::uint32_t seed) {
@@ -148,9 +146,9 @@ void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
 
 struct BadInputCase {
   const char* name;
-  std::function<void(Scene&)> prepare;  // before the earlier good run
-  std::function<void(Scene&)> spoil;    // after it, right before the bad run; may be empty
-  int exitStatus;                       // 1, or 0 where the tool accepts the input
+  std::function<void(Scene&)> prepare;             // before the earlier good run
+  std::function<void(Scene&)> spoil;               // after it, right before the bad run; may be empty
+  int exitStatus;                                  // 1, or 0 where the tool accepts the input
   std::function<std::string(const Scene&)> error;  // the whole of standard error
 };
 
@@ -190,23 +188,46 @@ void RunCases(const std::vector<BadInputCase>& cases) {
 
 TEST(BadInputTest, ConfigurationFiles) {
   RunCases({
-      {"integer too large", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 99999999999\n"); }, {}, 1,
+      {"integer too large",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 99999999999\n"); },
+       {},
+       1,
        Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
       {"real too large",
-       [](Scene& s) { s.config = Config(kDejaVuSans, "PalletWidth = 1" + std::string(40, '0') + ".5\n"); }, {}, 1,
+       [](Scene& s) { s.config = Config(kDejaVuSans, "PalletWidth = 1" + std::string(40, '0') + ".5\n"); },
+       {},
+       1,
        Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
       // U+0000 ends a line like a line feed, so the 6 after it stands alone.
       {"NUL byte in a value",
-       [](Scene& s) { s.config = Config(kDejaVuSans, std::string("FontSize = 1\0" "6\n", 15)); }, {}, 1,
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, std::string("FontSize = 1\0"
+                                                    "6\n",
+                                                    15));
+       },
+       {},
+       1,
        Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
-      {"1 MB line", [](Scene& s) { s.config = Config(std::string(1 << 20, 'a')); }, {}, 1,
+      {"1 MB line",
+       [](Scene& s) { s.config = Config(std::string(1 << 20, 'a')); },
+       {},
+       1,
        Fixed(ReadFailed(std::string(1 << 20, 'a')))},
-      {"unclosed quote", [](Scene& s) { s.config = Config("\"" + kDejaVuSans); }, {}, 1,
+      {"unclosed quote",
+       [](Scene& s) { s.config = Config("\"" + kDejaVuSans); },
+       {},
+       1,
        Fixed("parser error: line 1\n" + ReadFailed("run.config"))},
-      {"byte-order mark only", [](Scene& s) { s.config = "\xEF\xBB\xBF"; }, {}, 1,
+      {"byte-order mark only",
+       [](Scene& s) { s.config = "\xEF\xBB\xBF"; },
+       {},
+       1,
        Fixed("Error: 'FontPath' is not specified.\n")},
       // An incomplete last UTF-16 unit ends the text; the lines before it apply.
-      {"odd-length UTF-16", [](Scene& s) { s.config = "\xFF\xFE" + Utf16Le(Config(kDejaVuSans)) + "x"; }, {}, 0,
+      {"odd-length UTF-16",
+       [](Scene& s) { s.config = "\xFF\xFE" + Utf16Le(Config(kDejaVuSans)) + "x"; },
+       {},
+       0,
        Fixed("")},
       // A lone low surrogate is taken as a character, so the path names no
       // file; a lone high surrogate as the last unit ends the text.
@@ -214,7 +235,9 @@ TEST(BadInputTest, ConfigurationFiles) {
        [](Scene& s) {
          s.config = "\xFF\xFE" + Utf16Le("FontPath = ") + std::string("\x00\xDC", 2) + Utf16Le("x.ttf\n") + "\x3D\xD8";
        },
-       {}, 1, Fixed(ReadFailed("\xED\xB0\x80x.ttf"))},
+       {},
+       1,
+       Fixed(ReadFailed("\xED\xB0\x80x.ttf"))},
       {"missing", [](Scene&) {}, [](Scene& s) { fs::remove(s.Path("run.config")); }, 1,
        Fixed(ReadFailed("run.config"))},
       {"a directory", [](Scene&) {},
@@ -228,29 +251,43 @@ TEST(BadInputTest, ConfigurationFiles) {
 
 TEST(BadInputTest, TextFiles) {
   RunCases({
-      {"missing", [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = missing.txt\n"); }, {}, 1,
+      {"missing",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = missing.txt\n"); },
+       {},
+       1,
        Fixed(ReadFailed("missing.txt") + kConvertFailed)},
       {"a directory",
        [](Scene& s) {
          s.MakeDirectory("chars");
          s.config = Config(kDejaVuSans, "TextFiles = chars\n");
        },
-       {}, 1, Fixed(ReadFailed("chars") + kConvertFailed)},
-      {"a device", [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = /dev/zero\n"); }, {}, 1,
+       {},
+       1,
+       Fixed(ReadFailed("chars") + kConvertFailed)},
+      {"a device",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = /dev/zero\n"); },
+       {},
+       1,
        Fixed(ReadFailed("/dev/zero") + kConvertFailed)},
       {"a FIFO without writer",
        [](Scene& s) {
          ASSERT_EQ(mkfifo(s.Path("fifo").c_str(), 0644), 0);
          s.config = Config(kDejaVuSans, "TextFiles = fifo\n");
        },
-       {}, 1, Fixed(ReadFailed("fifo") + kConvertFailed)},
+       {},
+       1,
+       Fixed(ReadFailed("fifo") + kConvertFailed)},
       // The rest of that file is abandoned; the collection goes on and the run succeeds.
       {"invalid UTF-8",
        [](Scene& s) {
-         s.Write("chars.txt", "AB\x80" "CD");
+         s.Write("chars.txt",
+                 "AB\x80"
+                 "CD");
          s.config = Config(kDejaVuSans, "TextFiles = chars.txt\n");
        },
-       {}, 0, Fixed("Error: Detected invalid character code: U+0080\n")},
+       {},
+       0,
+       Fixed("Error: Detected invalid character code: U+0080\n")},
   });
 }
 
@@ -260,7 +297,9 @@ TEST(BadInputTest, Fonts) {
   auto fontCase = [](const char* name, std::string bytes, int exitStatus = 1,
                      const std::string& extra = "") -> BadInputCase {
     return {name,
-            [bytes, extra](Scene& s) { s.config = Config(s.Write("font.bin", bytes), extra); }, {}, exitStatus,
+            [bytes, extra](Scene& s) { s.config = Config(s.Write("font.bin", bytes), extra); },
+            {},
+            exitStatus,
             [exitStatus](const Scene& s) { return exitStatus == 0 ? "" : ReadFailed(s.Path("font.bin")); }};
   };
   RunCases({
@@ -272,16 +311,28 @@ TEST(BadInputTest, Fonts) {
       // FreeType leaves out the table the cut shortens, here the last one (prep).
       fontCase("truncated by one byte", dejaVu.substr(0, dejaVu.size() - 1), 0),
       fontCase("random bytes", NoiseBytes(4096, 1)),
-      {"corrupted glyph data", [dejaVu](Scene& s) { s.config = Config(s.Write("font.bin", WithNoisyGlyphs(dejaVu))); },
-       {}, 1, [](const Scene& s) { return ReadFailed(s.Path("font.bin")) + kConvertFailed; }},
+      {"corrupted glyph data",
+       [dejaVu](Scene& s) { s.config = Config(s.Write("font.bin", WithNoisyGlyphs(dejaVu))); },
+       {},
+       1,
+       [](const Scene& s) { return ReadFailed(s.Path("font.bin")) + kConvertFailed; }},
       // Face 0 of a collection is used.
       fontCase("a collection", ReadFileBytes(kSeedFonts + "tiny.ttc"), 0),
       fontCase("bitmap-only at a size it lacks", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf")),
       fontCase("bitmap-only at its own size", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf"), 0, "FontSize = 8\n"),
-      {"a directory", [](Scene& s) { s.MakeDirectory("fonts"); s.config = Config(s.Path("fonts")); }, {}, 1,
+      {"a directory",
+       [](Scene& s) {
+         s.MakeDirectory("fonts");
+         s.config = Config(s.Path("fonts"));
+       },
+       {},
+       1,
        [](const Scene& s) { return ReadFailed(s.Path("fonts")); }},
       // FreeType sets the size but refuses to render glyphs beyond 32767 pixels.
-      {"a size too large to render", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 65535\n"); }, {}, 1,
+      {"a size too large to render",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 65535\n"); },
+       {},
+       1,
        Fixed(ReadFailed(kDejaVuSans) + kConvertFailed)},
   });
 }
@@ -304,14 +355,19 @@ TEST(BadInputTest, PageSizes) {
 
 TEST(BadInputTest, OutputPlaces) {
   RunCases({
-      {"missing directory", [](Scene& s) { s.config = Config(kDejaVuSans, "OutputPath = missing/\n"); }, {}, 1,
+      {"missing directory",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "OutputPath = missing/\n"); },
+       {},
+       1,
        Fixed(SaveFailed("missing/font_00.png"))},
       {"a file in the directory's place",
        [](Scene& s) {
          s.Write("plain", "x");
          s.config = Config(kDejaVuSans, "OutputPath = plain/\n");
        },
-       {}, 1, Fixed(SaveFailed("plain/font_00.png"))},
+       {},
+       1,
+       Fixed(SaveFailed("plain/font_00.png"))},
       {"a directory in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
          fs::remove(s.Path("out/font_00.png"));
@@ -333,7 +389,9 @@ TEST(BadInputTest, OutputPlaces) {
          s.config = Config(kDejaVuSans);
          s.options.fileSizeLimit = 2000;
        },
-       {}, 1, Fixed(SaveFailed("out/font_00.png"))},
+       {},
+       1,
+       Fixed(SaveFailed("out/font_00.png"))},
   });
 }
 
@@ -345,27 +403,36 @@ TEST(BadInputTest, ReadOnlyOutputDirectory) {
          s.config = Config(kDejaVuSans);
          s.options.unprivileged = true;
        },
-       {}, 1, Fixed(SaveFailed("out/font_00.png"))},
+       {},
+       1,
+       Fixed(SaveFailed("out/font_00.png"))},
   });
 }
 
 TEST(BadInputTest, Environment) {
   RunCases({
-      {"HOME unset", [](Scene& s) { s.config = Config("~/fonts/DejaVuSans.ttf"); }, {}, 1,
+      {"HOME unset",
+       [](Scene& s) { s.config = Config("~/fonts/DejaVuSans.ttf"); },
+       {},
+       1,
        Fixed(ReadFailed("/fonts/DejaVuSans.ttf"))},
       {"ZEP_FONT_PATH naming a file",
        [](Scene& s) {
          s.environment["ZEP_FONT_PATH"] = s.Write("plain", "x");
          s.config = Config("absent-font.ttf");
        },
-       {}, 1, Fixed(ReadFailed("absent-font.ttf"))},
+       {},
+       1,
+       Fixed(ReadFailed("absent-font.ttf"))},
       // The search goes on past it to the system font directories.
       {"ZEP_FONT_PATH naming a file, font installed",
        [](Scene& s) {
          s.environment["ZEP_FONT_PATH"] = s.Write("plain", "x");
          s.config = Config("DejaVuSans.ttf");
        },
-       {}, 0, Fixed("")},
+       {},
+       0,
+       Fixed("")},
   });
 }
 

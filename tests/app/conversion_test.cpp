@@ -1,6 +1,7 @@
 // Whole conversions run through the real executable: console output, page
 // files decoded back to pixels, and both metrics files.
 
+#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <png.h>
@@ -15,25 +16,23 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "font/freetype_handles.h"
 #include "glyphs/character_info.h"
-#include "text/unicode_reader.h"
 #include "tests/support/png_file.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FilesIn;
 using testing::DecodedPng;
 using testing::DecodePngAsRgba;
+using testing::FilesIn;
 using testing::kDejaVuReport;
 using testing::kDejaVuSans;
 using testing::kIpaGothic;
@@ -42,9 +41,6 @@ using testing::ReadFileBytes;
 using testing::RunTool;
 using testing::TempDirectory;
 using testing::ToolRun;
-
-
-
 
 const char kEnglishProgress[] =
     "Collecting character data...\n"
@@ -119,8 +115,7 @@ class GlyphSource {
 
   Glyph Render(std::uint32_t code) const {
     Glyph glyph;
-    if (!face_ || FT_Load_Char(face_.get(), code, FT_LOAD_DEFAULT) != 0 ||
-        FT_Render_Glyph(face_->glyph, mode_) != 0) {
+    if (!face_ || FT_Load_Char(face_.get(), code, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face_->glyph, mode_) != 0) {
       ADD_FAILURE() << "FreeType cannot render U+" << std::hex << code;
       return glyph;
     }
@@ -213,10 +208,10 @@ void ExpectPage(const std::string& path, std::uint32_t width, std::uint32_t heig
     if (std::equal(expected.begin() + at, expected.begin() + at + 4, png.pixels.begin() + at)) continue;
     if (differing++ == 0) {
       const std::size_t pixel = at / 4;
-      ADD_FAILURE() << path << ": pixel (" << pixel % width << ", " << pixel / width << ") is ("
-                    << +png.pixels[at] << ", " << +png.pixels[at + 1] << ", " << +png.pixels[at + 2] << ", "
-                    << +png.pixels[at + 3] << "), expected (" << +expected[at] << ", " << +expected[at + 1]
-                    << ", " << +expected[at + 2] << ", " << +expected[at + 3] << ")";
+      ADD_FAILURE() << path << ": pixel (" << pixel % width << ", " << pixel / width << ") is (" << +png.pixels[at]
+                    << ", " << +png.pixels[at + 1] << ", " << +png.pixels[at + 2] << ", " << +png.pixels[at + 3]
+                    << "), expected (" << +expected[at] << ", " << +expected[at + 1] << ", " << +expected[at + 2]
+                    << ", " << +expected[at + 3] << ")";
     }
   }
   EXPECT_EQ(differing, 0u) << path << ": differing pixels";
@@ -241,8 +236,7 @@ std::string JsonObject(const Members& members, int depth, bool last) {
   const std::string indent(depth, '\t');
   std::string text = indent + "{\n";
   for (std::size_t i = 0; i < members.size(); ++i) {
-    text += indent + "\t\"" + members[i].first + "\" : " + members[i].second +
-            (i + 1 < members.size() ? ",\n" : "\n");
+    text += indent + "\t\"" + members[i].first + "\" : " + members[i].second + (i + 1 < members.size() ? ",\n" : "\n");
   }
   return text + indent + (last ? "}\n" : "},\n");
 }
@@ -289,8 +283,8 @@ void AppendLittleEndian(std::string& bytes, std::uint32_t value) {
 
 std::string ExpectedHeader(std::uint32_t characterCount, const FontInfo& info) {
   std::string bytes;
-  for (std::uint32_t field : {0x3BA5E2D0u, 0u, characterCount, info.size, info.maxHeight, info.texturePageCount,
-                              info.alignmentSize, 0u}) {
+  for (std::uint32_t field :
+       {0x3BA5E2D0u, 0u, characterCount, info.size, info.maxHeight, info.texturePageCount, info.alignmentSize, 0u}) {
     AppendLittleEndian(bytes, field);
   }
   return bytes;
@@ -364,8 +358,8 @@ std::vector<CharacterInfo> RecordsFromBinary(const std::string& bytes) {
 
 // Every field but the use count, which the binary file does not carry.
 std::array<std::int64_t, 11> Placed(const CharacterInfo& r) {
-  return {r.code, r.width, r.height, r.advance, r.bearingX, r.bearingY, r.textureX, r.textureY, r.textureWidth,
-          r.textureHeight, r.texturePage};
+  return {r.code,     r.width,    r.height,       r.advance,       r.bearingX,   r.bearingY,
+          r.textureX, r.textureY, r.textureWidth, r.textureHeight, r.texturePage};
 }
 
 // Metrics as FreeType gives them and the cell padded by the alignment rule.

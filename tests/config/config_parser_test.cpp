@@ -85,8 +85,8 @@ const LookupCase kLookupCases[] = {
     {"n = -2147483520.0", "n", "-2147483520.0", -2147483520, Flag::True},
     {"n = 2147483648.0", "n", "2147483648.0", kIntDefault, Flag::True},
     {"n = -2147483648.0", "n", "-2147483648.0", kIntDefault, Flag::True},
-    {"n = 300000000000000000000000000000000000000.0", "n", "300000000000000000000000000000000000000.0",
-     kIntDefault, Flag::True},
+    {"n = 300000000000000000000000000000000000000.0", "n", "300000000000000000000000000000000000000.0", kIntDefault,
+     Flag::True},
     // Keys keep their characters, whatever their kind.
     {"1 = x", "1 ", "x", kIntDefault, Flag::Default},  // a number keeps its blanks
     {"Yes = x", "Yes", "x", kIntDefault, Flag::Default},
@@ -125,9 +125,9 @@ TEST(ConfigParser, AbsentKeysGiveTheDefault) {
   } cases[] = {
       {"", "FontPath"},
       {"\xEF\xBB\xBF", "FontPath"},
-      {"fontpath = x", "FontPath"},          // letter case matters
+      {"fontpath = x", "FontPath"},           // letter case matters
       {"[Fonts]\nFontPath = x", "FontPath"},  // a section hides it
-      {"TextFiles =", "TextFiles"},          // "key =" stores nothing
+      {"TextFiles =", "TextFiles"},           // "key =" stores nothing
       {"= value", "value"},
       {"# FontPath = x", "FontPath"},
   };
@@ -220,7 +220,9 @@ TEST(ConfigParser, ReadsEveryEncoding) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"UTF-8 with mark", "\xEF\xBB\xBF" "k = v\r\nn = 5\r\n"},
+      {"UTF-8 with mark",
+       "\xEF\xBB\xBF"
+       "k = v\r\nn = 5\r\n"},
       {"UTF-16 LE", MarkedUtf16Le("k = v\r\nn = 5\r\n")},
       {"UTF-32 BE", Utf32Be("k = v\nn = 5")},
       // An incomplete last unit ends the text after the line before it.
@@ -244,9 +246,15 @@ TEST(ConfigParser, ReadsEveryEncoding) {
 }
 
 TEST(ConfigParser, KeepsLoneSurrogatesAsThreeByteText) {
-  const ParseResult result = ParseFile(std::string("\xFF\xFE" "k\0=\0\x00\xDC" "a\0", 10));
+  const ParseResult result =
+      ParseFile(std::string("\xFF\xFE"
+                            "k\0=\0\x00\xDC"
+                            "a\0",
+                            10));
   ASSERT_TRUE(result.ok);
-  EXPECT_EQ(result.parser.GetString("k"), "\xED\xB0\x80" "a");
+  EXPECT_EQ(result.parser.GetString("k"),
+            "\xED\xB0\x80"
+            "a");
 }
 
 TEST(ConfigParser, HandlesMegabyteLines) {
@@ -274,7 +282,6 @@ TEST(ConfigParser, HandlesMegabyteLines) {
     EXPECT_EQ(result.error, "parser error: line 2\n");
   }
 }
-
 
 }  // namespace
 }  // namespace zep

@@ -114,22 +114,11 @@ TEST(ConfigParserTokenize, SplitsLinesIntoTypedTokens) {
 
 TEST(ConfigParserTokenize, RejectsUnclosedDelimitersAndNumbersItCannotHold) {
   const std::string cases[] = {
-      "key = \"abc",
-      "\"",
-      "[abc",
-      "[",
-      "key = [",
+      "key = \"abc", "\"", "[abc", "[", "key = [",
       // No number to read at all.
-      "-",
-      "- 5",
-      "-.",
-      "-. ",
-      "- .5",
+      "-", "- 5", "-.", "-. ", "- .5",
       // Outside 32 bits.
-      "2147483648",
-      "-2147483649",
-      "99999999999999999999999999999999",
-      std::string(40, '9') + ".0",
+      "2147483648", "-2147483649", "99999999999999999999999999999999", std::string(40, '9') + ".0",
       "340282356779733661637539395458142568448.0",  // rounds up past the largest float
       "0." + std::string(50, '0') + "1",            // rounds to zero
   };

@@ -106,7 +106,7 @@ TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {
       "FontPath = f\nAppendAsciiCharacter = No\nAppendKatakana = yes",
       "FontPath = f\nAppendAsciiCharacter = No\nTextFiles = x",
       "FontPath = f\nAppendAsciiCharacter = maybe",  // a word keeps the default
-      "FontPath = f\nFontSize = 2147483648.0",      // too large for GetInt: default
+      "FontPath = f\nFontSize = 2147483648.0",       // too large for GetInt: default
   };
   for (const std::string& config : configs) {
     const LoadResult result = LoadText(config);
@@ -158,12 +158,10 @@ struct ErrorCase {
 };
 
 const ErrorCase kErrorCases[] = {
-    {"syntax error", "FontPath = f\n\"open\n",
-     "parser error: line 2\nError: Failed to read '{}'.\n",
+    {"syntax error", "FontPath = f\n\"open\n", "parser error: line 2\nError: Failed to read '{}'.\n",
      "parser error: line 2\nError: '{}'の読み込みに失敗しました．\n", true},
     {"empty file", "", "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
-    {"mark only", "\xEF\xBB\xBF", "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n",
-     false},
+    {"mark only", "\xEF\xBB\xBF", "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
     {"FontPath without value", "FontPath =\n", "Error: 'FontPath' is not specified.\n",
      "Error: 'FontPath'が未指定です．\n", false},
     {"FontPath in a section", "[Font]\nFontPath = f\n", "Error: 'FontPath' is not specified.\n",
@@ -172,8 +170,8 @@ const ErrorCase kErrorCases[] = {
      "Error: 'FontPath'が未指定です．\n", false},
     {"FontPath missing and pixel mode bad", "PixelMode = x\nAlignmentSize = 3\n",
      "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
-    {"pixel mode in lower case", "FontPath = f\nPixelMode = grayscale\n",
-     "Error: Unsupported pixel mode: grayscale\n", "Error: 未対応のピクセルモード: grayscale\n", false},
+    {"pixel mode in lower case", "FontPath = f\nPixelMode = grayscale\n", "Error: Unsupported pixel mode: grayscale\n",
+     "Error: 未対応のピクセルモード: grayscale\n", false},
     {"pixel mode as a number", "FontPath = f\nPixelMode = 1  \n", "Error: Unsupported pixel mode: 1  \n",
      "Error: 未対応のピクセルモード: 1  \n", false},
     {"pixel mode empty", "FontPath = f\nPixelMode = \"\"\n", "Error: Unsupported pixel mode: \n",
@@ -192,14 +190,12 @@ const ErrorCase kErrorCases[] = {
      "Error: アライメントサイズが正しくありません: 3\n", false},
     {"alignment 128", "FontPath = f\nAlignmentSize = 128\n", "Error: The alignment size is incorrect: 128\n",
      "Error: アライメントサイズが正しくありません: 128\n", false},
-    {"alignment -1", "FontPath = f\nAlignmentSize = -1\n",
-     "Error: The alignment size is incorrect: 4294967295\n",
+    {"alignment -1", "FontPath = f\nAlignmentSize = -1\n", "Error: The alignment size is incorrect: 4294967295\n",
      "Error: アライメントサイズが正しくありません: 4294967295\n", false},
     {"alignment -2147483648", "FontPath = f\nAlignmentSize = -2147483648\n",
      "Error: The alignment size is incorrect: 2147483648\n",
      "Error: アライメントサイズが正しくありません: 2147483648\n", false},
-    {"alignment -2.5", "FontPath = f\nAlignmentSize = -2.5\n",
-     "Error: The alignment size is incorrect: 4294967294\n",
+    {"alignment -2.5", "FontPath = f\nAlignmentSize = -2.5\n", "Error: The alignment size is incorrect: 4294967294\n",
      "Error: アライメントサイズが正しくありません: 4294967294\n", false},
 };
 

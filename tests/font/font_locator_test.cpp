@@ -94,8 +94,8 @@ TEST_F(FontSearchTest, RelativePathWithFoldersIsJoinedToEachPlace) {
 }
 
 TEST_F(FontSearchTest, UnusableCandidatesArePassedOver) {
-  root_.Write("a.ttf", "");                       // empty
-  fs::create_directory(root_.File("env/a.ttf"));  // a directory named like the font
+  root_.Write("a.ttf", "");                                      // empty
+  fs::create_directory(root_.File("env/a.ttf"));                 // a directory named like the font
   ASSERT_EQ(mkfifo(root_.File("user/a.ttf").c_str(), 0600), 0);  // opening it would block
   // 2 GiB, sparse: too large to hold.
   ASSERT_EQ(truncate(root_.Write("system1/a.ttf", "x").c_str(), std::int64_t{1} << 31), 0);

@@ -62,9 +62,9 @@ TEST(CharacterCollectionTest, AlignedCellSizeGrowsToTheNextMultipleAbove) {
     std::uint32_t cell;
   };
   const Case cases[] = {
-      {7, 2, 8},   {8, 2, 10},  {9, 2, 10},   {10, 2, 12}, {8, 8, 16},   {7, 8, 8},   {0, 8, 8},
-      {0, 2, 2},   {1, 4, 4},   {4, 4, 8},    {31, 32, 32}, {64, 64, 128}, {1, 64, 64}, {17, 16, 32},
-      {0, 0, 0},   {13, 0, 13}, {255, 0, 255},
+      {7, 2, 8},   {8, 2, 10},   {9, 2, 10}, {10, 2, 12}, {8, 8, 16},    {7, 8, 8},
+      {0, 8, 8},   {0, 2, 2},    {1, 4, 4},  {4, 4, 8},   {31, 32, 32},  {64, 64, 128},
+      {1, 64, 64}, {17, 16, 32}, {0, 0, 0},  {13, 0, 13}, {255, 0, 255},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AlignedCellSize(c.size, c.alignment), c.cell) << c.size << " aligned to " << c.alignment;
@@ -141,7 +141,10 @@ TEST(CharacterCollectionTest, InvalidSequenceStopsTheSourceWithAnError) {
   FakeFont font;
   CharacterTable table;
   platform::ScopedConsoleCapture console;
-  EXPECT_FALSE(AddText("A\x80" "B", kCounted, font, table));
+  EXPECT_FALSE(
+      AddText("A\x80"
+              "B",
+              kCounted, font, table));
   EXPECT_EQ(console.Error(), "Error: Detected invalid character code: U+0080\n");
   EXPECT_EQ(console.Output(), "");
   EXPECT_EQ(UseCounts(table), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}}));
@@ -163,7 +166,10 @@ TEST(CharacterCollectionTest, MissingCharactersAreWarnedAboutAtEveryOccurrence) 
     font.missing = {0x3042};
     CharacterTable table;
     platform::ScopedConsoleCapture console;
-    EXPECT_TRUE(AddText("\xE3\x81\x82\xE3\x81\x82" "A\xE3\x81\x82\n\xE3\x81\x82\xE3\x81\x82", c.flags, font, table));
+    EXPECT_TRUE(
+        AddText("\xE3\x81\x82\xE3\x81\x82"
+                "A\xE3\x81\x82\n\xE3\x81\x82\xE3\x81\x82",
+                c.flags, font, table));
     EXPECT_EQ(console.Error(), c.warnings);
     EXPECT_EQ(table.count(0x3042), 0u);
     EXPECT_EQ(table.count('A'), 1u);
@@ -257,7 +263,7 @@ TEST_F(CollectCharactersTest, BuiltInSetsGiveTheirSizes) {
     std::size_t records;
   };
   const Case cases[] = {
-      {true, false, false, 94},       {false, true, false, 82 + 14}, {false, false, true, 82 + 14},
+      {true, false, false, 94},          {false, true, false, 82 + 14},         {false, false, true, 82 + 14},
       {false, true, true, 82 + 82 + 14}, {true, true, true, 94 + 82 + 82 + 14}, {false, false, false, 0},
   };
   for (const Case& c : cases) {
@@ -283,7 +289,10 @@ TEST_F(CollectCharactersTest, BuiltInSetsGiveTheirSizes) {
 
 TEST_F(CollectCharactersTest, TextFilesCountUsesOnTopOfTheBuiltInSets) {
   settings_.appendAsciiCharacter = true;
-  settings_.textFiles = files_.Write("a.txt", "AAB\n\r\t") + ":" + files_.Write("b.txt", "\xE3\x81\x82" "A");
+  settings_.textFiles = files_.Write("a.txt", "AAB\n\r\t") + ":" +
+                        files_.Write("b.txt",
+                                     "\xE3\x81\x82"
+                                     "A");
   ASSERT_TRUE(Collect());
   EXPECT_EQ(table_.size(), 95u);
   EXPECT_EQ(table_.at('A').useCount, 3u);
@@ -337,8 +346,8 @@ TEST_F(CollectCharactersTest, UnreadableTextFileFailsWithItsNameAsWritten) {
 
 TEST_F(CollectCharactersTest, FailureKeepsEarlierFilesAndThePreviousResults) {
   sorted_.resize(3);
-  settings_.textFiles = files_.Write("1.txt", "A") + ":" + files_.Write("2.txt", "B") + ":" +
-                        files_.File("3.txt") + ":" + files_.Write("4.txt", "D");
+  settings_.textFiles = files_.Write("1.txt", "A") + ":" + files_.Write("2.txt", "B") + ":" + files_.File("3.txt") +
+                        ":" + files_.Write("4.txt", "D");
   platform::ScopedConsoleCapture console;
   EXPECT_FALSE(Collect());
   EXPECT_EQ(UseCounts(table_), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}, {'B', 1}}));
@@ -347,8 +356,13 @@ TEST_F(CollectCharactersTest, FailureKeepsEarlierFilesAndThePreviousResults) {
 }
 
 TEST_F(CollectCharactersTest, InvalidTextStopsOnlyItsOwnFile) {
-  settings_.textFiles = files_.Write("bad.txt", "A\xFF" "B") + ":" + files_.Write("good.txt", "C") + ":" +
-                        files_.Write("utf16.txt", std::string("\xFF\xFE" "D\0E", 5));  // cut-off last unit
+  settings_.textFiles = files_.Write("bad.txt",
+                                     "A\xFF"
+                                     "B") +
+                        ":" + files_.Write("good.txt", "C") + ":" +
+                        files_.Write("utf16.txt", std::string("\xFF\xFE"
+                                                              "D\0E",
+                                                              5));  // cut-off last unit
   platform::ScopedConsoleCapture console;
   EXPECT_TRUE(Collect());
   EXPECT_EQ(console.Error(), "Error: Detected invalid character code: U+00FF\n");

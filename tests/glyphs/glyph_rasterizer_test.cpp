@@ -26,8 +26,8 @@ class GlyphRasterizerTest : public ::testing::Test {
   }
 
   // Checks every `step`-th code in [first, last] the face maps.
-  void ExpectMeasureEqualsRender(const std::string& path, std::int32_t pixelSize, PixelMode mode,
-                                 std::uint32_t first, std::uint32_t last, std::uint32_t step) {
+  void ExpectMeasureEqualsRender(const std::string& path, std::int32_t pixelSize, PixelMode mode, std::uint32_t first,
+                                 std::uint32_t last, std::uint32_t step) {
     const FontFace face = Open(path, pixelSize);
     GlyphRasterizer rasterizer(face, mode);
     int checked = 0;
@@ -63,7 +63,8 @@ TEST_F(GlyphRasterizerTest, MeasureGivesTheRenderedSizeInBothModes) {
   };
   for (const Case& test : cases) {
     for (const PixelMode mode : {PixelMode::GrayScale, PixelMode::Monochrome}) {
-      SCOPED_TRACE(test.font + " at " + std::to_string(test.size) + (mode == PixelMode::Monochrome ? " mono" : " gray"));
+      SCOPED_TRACE(test.font + " at " + std::to_string(test.size) +
+                   (mode == PixelMode::Monochrome ? " mono" : " gray"));
       ExpectMeasureEqualsRender(test.font, test.size, mode, test.first, test.last, test.step);
     }
   }

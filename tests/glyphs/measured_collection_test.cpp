@@ -99,7 +99,9 @@ TEST(MeasuredCollection, CharactersTheFontLacksAreWarnedAbout) {
   TempDirectory files;
   ConvertSettings settings;
   settings.appendAsciiCharacter = false;
-  settings.textFiles = files.Write("chars.txt", "A\xE6\xBC\xA2" "A");
+  settings.textFiles = files.Write("chars.txt",
+                                   "A\xE6\xBC\xA2"
+                                   "A");
   const Collected result = Collect(kDejaVuSans, settings);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.error, "Warning: Detected undefined character: U+6F22(\xE6\xBC\xA2)\n");

@@ -116,9 +116,8 @@ TEST(ShiftJisMapTable, FixedRowsAndAbsences) {
     std::uint16_t shiftJis;
   };
   const Row rows[] = {
-      {0x005C, 0x815F}, {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA},
-      {0x2015, 0x815C}, {0x2016, 0x8161}, {0x2212, 0x817C}, {0x301C, 0x8160},
-      {0x3042, 0x82A0}, {0x4E00, 0x88EA}, {0xFF0E, 0x8144}, {0xFFE5, 0x818F},
+      {0x005C, 0x815F}, {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00AC, 0x81CA}, {0x2015, 0x815C}, {0x2016, 0x8161},
+      {0x2212, 0x817C}, {0x301C, 0x8160}, {0x3042, 0x82A0}, {0x4E00, 0x88EA}, {0xFF0E, 0x8144}, {0xFFE5, 0x818F},
   };
   for (const Row& row : rows) {
     const ShiftJisMapEntry* entry = Entry(row.codePoint);
@@ -143,12 +142,17 @@ TEST(ShiftJisMessages, JapaneseTextsComeBackAsShiftJis) {
   };
   const Case cases[] = {
       {MessageId::Succeeded, {}, "\x90\xAC\x8C\xF7\x81\x44"},
-      {MessageId::ReadFailed, {A::String("a.txt")},
-       "'a.txt'\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44"},
-      {MessageId::UndefinedCharacter, {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
+      {MessageId::ReadFailed,
+       {A::String("a.txt")},
+       "'a.txt'"
+       "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44"},
+      {MessageId::UndefinedCharacter,
+       {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
        "\x96\xA2\x92\xE8\x8B\x60\x82\xCC\x95\xB6\x8E\x9A\x82\xF0\x8C\x9F\x8F\x6F\x82\xB5\x82\xDC\x82\xB5\x82\xBD"
        ": U+3042(\x82\xA0)"},
-      {MessageId::GeneratingTextures, {}, "\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xF0\x90\xB6\x90\xAC\x92\x86..."},
+      {MessageId::GeneratingTextures,
+       {},
+       "\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xF0\x90\xB6\x90\xAC\x92\x86..."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Hex(GetMessageText(c.id, c.arguments)), Hex(c.expected)) << static_cast<int>(c.id);
@@ -175,10 +179,14 @@ TEST(ShiftJisMessages, EnglishTextsKeepTheirAsciiAndConvertArguments) {
   const Case cases[] = {
       {MessageId::ReadFailed, {A::String("a.txt")}, "Failed to read 'a.txt'."},
       {MessageId::ReadFailed, {A::String("dir/\xE3\x81\x82.txt")}, "Failed to read 'dir/\x82\xA0.txt'."},
-      {MessageId::UndefinedCharacter, {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
+      {MessageId::UndefinedCharacter,
+       {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
        "Detected undefined character: U+3042(\x82\xA0)"},
-      {MessageId::ReadFailed, {A::String("C:\\caf\xC3\xA9\\\xC3\xBF\xF0\x9F\x98\x80")},
-       "Failed to read 'C:\\caf\xE9\\??" "??" "'."},
+      {MessageId::ReadFailed,
+       {A::String("C:\\caf\xC3\xA9\\\xC3\xBF\xF0\x9F\x98\x80")},
+       "Failed to read 'C:\\caf\xE9\\??"
+       "??"
+       "'."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Hex(GetMessageText(c.id, c.arguments)), Hex(c.expected)) << static_cast<int>(c.id);
@@ -202,9 +210,10 @@ TEST(ShiftJisMessages, OtherCodePagesReturnTheExpandedText) {
     std::string expected;
   };
   const Case cases[] = {
-      {{{"LANG", "ja_JP.UTF-8"}}, "'\xE3\x81\x82\xC3\xBF'\xE3\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC"
-                                  "\xE3\x81\xBF\xE3\x81\xAB\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE"
-                                  "\xE3\x81\x97\xE3\x81\x9F\xEF\xBC\x8E"},
+      {{{"LANG", "ja_JP.UTF-8"}},
+       "'\xE3\x81\x82\xC3\xBF'\xE3\x81\xAE\xE8\xAA\xAD\xE3\x81\xBF\xE8\xBE\xBC"
+       "\xE3\x81\xBF\xE3\x81\xAB\xE5\xA4\xB1\xE6\x95\x97\xE3\x81\x97\xE3\x81\xBE"
+       "\xE3\x81\x97\xE3\x81\x9F\xEF\xBC\x8E"},
       {{{"LANG", "en_US.UTF-8"}}, "Failed to read '\xE3\x81\x82\xC3\xBF'."},
       {{{"LANG", "en_US.ISO-8859-1"}}, "Failed to read '\xE3\x81\x82\xC3\xBF'."},
       {{}, "Failed to read '\xE3\x81\x82\xC3\xBF'."},
@@ -227,8 +236,8 @@ TEST(ShiftJisMessages, CodePageIsAskedOnEveryCall) {
 
 TEST(ShiftJisProgramRun, InitFailurePrintsTheJapaneseErrorInShiftJis) {
   testing::TempDirectory directory;
-  const auto run = testing::RunTool({"init", "missing/\xE3\x81\x82.config"}, {{"LANG", "ja_JP.SJIS"}},
-                                    directory.Path());
+  const auto run =
+      testing::RunTool({"init", "missing/\xE3\x81\x82.config"}, {{"LANG", "ja_JP.SJIS"}}, directory.Path());
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(Hex(run.error),

@@ -75,8 +75,9 @@ TEST(BinaryMetrics, NoCharactersGiveTheHeaderAlone) {
   FontSummary font;
   font.fontSize = -1;  // signed fields keep their bits
   font.alignmentSize = 64;
-  EXPECT_EQ(EncodeBinaryMetrics({}, font), Bytes({0xD0, 0xE2, 0xA5, 0x3B, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF,
-                                                  0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(EncodeBinaryMetrics({}, font),
+            Bytes({0xD0, 0xE2, 0xA5, 0x3B, 0, 0, 0, 0, 0,    0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                   0,    0,    0,    0,    0, 0, 0, 0, 0x40, 0, 0, 0, 0,    0,    0,    0}));
 }
 
 TEST(BinaryMetrics, FileHasRecordsInCodeOrder) {
@@ -91,7 +92,7 @@ TEST(BinaryMetrics, FileHasRecordsInCodeOrder) {
                                Bytes({0x00, 0xF6, 0x01, 0})};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(file.substr(32 + 44 * i, 4), codes[i]) << "record " << i;
   EXPECT_EQ(file.substr(32 + 4, 40), kRecordOfA.substr(4));  // the rest of a record is unchanged by sorting
-  ASSERT_EQ(characters.size(), 4u);  // the caller's sequence is left in code order too
+  ASSERT_EQ(characters.size(), 4u);                          // the caller's sequence is left in code order too
   EXPECT_EQ(characters.front().code, 0x41u);
   EXPECT_EQ(characters.back().code, 0x1F600u);
 }

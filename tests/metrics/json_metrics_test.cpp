@@ -30,9 +30,7 @@ CharacterInfo Character(std::uint32_t code, std::uint32_t width, std::uint32_t a
   return info;
 }
 
-CharacterTable SampleTable() {
-  return {{65, Character(65, 19, 19, 1, 20, 0)}, {66, Character(66, 15, 18, 2, 16, 21)}};
-}
+CharacterTable SampleTable() { return {{65, Character(65, 19, 19, 1, 20, 0)}, {66, Character(66, 15, 18, 2, 16, 21)}}; }
 
 FontSummary SampleFont() {
   FontSummary font;
@@ -92,9 +90,7 @@ const char kSampleDocument[] =
     "\t}\n"
     "}";
 
-TEST(JsonMetrics, TwoCharacterDocument) {
-  EXPECT_EQ(FormatJsonMetrics(SampleTable(), SampleFont()), kSampleDocument);
-}
+TEST(JsonMetrics, TwoCharacterDocument) { EXPECT_EQ(FormatJsonMetrics(SampleTable(), SampleFont()), kSampleDocument); }
 
 TEST(JsonMetrics, EmptyTableHasOnlyFontInfo) {
   FontSummary font;
@@ -128,7 +124,10 @@ TEST(JsonMetrics, NumbersAndNames) {
        "\t\t\t\t\"bearingX\" : -1,\n"},
       {"all bits of an unsigned field", [](CharacterTable& t, FontSummary&) { t[65].useCount = 0xFFFFFFFFu; },
        "\t\t\t\t\"useCount\" : 4294967295,\n"},
-      {"code above the basic plane", [](CharacterTable& t, FontSummary&) { t = {{0x1F600, t[65]}}; },
+      {"code above the basic plane",
+       [](CharacterTable& t, FontSummary&) {
+         t = {{0x1F600, t[65]}};
+       },
        "\t\t\t\t\"code\" : 128512,\n"},
       {"non-ASCII family name", [](CharacterTable&, FontSummary& f) { f.familyName = "S\xC3\xA4mple \xE3\x82\xB4"; },
        "\t\t\t\"familyName\" : \"S\\u00e4mple \\u30b4\",\n"},

@@ -43,8 +43,7 @@ bool CanRunUnprivileged() {
   return geteuid() == 0 && FindNobody(user, group);
 }
 
-ToolRun RunTool(const std::vector<std::string>& arguments,
-                const std::map<std::string, std::string>& environment,
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                 const std::string& workingDirectory, const RunOptions& options) {
   uid_t user = 0;
   gid_t group = 0;

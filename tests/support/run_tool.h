@@ -21,8 +21,7 @@ struct RunOptions {
 
 // Runs zep-glyfbake with `arguments` in `workingDirectory`, with exactly the
 // given environment (nothing inherited), and collects both streams.
-ToolRun RunTool(const std::vector<std::string>& arguments,
-                const std::map<std::string, std::string>& environment = {},
+ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment = {},
                 const std::string& workingDirectory = ".", const RunOptions& options = {});
 
 // Whether RunOptions::unprivileged can work here: the process is root and the

@@ -73,10 +73,9 @@ TEST(PngWriter, PageFileNames) {
     std::string expected;
   };
   const Case cases[] = {
-      {"./font", 0, "./font_00.png"},      {"./font", 9, "./font_09.png"},
-      {"./font", 10, "./font_10.png"},     {"./font", 99, "./font_99.png"},
-      {"./font", 100, "./font_100.png"},   {"out/ui", 10, "out/ui_10.png"},
-      {"out/", 1, "out/_01.png"},          {"x", 4294967295u, "x_4294967295.png"},
+      {"./font", 0, "./font_00.png"},  {"./font", 9, "./font_09.png"},         {"./font", 10, "./font_10.png"},
+      {"./font", 99, "./font_99.png"}, {"./font", 100, "./font_100.png"},      {"out/ui", 10, "out/ui_10.png"},
+      {"out/", 1, "out/_01.png"},      {"x", 4294967295u, "x_4294967295.png"},
   };
   for (const Case& test : cases) EXPECT_EQ(PageFileName(test.base, test.page), test.expected);
 }

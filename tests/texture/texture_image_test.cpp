@@ -65,10 +65,8 @@ TEST(TextureImageTest, CreateRefusesSizesOutsideTheLimitsWithoutAllocating) {
     std::int32_t height;
   };
   const Case cases[] = {
-      {0, 16},          {16, 0},          {0, 0},       {-1, 16},           {16, -256},
-      {INT32_MIN, 1},   {1, INT32_MIN},   {INT32_MAX, 1}, {1000001, 1},     {1, 1000001},
-      {65536, 65536},   {1000000, 1000000},
-      {32768, 32768},  // exactly 4 GiB
+      {0, 16},        {16, 0},      {0, 0},       {-1, 16},       {16, -256},         {INT32_MIN, 1}, {1, INT32_MIN},
+      {INT32_MAX, 1}, {1000001, 1}, {1, 1000001}, {65536, 65536}, {1000000, 1000000}, {32768, 32768},  // exactly 4 GiB
   };
   for (const Case& c : cases) {
     TextureImage image;
@@ -239,7 +237,8 @@ TEST(TextureImageTest, DrawGlyphScalesPackedGrayLevels) {
     TextureImage image = MakeImage(4, 1);
     image.DrawGlyph(MakeBitmap(1, c.width, 2, c.format, c.bytes), 0, 0, GlyphInk::Coverage);
     for (unsigned int k = 0; k < c.width; ++k) {
-      EXPECT_EQ(PixelOf(image, k, 0), (Rgba{255, 255, 255, c.alphas[k]})) << static_cast<int>(c.format) << " column " << k;
+      EXPECT_EQ(PixelOf(image, k, 0), (Rgba{255, 255, 255, c.alphas[k]}))
+          << static_cast<int>(c.format) << " column " << k;
     }
   }
 }
@@ -275,11 +274,10 @@ TEST(TextureImageTest, DrawGlyphDropsPixelsBeyondTheEdges) {
   };
   // A 3 x 2 glyph on a 4 x 4 page.
   const Case cases[] = {
-      {3, 0, 2},          // only its first column stays
-      {-2, 0, 2},         // only its last column
-      {0, 3, 3},          // only its first row
-      {-3, -2, 0},        {4, 0, 0},
-      {INT32_MAX, 0, 0},  {0, INT32_MAX, 0}, {INT32_MIN, INT32_MIN, 0},
+      {3, 0, 2},   // only its first column stays
+      {-2, 0, 2},  // only its last column
+      {0, 3, 3},   // only its first row
+      {-3, -2, 0}, {4, 0, 0}, {INT32_MAX, 0, 0}, {0, INT32_MAX, 0}, {INT32_MIN, INT32_MIN, 0},
   };
   std::vector<unsigned char> bytes(6, 0xFF);
   for (const Case& c : cases) {
