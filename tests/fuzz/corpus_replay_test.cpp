@@ -54,7 +54,7 @@ TEST_P(CorpusReplayTest, EveryCorpusInputRunsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplayTest, ::testing::ValuesIn(TargetNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& instance) { return instance.param; });
 
 // Real fonts reach glyph code that the tiny seed fonts do not.
 TEST(CorpusReplayTest, InstalledFontsRunCleanly) {
