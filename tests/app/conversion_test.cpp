@@ -68,8 +68,16 @@ void WriteConfig(const TempDirectory& directory, const Settings& settings) {
   directory.Write("test.config", text);
 }
 
-ToolRun Convert(const TempDirectory& directory, const std::string& language = "en_US.UTF-8") {
-  return RunTool({"test.config"}, {{"LANG", language}}, directory.Path());
+// Writes the configuration, converts it and expects a clean run: status 0,
+// the face report and the progress in `language`, nothing on standard error.
+void ConvertCleanly(const TempDirectory& directory, const Settings& settings, const std::string& faceReport,
+                    const std::string& language = "en_US.UTF-8") {
+  WriteConfig(directory, settings);
+  const ToolRun run = RunTool({"test.config"}, {{"LANG", language}}, directory.Path());
+  const std::string progress = language.rfind("ja", 0) == 0 ? kJapaneseProgress : kEnglishProgress;
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.output, faceReport + progress);
+  EXPECT_EQ(run.error, "");
 }
 
 std::string PageName(const std::string& base, std::uint32_t page) {
@@ -404,20 +412,17 @@ TEST(Conversion, SmallRunWritesExactPagesAndMetrics) {
   TempDirectory directory;
   fs::create_directory(directory.File("pages"));
   directory.Write("chars.txt", "ABB.|");
-  WriteConfig(directory, {{"FontPath", Quoted(kDejaVuSans)},
-                          {"OutputPath", "pages"},
-                          {"NamePrefix", "dejavu"},
-                          {"TextFiles", "chars.txt"},
-                          {"AppendAsciiCharacter", "No"},
-                          {"FontSize", "32"},
-                          {"PalletWidth", "50"},
-                          {"PalletHeight", "50"},
-                          {"AlignmentSize", "2"}});
-
-  const ToolRun run = Convert(directory);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kDejaVuSans + ":\n" + kDejaVuReport + kEnglishProgress);
-  EXPECT_EQ(run.error, "");
+  ConvertCleanly(directory,
+                 {{"FontPath", Quoted(kDejaVuSans)},
+                  {"OutputPath", "pages"},
+                  {"NamePrefix", "dejavu"},
+                  {"TextFiles", "chars.txt"},
+                  {"AppendAsciiCharacter", "No"},
+                  {"FontSize", "32"},
+                  {"PalletWidth", "50"},
+                  {"PalletHeight", "50"},
+                  {"AlignmentSize", "2"}},
+                 kDejaVuSans + ":\n" + kDejaVuReport);
 
   const GlyphSource font(kDejaVuSans, 32, FT_RENDER_MODE_NORMAL);
   struct Expected {
@@ -480,21 +485,18 @@ TEST(Conversion, LargeJapaneseSetFillsManyPagesConsistently) {
   TempDirectory directory;
   fs::create_directory(directory.File("out"));
   directory.Write("kanji.txt", kanji);
-  WriteConfig(directory, {{"FontPath", Quoted(kIpaGothic)},
-                          {"OutputPath", "out/"},
-                          {"NamePrefix", "jp"},
-                          {"TextFiles", "kanji.txt"},
-                          {"AppendHiragana", "Yes"},
-                          {"AppendKatakana", "Yes"},
-                          {"FontSize", "24"},
-                          {"PalletWidth", std::to_string(kWidth)},
-                          {"PalletHeight", std::to_string(kHeight)},
-                          {"AlignmentSize", std::to_string(kAlignment)}});
-
-  const ToolRun run = Convert(directory, "ja_JP.UTF-8");
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kIpaGothic + ":\n" + kIpaGothicReport + kJapaneseProgress);
-  EXPECT_EQ(run.error, "");
+  ConvertCleanly(directory,
+                 {{"FontPath", Quoted(kIpaGothic)},
+                  {"OutputPath", "out/"},
+                  {"NamePrefix", "jp"},
+                  {"TextFiles", "kanji.txt"},
+                  {"AppendHiragana", "Yes"},
+                  {"AppendKatakana", "Yes"},
+                  {"FontSize", "24"},
+                  {"PalletWidth", std::to_string(kWidth)},
+                  {"PalletHeight", std::to_string(kHeight)},
+                  {"AlignmentSize", std::to_string(kAlignment)}},
+                 kIpaGothic + ":\n" + kIpaGothicReport, "ja_JP.UTF-8");
 
   const Json::Value root = ParseJson(ReadFileBytes(directory.File("out/jp_metrics.json")));
   const std::string binary = ReadFileBytes(directory.File("out/jp_metrics.bin"));
@@ -538,17 +540,14 @@ TEST(Conversion, LargeJapaneseSetFillsManyPagesConsistently) {
 TEST(Conversion, MonochromePagesHoldOnlyOpaqueWhiteAndTransparentBlack) {
   constexpr std::uint32_t kWidth = 128, kHeight = 96;
   TempDirectory directory;
-  WriteConfig(directory, {{"FontPath", Quoted(kDejaVuSans)},
-                          {"PixelMode", "Monochrome"},
-                          {"FontSize", "16"},
-                          {"PalletWidth", std::to_string(kWidth)},
-                          {"PalletHeight", std::to_string(kHeight)},
-                          {"AlignmentSize", "8"}});
-
-  const ToolRun run = Convert(directory);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kDejaVuSans + ":\n" + kDejaVuReport + kEnglishProgress);
-  EXPECT_EQ(run.error, "");
+  ConvertCleanly(directory,
+                 {{"FontPath", Quoted(kDejaVuSans)},
+                  {"PixelMode", "Monochrome"},
+                  {"FontSize", "16"},
+                  {"PalletWidth", std::to_string(kWidth)},
+                  {"PalletHeight", std::to_string(kHeight)},
+                  {"AlignmentSize", "8"}},
+                 kDejaVuSans + ":\n" + kDejaVuReport);
 
   const Json::Value root = ParseJson(ReadFileBytes(directory.File("font_metrics.json")));
   const std::vector<CharacterInfo> records = RecordsFromJson(root);
@@ -581,16 +580,13 @@ TEST(Conversion, MonochromePagesHoldOnlyOpaqueWhiteAndTransparentBlack) {
 TEST(Conversion, EmptyCharacterSetGivesOneBlankPageAndEmptyMetrics) {
   TempDirectory directory;
   directory.Write("kanji.txt", "漢字");
-  WriteConfig(directory, {{"FontPath", Quoted(kDejaVuSans)},
-                          {"TextFiles", "!kanji.txt"},
-                          {"AppendAsciiCharacter", "No"},
-                          {"PalletWidth", "40"},
-                          {"PalletHeight", "24"}});
-
-  const ToolRun run = Convert(directory);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kDejaVuSans + ":\n" + kDejaVuReport + kEnglishProgress);
-  EXPECT_EQ(run.error, "");
+  ConvertCleanly(directory,
+                 {{"FontPath", Quoted(kDejaVuSans)},
+                  {"TextFiles", "!kanji.txt"},
+                  {"AppendAsciiCharacter", "No"},
+                  {"PalletWidth", "40"},
+                  {"PalletHeight", "24"}},
+                 kDejaVuSans + ":\n" + kDejaVuReport);
 
   EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"test.config", "kanji.txt", "font_00.png",
                                                               "font_metrics.json", "font_metrics.bin"}));
@@ -603,17 +599,28 @@ TEST(Conversion, EmptyCharacterSetGivesOneBlankPageAndEmptyMetrics) {
 
 TEST(Conversion, MetricsSwitchedOffStillReportsTheStepAndWritesOnlyPages) {
   TempDirectory directory;
-  WriteConfig(directory, {{"FontPath", Quoted(kDejaVuSans)},
-                          {"OutputJSONMetrics", "No"},
-                          {"OutputBinaryMetrics", "No"},
-                          {"PalletWidth", "512"},
-                          {"PalletHeight", "512"}});
-
-  const ToolRun run = Convert(directory);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.output, kDejaVuSans + ":\n" + kDejaVuReport + kEnglishProgress);
-  EXPECT_EQ(run.error, "");
+  ConvertCleanly(directory,
+                 {{"FontPath", Quoted(kDejaVuSans)},
+                  {"OutputJSONMetrics", "No"},
+                  {"OutputBinaryMetrics", "No"},
+                  {"PalletWidth", "512"},
+                  {"PalletHeight", "512"}},
+                 kDejaVuSans + ":\n" + kDejaVuReport);
   EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"test.config", "font_00.png"}));
+}
+
+// Under `2>&1` an error comes after everything printed before it.
+TEST(Conversion, ErrorsFollowTheProgressOnASharedStream) {
+  TempDirectory directory;
+  WriteConfig(directory, {{"FontPath", Quoted(kDejaVuSans)}, {"TextFiles", "absent.txt"}});
+  testing::RunOptions merged;
+  merged.mergeStreams = true;
+  const ToolRun run = RunTool({"test.config"}, {}, directory.Path(), merged);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.output, kDejaVuSans + ":\n" + kDejaVuReport +
+                            "Collecting character data...\n"
+                            "Error: Failed to read 'absent.txt'.\n"
+                            "Error: Failed to convert.\n");
 }
 
 }  // namespace

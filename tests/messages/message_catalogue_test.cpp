@@ -145,5 +145,14 @@ TEST(MessagePrinting, ThreeFormsWithExactBytes) {
             "Succeeded.\nError: Failed to read 'a.txt'.\nWarning: Detected undefined character: U+0041(A)\n");
 }
 
+TEST(MessagePrinting, TextEndsAtANulByteOfAnArgument) {
+  platform::ScopedConsoleCapture console;
+  const FormatArgumentList cut = {A::String(std::string("a\0b.txt", 7))};
+  PrintInfo(MessageId::ConfigFileCreated, cut);
+  PrintError(MessageId::ReadFailed, cut);
+  EXPECT_EQ(console.Output(), "A configuration file will be created: a\n");
+  EXPECT_EQ(console.Error(), "Error: Failed to read 'a\n");
+}
+
 }  // namespace
 }  // namespace zep

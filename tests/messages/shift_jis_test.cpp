@@ -132,30 +132,47 @@ TEST(ShiftJisMapTable, FixedRowsAndAbsences) {
 
 using zep::testing::ScopedLocale;
 
-TEST(ShiftJisMessages, JapaneseTextsComeBackAsShiftJis) {
-  ScopedLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
-  ASSERT_EQ(GetMessageLanguage(), platform::Language::Japanese);
+// Japanese texts come back in Shift_JIS; English ones keep their ASCII, and
+// only the characters their arguments bring in are converted.
+TEST(ShiftJisMessages, MessagesComeBackInShiftJisInEitherLanguage) {
   struct Case {
+    const char* lang;
     MessageId id;
     FormatArgumentList arguments;
     std::string expected;
   };
   const Case cases[] = {
-      {MessageId::Succeeded, {}, "\x90\xAC\x8C\xF7\x81\x44"},
-      {MessageId::ReadFailed,
+      {"ja_JP.SJIS", MessageId::Succeeded, {}, "\x90\xAC\x8C\xF7\x81\x44"},
+      {"ja_JP.SJIS",
+       MessageId::ReadFailed,
        {A::String("a.txt")},
        "'a.txt'"
        "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44"},
-      {MessageId::UndefinedCharacter,
+      {"ja_JP.SJIS",
+       MessageId::UndefinedCharacter,
        {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
        "\x96\xA2\x92\xE8\x8B\x60\x82\xCC\x95\xB6\x8E\x9A\x82\xF0\x8C\x9F\x8F\x6F\x82\xB5\x82\xDC\x82\xB5\x82\xBD"
        ": U+3042(\x82\xA0)"},
-      {MessageId::GeneratingTextures,
+      {"ja_JP.SJIS",
+       MessageId::GeneratingTextures,
        {},
        "\x83\x65\x83\x4E\x83\x58\x83\x60\x83\x83\x82\xF0\x90\xB6\x90\xAC\x92\x86..."},
+      {"en_US.SJIS", MessageId::ReadFailed, {A::String("a.txt")}, "Failed to read 'a.txt'."},
+      {"en_US.SJIS", MessageId::ReadFailed, {A::String("dir/\xE3\x81\x82.txt")}, "Failed to read 'dir/\x82\xA0.txt'."},
+      {"en_US.SJIS",
+       MessageId::UndefinedCharacter,
+       {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
+       "Detected undefined character: U+3042(\x82\xA0)"},
+      {"en_US.SJIS",
+       MessageId::ReadFailed,
+       {A::String("C:\\caf\xC3\xA9\\\xC3\xBF\xF0\x9F\x98\x80")},
+       "Failed to read 'C:\\caf\xE9\\??"
+       "??"
+       "'."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Hex(GetMessageText(c.id, c.arguments)), Hex(c.expected)) << static_cast<int>(c.id);
+    ScopedLocale locale(Env{{"LANG", c.lang}});
+    EXPECT_EQ(Hex(GetMessageText(c.id, c.arguments)), Hex(c.expected)) << c.lang << " " << static_cast<int>(c.id);
   }
 }
 
@@ -165,31 +182,6 @@ TEST(ShiftJisMessages, EveryJapaneseTextIsExpressible) {
     const std::string text = GetMessageText(static_cast<MessageId>(id), {A::String("x"), A::Unsigned(1)});
     EXPECT_EQ(text.find("??"), std::string::npos) << id;
     EXPECT_NE(text, GetEnglishMessageText(static_cast<MessageId>(id), {A::String("x"), A::Unsigned(1)})) << id;
-  }
-}
-
-TEST(ShiftJisMessages, EnglishTextsKeepTheirAsciiAndConvertArguments) {
-  ScopedLocale locale(Env{{"LANG", "en_US.SJIS"}});
-  ASSERT_EQ(GetMessageLanguage(), platform::Language::English);
-  struct Case {
-    MessageId id;
-    FormatArgumentList arguments;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {MessageId::ReadFailed, {A::String("a.txt")}, "Failed to read 'a.txt'."},
-      {MessageId::ReadFailed, {A::String("dir/\xE3\x81\x82.txt")}, "Failed to read 'dir/\x82\xA0.txt'."},
-      {MessageId::UndefinedCharacter,
-       {A::Unsigned(0x3042), A::String("\xE3\x81\x82")},
-       "Detected undefined character: U+3042(\x82\xA0)"},
-      {MessageId::ReadFailed,
-       {A::String("C:\\caf\xC3\xA9\\\xC3\xBF\xF0\x9F\x98\x80")},
-       "Failed to read 'C:\\caf\xE9\\??"
-       "??"
-       "'."},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Hex(GetMessageText(c.id, c.arguments)), Hex(c.expected)) << static_cast<int>(c.id);
   }
 }
 

@@ -25,6 +25,17 @@ TEST(OutputFile, WritesAndReplacesWholeFiles) {
   EXPECT_EQ(FilesIn(directory.Path()).size(), 1u);  // no temporary file left behind
 }
 
+TEST(OutputFile, NewFilesGetTheUsualModeLessTheUmask) {
+  TempDirectory directory;
+  const mode_t previous = umask(027);
+  const bool written = WriteWholeFile(directory.File("new.bin"), "x");
+  umask(previous);
+  ASSERT_TRUE(written);
+  struct stat status;
+  ASSERT_EQ(stat(directory.File("new.bin").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
 TEST(OutputFile, UncommittedWriteKeepsTheEarlierFile) {
   TempDirectory directory;
   const std::string path = directory.Write("a.bin", "good");

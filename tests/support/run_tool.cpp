@@ -75,7 +75,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
   const pid_t child = fork();
   if (child == 0) {
     const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = options.mergeStreams ? dup(out) : open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(workingDirectory.c_str()) != 0) _exit(127);
     if (!ApplyOptions(options, user, group)) _exit(127);

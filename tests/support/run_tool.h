@@ -9,7 +9,7 @@ namespace zep::testing {
 // What one run of the real executable printed and returned.
 struct ToolRun {
   int exitStatus = -1;  // -1 when it did not exit normally (a crash)
-  std::string output;
+  std::string output;   // with RunOptions::mergeStreams, both streams in the order written
   std::string error;
 };
 
@@ -17,6 +17,7 @@ struct ToolRun {
 struct RunOptions {
   long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; below 0 keeps the limit
   bool unprivileged = false;     // run as the user and group "nobody" (the tests run as root)
+  bool mergeStreams = false;     // standard error into the same file as standard output, as `2>&1` does
 };
 
 // Runs zep-glyfbake with `arguments` in `workingDirectory`, with exactly the

@@ -139,6 +139,12 @@ TEST(TextureImageTest, FillStartsAtTheOriginAndIsClippedToThePage) {
   EXPECT_EQ(PixelOf(image, 1, 0), kRedPixel);
   EXPECT_EQ(PixelOf(image, 2, 0), kTransparent);
   EXPECT_EQ(PixelOf(image, 0, 1), kTransparent);
+  // A colour of one repeated byte over part of the rows leaves the rest of them.
+  image.Fill(4, 3, kRed);
+  image.Fill(2, 2, Color{7, 7, 7, 7});
+  EXPECT_EQ(PixelOf(image, 1, 1), (Rgba{7, 7, 7, 7}));
+  EXPECT_EQ(PixelOf(image, 2, 0), kRedPixel);
+  EXPECT_EQ(PixelOf(image, 0, 2), kRedPixel);
 }
 
 TEST(TextureImageTest, FillOnGrayFormatsWritesTheLuminance) {
