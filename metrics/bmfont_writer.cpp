@@ -1,0 +1,543 @@
+#include "metrics/bmfont_writer.h"
+
+#include <charconv>
+#include <limits>
+#include <string_view>
+
+namespace zep {
+namespace {
+
+constexpr std::int64_t kUint8Max = std::numeric_limits<std::uint8_t>::max();
+constexpr std::int64_t kUint16Max = std::numeric_limits<std::uint16_t>::max();
+constexpr std::int64_t kInt16Min = std::numeric_limits<std::int16_t>::min();
+constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
+constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int64_t kMaxPages = kUint8Max + 1;  // a character's page index is one byte
+
+// Fixed values of every descriptor: no supersampling, padding or outline, one
+// pixel between cells, the glyph in the alpha channel of white pixels.
+constexpr std::int64_t kStretchH = 100;
+constexpr std::int64_t kAntiAliasing = 1;
+constexpr std::int64_t kSpacing = 1;
+constexpr std::int64_t kAlphaChannel = 0;   // holds the glyph
+constexpr std::int64_t kColourChannel = 4;  // set to one
+constexpr std::int64_t kAllChannels = 15;
+
+constexpr std::size_t kCharRecordSize = 20;
+constexpr std::size_t kKerningRecordSize = 10;
+constexpr std::size_t kInfoFixedSize = 14;
+
+constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+
+// ---- Characters a form can carry ----
+
+struct Utf8Character {
+  std::uint32_t code = 0;  // the first byte when the sequence is invalid
+  std::size_t length = 1;
+  bool valid = true;
+};
+
+// Strict decoding: overlong forms, surrogates and values past U+10FFFF are
+// invalid, as they are to an XML parser.
+Utf8Character DecodeUtf8At(std::string_view text, std::size_t at) {
+  const auto byteAt = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint32_t lead = byteAt(at);
+  const Utf8Character invalid{lead, 1, false};
+  if (lead < 0x80) return {lead, 1, true};
+  // The lead byte gives the length; C0, C1 and F5..FF only ever start overlong or too large values.
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (length == 0) return invalid;
+  constexpr std::uint32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};  // by length: shorter forms are overlong
+  std::uint32_t code = lead & (0x7Fu >> length);
+  if (text.size() - at < length) return invalid;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byteAt(at + i) & 0xC0) != 0x80) return invalid;
+    code = (code << 6) | (byteAt(at + i) & 0x3F);
+  }
+  if (code < kLowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return invalid;
+  return {code, length, true};
+}
+
+// Control characters would end a text line or a binary string, and XML 1.0
+// has no place for them nor for U+FFFE and U+FFFF. In the text form readers
+// find values by '=' and their ends by '"'.
+bool CanCarry(BMFontForm form, std::uint32_t code) {
+  if (code < 0x20 || code == 0x7F || code == 0xFFFE || code == 0xFFFF) return false;
+  return form != BMFontForm::Text || (code != '"' && code != '=');
+}
+
+std::string FaceNameForForm(BMFontForm form, std::string_view name) {
+  std::string carried;
+  for (std::size_t at = 0; at < name.size();) {
+    const Utf8Character character = DecodeUtf8At(name, at);
+    if (character.valid && CanCarry(form, character.code)) {
+      carried.append(name.substr(at, character.length));
+    } else {
+      carried += kReplacementCharacter;
+    }
+    at += character.length;
+  }
+  return carried;
+}
+
+// ---- Checks ----
+
+struct FieldValue {
+  BMFontLimit limit;
+  std::int64_t value;
+  std::int64_t lowest;
+  std::int64_t highest;
+};
+
+BMFontProblem FirstOutside(std::initializer_list<FieldValue> fields) {
+  for (const FieldValue& field : fields) {
+    if (field.value < field.lowest || field.value > field.highest) {
+      BMFontProblem problem;
+      problem.limit = field.limit;
+      problem.value = field.value;
+      problem.lowest = field.lowest;
+      problem.highest = field.highest;
+      return problem;
+    }
+  }
+  return {};
+}
+
+std::int64_t YOffset(std::uint32_t base, const CharacterInfo& character) {
+  return static_cast<std::int64_t>(base) - character.bearingY;
+}
+
+BMFontProblem CheckPageNameCharacters(BMFontForm form, const std::vector<std::string>& pageFiles) {
+  for (std::size_t page = 0; page < pageFiles.size(); ++page) {
+    const std::string& name = pageFiles[page];
+    for (std::size_t at = 0; at < name.size();) {
+      const Utf8Character character = DecodeUtf8At(name, at);
+      if (!character.valid || !CanCarry(form, character.code)) {
+        BMFontProblem problem;
+        problem.limit = character.valid ? BMFontLimit::PageNameCharacter : BMFontLimit::PageNameEncoding;
+        problem.value = character.code;
+        problem.page = static_cast<std::uint32_t>(page);
+        return problem;
+      }
+      at += character.length;
+    }
+  }
+  return {};
+}
+
+// Readers find each page name by the length of the first one.
+BMFontProblem CheckPageNameLengths(const std::vector<std::string>& pageFiles) {
+  if (pageFiles.empty()) return {};
+  const auto length = static_cast<std::int64_t>(pageFiles.front().size());
+  for (std::size_t page = 1; page < pageFiles.size(); ++page) {
+    BMFontProblem problem = FirstOutside(
+        {{BMFontLimit::PageNameLength, static_cast<std::int64_t>(pageFiles[page].size()), length, length}});
+    if (problem.limit != BMFontLimit::None) {
+      problem.page = static_cast<std::uint32_t>(page);
+      return problem;
+    }
+  }
+  return {};
+}
+
+BMFontProblem CheckCommonFields(const BMFontInfo& info) {
+  return FirstOutside({
+      {BMFontLimit::PageCount, static_cast<std::int64_t>(info.pageFiles.size()), 0, kMaxPages},
+      {BMFontLimit::FontSize, info.fontSize, kInt16Min, kInt16Max},
+      {BMFontLimit::LineHeight, info.lineHeight, 0, kUint16Max},
+      {BMFontLimit::Base, info.base, 0, kUint16Max},
+      {BMFontLimit::PageWidth, info.pageWidth, 0, kUint16Max},
+      {BMFontLimit::PageHeight, info.pageHeight, 0, kUint16Max},
+  });
+}
+
+std::int64_t PagesBlockSize(const std::vector<std::string>& pageFiles) {
+  std::int64_t size = 0;
+  for (const std::string& name : pageFiles) size += static_cast<std::int64_t>(name.size()) + 1;
+  return size;
+}
+
+BMFontProblem CheckBlockSizes(const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                              const BMFontInfo& info) {
+  const auto size = [](std::size_t bytes) { return static_cast<std::int64_t>(bytes); };
+  const std::string face = FaceNameForForm(BMFontForm::Binary, info.faceName);
+  return FirstOutside({
+      {BMFontLimit::BlockSize, size(kInfoFixedSize + face.size() + 1), 0, kUint32Max},
+      {BMFontLimit::BlockSize, PagesBlockSize(info.pageFiles), 0, kUint32Max},
+      {BMFontLimit::BlockSize, size(characters.size() * kCharRecordSize), 0, kUint32Max},
+      {BMFontLimit::BlockSize, size(kernings.size() * kKerningRecordSize), 0, kUint32Max},
+  });
+}
+
+BMFontProblem CheckCharacter(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
+  BMFontProblem problem = FirstOutside({
+      {BMFontLimit::CharacterX, character.textureX, 0, kUint16Max},
+      {BMFontLimit::CharacterY, character.textureY, 0, kUint16Max},
+      {BMFontLimit::CharacterWidth, character.width, 0, kUint16Max},
+      {BMFontLimit::CharacterHeight, character.height, 0, kUint16Max},
+      {BMFontLimit::CharacterXOffset, character.bearingX, kInt16Min, kInt16Max},
+      {BMFontLimit::CharacterYOffset, YOffset(base, character), kInt16Min, kInt16Max},
+      {BMFontLimit::CharacterXAdvance, character.advance, kInt16Min, kInt16Max},
+      {BMFontLimit::CharacterPage, character.texturePage, 0, kUint8Max},
+  });
+  problem.code = code;
+  return problem;
+}
+
+BMFontProblem CheckKerning(const KerningPair& pair) {
+  BMFontProblem problem = FirstOutside({{BMFontLimit::KerningAmount, pair.amount, kInt16Min, kInt16Max}});
+  problem.code = pair.first;
+  problem.secondCode = pair.second;
+  return problem;
+}
+
+BMFontProblem CheckBinaryLimits(const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                                const BMFontInfo& info) {
+  BMFontProblem problem = CheckCommonFields(info);
+  if (problem.limit == BMFontLimit::None) problem = CheckPageNameLengths(info.pageFiles);
+  if (problem.limit == BMFontLimit::None) problem = CheckBlockSizes(characters, kernings, info);
+  for (auto it = characters.begin(); problem.limit == BMFontLimit::None && it != characters.end(); ++it) {
+    problem = CheckCharacter(it->first, it->second, info.base);
+  }
+  for (auto it = kernings.begin(); problem.limit == BMFontLimit::None && it != kernings.end(); ++it) {
+    problem = CheckKerning(*it);
+  }
+  return problem;
+}
+
+// ---- Text and XML: the same tags and attributes, framed differently ----
+
+struct Attribute {
+  const char* key;
+  std::string value;
+  bool quoted = false;  // a string value, quoted in the text form too
+};
+using Attributes = std::vector<Attribute>;
+
+std::string Number(std::int64_t value) {
+  char digits[24];
+  return std::string(digits, std::to_chars(digits, digits + sizeof(digits), value).ptr);
+}
+
+Attribute Field(const char* key, std::int64_t value) { return {key, Number(value)}; }
+
+Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
+  const std::string spacing = Number(kSpacing) + "," + Number(kSpacing);
+  return {{"face", std::move(face), true}, Field("size", info.fontSize), Field("bold", info.bold),
+          Field("italic", info.italic),    {"charset", "", true},        Field("unicode", 1),
+          Field("stretchH", kStretchH),    Field("smooth", info.smooth), Field("aa", kAntiAliasing),
+          {"padding", "0,0,0,0"},          {"spacing", spacing},         Field("outline", 0)};
+}
+
+Attributes CommonAttributes(const BMFontInfo& info) {
+  return {Field("lineHeight", info.lineHeight),
+          Field("base", info.base),
+          Field("scaleW", info.pageWidth),
+          Field("scaleH", info.pageHeight),
+          Field("pages", static_cast<std::int64_t>(info.pageFiles.size())),
+          Field("packed", 0),
+          Field("alphaChnl", kAlphaChannel),
+          Field("redChnl", kColourChannel),
+          Field("greenChnl", kColourChannel),
+          Field("blueChnl", kColourChannel)};
+}
+
+Attributes PageAttributes(std::size_t page, const std::string& file) {
+  return {Field("id", static_cast<std::int64_t>(page)), {"file", file, true}};
+}
+
+Attributes CountAttributes(std::size_t count) { return {Field("count", static_cast<std::int64_t>(count))}; }
+
+// x and y are the cell's corner; width and height the glyph bitmap's, which
+// starts at that corner.
+Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
+  return {Field("id", code),
+          Field("x", character.textureX),
+          Field("y", character.textureY),
+          Field("width", character.width),
+          Field("height", character.height),
+          Field("xoffset", character.bearingX),
+          Field("yoffset", YOffset(base, character)),
+          Field("xadvance", character.advance),
+          Field("page", character.texturePage),
+          Field("chnl", kAllChannels)};
+}
+
+Attributes KerningAttributes(const KerningPair& pair) {
+  return {Field("first", pair.first), Field("second", pair.second), Field("amount", pair.amount)};
+}
+
+// Values follow their key after '=', items are one blank apart (readers split
+// the common line at single blanks), strings stand in double quotes.
+std::string TextLine(const char* tag, const Attributes& attributes) {
+  std::string line = tag;
+  for (const Attribute& attribute : attributes) {
+    line += ' ';
+    line += attribute.key;
+    line += attribute.quoted ? "=\"" : "=";
+    line += attribute.value;
+    if (attribute.quoted) line += '"';
+  }
+  line += '\n';
+  return line;
+}
+
+// Values hold no control characters here, so escaping the markup characters
+// is enough to keep the document well-formed.
+void AppendXmlEscaped(std::string& text, const std::string& value) {
+  for (const char c : value) {
+    switch (c) {
+      case '&':
+        text += "&amp;";
+        break;
+      case '<':
+        text += "&lt;";
+        break;
+      case '>':
+        text += "&gt;";
+        break;
+      case '"':
+        text += "&quot;";
+        break;
+      default:
+        text += c;
+    }
+  }
+}
+
+std::string XmlStartTag(const char* indent, const char* tag, const Attributes& attributes, bool empty) {
+  std::string line = indent;
+  line += '<';
+  line += tag;
+  for (const Attribute& attribute : attributes) {
+    line += ' ';
+    line += attribute.key;
+    line += "=\"";
+    AppendXmlEscaped(line, attribute.value);
+    line += '"';
+  }
+  line += empty ? "/>\n" : ">\n";
+  return line;
+}
+
+std::string XmlElement(const char* indent, const char* tag, const Attributes& attributes) {
+  return XmlStartTag(indent, tag, attributes, true);
+}
+
+bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
+               const platform::WritePiece& write) {
+  std::string head = TextLine("info", InfoAttributes(info, FaceNameForForm(BMFontForm::Text, info.faceName)));
+  head += TextLine("common", CommonAttributes(info));
+  for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
+    head += TextLine("page", PageAttributes(page, info.pageFiles[page]));
+  }
+  head += TextLine("chars", CountAttributes(characters.size()));
+  if (!write(head)) return false;
+  for (const auto& [code, character] : characters) {
+    if (!write(TextLine("char", CharAttributes(code, character, info.base)))) return false;
+  }
+  if (kernings.empty()) return true;
+  if (!write(TextLine("kernings", CountAttributes(kernings.size())))) return false;
+  for (const KerningPair& pair : kernings) {
+    if (!write(TextLine("kerning", KerningAttributes(pair)))) return false;
+  }
+  return true;
+}
+
+bool WriteXml(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
+              const platform::WritePiece& write) {
+  std::string head = "<?xml version=\"1.0\"?>\n<font>\n";
+  head += XmlElement("  ", "info", InfoAttributes(info, FaceNameForForm(BMFontForm::XML, info.faceName)));
+  head += XmlElement("  ", "common", CommonAttributes(info));
+  head += "  <pages>\n";
+  for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
+    head += XmlElement("    ", "page", PageAttributes(page, info.pageFiles[page]));
+  }
+  head += "  </pages>\n";
+  head += XmlStartTag("  ", "chars", CountAttributes(characters.size()), false);
+  if (!write(head)) return false;
+  for (const auto& [code, character] : characters) {
+    if (!write(XmlElement("    ", "char", CharAttributes(code, character, info.base)))) return false;
+  }
+  if (!write("  </chars>\n")) return false;
+  if (!kernings.empty()) {
+    if (!write(XmlStartTag("  ", "kernings", CountAttributes(kernings.size()), false))) return false;
+    for (const KerningPair& pair : kernings) {
+      if (!write(XmlElement("    ", "kerning", KerningAttributes(pair)))) return false;
+    }
+    if (!write("  </kernings>\n")) return false;
+  }
+  return write("</font>\n");
+}
+
+// ---- Binary: little-endian fields; CheckBMFont has made sure every value fits ----
+
+enum BlockType : std::uint8_t { kInfoBlock = 1, kCommonBlock = 2, kPagesBlock = 3, kCharsBlock = 4, kKerningBlock = 5 };
+
+// Info flags, numbered from the most significant bit; the packed flag of the
+// common block is its bit 7 counted the same way.
+constexpr std::uint8_t kSmoothFlag = 0x80;
+constexpr std::uint8_t kUnicodeFlag = 0x40;
+constexpr std::uint8_t kItalicFlag = 0x20;
+constexpr std::uint8_t kBoldFlag = 0x10;
+
+// The low `size` bytes of `value`, least significant first; a negative value
+// as its two's complement.
+void AppendField(std::string& bytes, std::int64_t value, int size) {
+  const auto bits = static_cast<std::uint64_t>(value);
+  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
+}
+
+void AppendU8(std::string& bytes, std::int64_t value) { AppendField(bytes, value, 1); }
+void AppendU16(std::string& bytes, std::int64_t value) { AppendField(bytes, value, 2); }
+void AppendU32(std::string& bytes, std::int64_t value) { AppendField(bytes, value, 4); }
+
+void AppendBlockStart(std::string& bytes, BlockType type, std::size_t bodySize) {
+  AppendU8(bytes, type);
+  AppendU32(bytes, static_cast<std::int64_t>(bodySize));
+}
+
+void AppendBlock(std::string& bytes, BlockType type, const std::string& body) {
+  AppendBlockStart(bytes, type, body.size());
+  bytes += body;
+}
+
+std::string InfoBody(const BMFontInfo& info) {
+  std::string body;
+  AppendU16(body, info.fontSize);
+  AppendU8(body, kUnicodeFlag | (info.smooth ? kSmoothFlag : 0) | (info.italic ? kItalicFlag : 0) |
+                     (info.bold ? kBoldFlag : 0));
+  AppendU8(body, 0);  // character set, unused with Unicode
+  AppendU16(body, kStretchH);
+  AppendU8(body, kAntiAliasing);
+  for (int side = 0; side < 4; ++side) AppendU8(body, 0);  // padding up, right, down, left
+  AppendU8(body, kSpacing);
+  AppendU8(body, kSpacing);
+  AppendU8(body, 0);  // outline
+  body += FaceNameForForm(BMFontForm::Binary, info.faceName);
+  body += '\0';
+  return body;
+}
+
+std::string CommonBody(const BMFontInfo& info) {
+  std::string body;
+  AppendU16(body, info.lineHeight);
+  AppendU16(body, info.base);
+  AppendU16(body, info.pageWidth);
+  AppendU16(body, info.pageHeight);
+  AppendU16(body, static_cast<std::int64_t>(info.pageFiles.size()));
+  AppendU8(body, 0);  // not packed
+  AppendU8(body, kAlphaChannel);
+  AppendU8(body, kColourChannel);
+  AppendU8(body, kColourChannel);
+  AppendU8(body, kColourChannel);
+  return body;
+}
+
+std::string PagesBody(const std::vector<std::string>& pageFiles) {
+  std::string body;
+  for (const std::string& name : pageFiles) {
+    body += name;
+    body += '\0';
+  }
+  return body;
+}
+
+std::string CharRecord(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
+  std::string record;
+  AppendU32(record, code);
+  AppendU16(record, character.textureX);
+  AppendU16(record, character.textureY);
+  AppendU16(record, character.width);
+  AppendU16(record, character.height);
+  AppendU16(record, character.bearingX);
+  AppendU16(record, YOffset(base, character));
+  AppendU16(record, character.advance);
+  AppendU8(record, character.texturePage);
+  AppendU8(record, kAllChannels);
+  return record;
+}
+
+std::string KerningRecord(const KerningPair& pair) {
+  std::string record;
+  AppendU32(record, pair.first);
+  AppendU32(record, pair.second);
+  AppendU16(record, pair.amount);
+  return record;
+}
+
+bool WriteBinary(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
+                 const platform::WritePiece& write) {
+  std::string head = "BMF\x03";
+  AppendBlock(head, kInfoBlock, InfoBody(info));
+  AppendBlock(head, kCommonBlock, CommonBody(info));
+  AppendBlock(head, kPagesBlock, PagesBody(info.pageFiles));
+  AppendBlockStart(head, kCharsBlock, characters.size() * kCharRecordSize);
+  if (!write(head)) return false;
+  for (const auto& [code, character] : characters) {
+    if (!write(CharRecord(code, character, info.base))) return false;
+  }
+  if (kernings.empty()) return true;
+  std::string kerningStart;
+  AppendBlockStart(kerningStart, kKerningBlock, kernings.size() * kKerningRecordSize);
+  if (!write(kerningStart)) return false;
+  for (const KerningPair& pair : kernings) {
+    if (!write(KerningRecord(pair))) return false;
+  }
+  return true;
+}
+
+bool WriteCheckedForm(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                      const BMFontInfo& info, const platform::WritePiece& write) {
+  switch (form) {
+    case BMFontForm::Text:
+      return WriteText(characters, kernings, info, write);
+    case BMFontForm::XML:
+      return WriteXml(characters, kernings, info, write);
+    case BMFontForm::Binary:
+      return WriteBinary(characters, kernings, info, write);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string BMFontFileName(const std::string& basePath) { return basePath + ".fnt"; }
+
+BMFontProblem CheckBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                          const BMFontInfo& info) {
+  BMFontProblem problem = CheckPageNameCharacters(form, info.pageFiles);
+  if (problem.limit == BMFontLimit::None && form == BMFontForm::Binary) {
+    problem = CheckBinaryLimits(characters, kernings, info);
+  }
+  return problem;
+}
+
+bool WriteBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                 const BMFontInfo& info, const platform::WritePiece& write) {
+  return CheckBMFont(form, characters, kernings, info).limit == BMFontLimit::None &&
+         WriteCheckedForm(form, characters, kernings, info, write);
+}
+
+std::string FormatBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                         const BMFontInfo& info) {
+  std::string bytes;
+  WriteBMFont(form, characters, kernings, info, [&bytes](std::string_view piece) {
+    bytes.append(piece);
+    return true;
+  });
+  return bytes;
+}
+
+bool WriteBMFontFile(const std::string& path, BMFontForm form, const CharacterTable& characters,
+                     const std::vector<KerningPair>& kernings, const BMFontInfo& info) {
+  if (CheckBMFont(form, characters, kernings, info).limit != BMFontLimit::None) return false;
+  return platform::WriteFileInPieces(path, [&](const platform::WritePiece& write) {
+    return WriteCheckedForm(form, characters, kernings, info, write);
+  });
+}
+
+}  // namespace zep

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "glyphs/character_info.h"
+#include "platform/output_file.h"
+
+namespace zep {
+
+// The three forms of a BMFont descriptor: line-based text, XML, and the
+// version 3 binary block layout.
+enum class BMFontForm { Text, XML, Binary };
+
+// The face and page values of a BMFont descriptor besides the characters.
+struct BMFontInfo {
+  std::string faceName;       // family name, UTF-8 as the face gives it (anything; see FormatBMFont)
+  std::int32_t fontSize = 0;  // pixels
+  bool bold = false;
+  bool italic = false;
+  bool smooth = true;            // grey-scale glyphs; false for monochrome ones
+  std::uint32_t lineHeight = 0;  // pixels from one baseline to the next
+  std::uint32_t base = 0;        // pixels from the top of a line to its baseline
+  std::uint32_t pageWidth = 0;   // pixels, every page alike
+  std::uint32_t pageHeight = 0;
+  std::vector<std::string> pageFiles;  // file name alone of each page, in page order
+};
+
+// What a form cannot hold. Every numeric limit belongs to the binary form; a
+// page file name can also hold a character the text or XML form cannot carry.
+enum class BMFontLimit {
+  None,
+  PageCount,          // value: page count; more than 256 (a character's page is one byte)
+  PageNameLength,     // value: the length of `page`'s name; lowest = highest = the length of page 0's
+  PageNameCharacter,  // value: the code point in `page`'s name that the form cannot carry
+  PageNameEncoding,   // value: the first byte of an invalid UTF-8 sequence in `page`'s name
+  FontSize,
+  LineHeight,
+  Base,
+  PageWidth,
+  PageHeight,
+  CharacterX,  // for the character limits, `code` is the character
+  CharacterY,
+  CharacterWidth,
+  CharacterHeight,
+  CharacterXOffset,
+  CharacterYOffset,
+  CharacterXAdvance,
+  CharacterPage,
+  KerningAmount,  // `code` and `secondCode` are the pair
+  BlockSize,      // value: the byte size of a block body, which is stored in 32 bits
+};
+
+// The first thing a form cannot hold, with the numbers a message needs.
+struct BMFontProblem {
+  BMFontLimit limit = BMFontLimit::None;  // None: the form holds the whole bake
+  std::int64_t value = 0;                 // the value that does not fit
+  std::int64_t lowest = 0;                // the values the field holds, when it is a number
+  std::int64_t highest = 0;
+  std::uint32_t page = 0;        // the page whose file name does not fit
+  std::uint32_t code = 0;        // the character concerned, or a kerning pair's first
+  std::uint32_t secondCode = 0;  // a kerning pair's second
+};
+
+// The descriptor of `basePath`: the base path followed by ".fnt".
+std::string BMFontFileName(const std::string& basePath);
+
+// Finds what `form` cannot hold of the bake: numbers past the binary fields,
+// page names of unequal length (binary), page file names with characters the
+// form cannot carry (control characters or invalid UTF-8 in any form; also
+// '"' and '=' in the text form, where readers find values by those marks).
+BMFontProblem CheckBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                          const BMFontInfo& info);
+
+// Hands the descriptor to `write` in pieces of about one character. The
+// characters come in code order and the kerning pairs in the order given
+// (first, then second, ascending); no kernings are written when there are no
+// pairs. Characters of the face name that a form cannot carry (control
+// characters, invalid UTF-8, U+FFFE, U+FFFF; '"' and '=' in the text form)
+// become U+FFFD. False, with nothing handed to `write`, when CheckBMFont finds
+// a problem; false as soon as a piece cannot be written.
+bool WriteBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                 const BMFontInfo& info, const platform::WritePiece& write);
+
+// The whole descriptor as WriteBMFont gives it; empty when CheckBMFont finds a problem.
+std::string FormatBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                         const BMFontInfo& info);
+
+// Writes the descriptor as the whole of `path`, replacing an earlier file only
+// once it is completely written. False when CheckBMFont finds a problem (no
+// file is touched) or it cannot be written; prints nothing.
+bool WriteBMFontFile(const std::string& path, BMFontForm form, const CharacterTable& characters,
+                     const std::vector<KerningPair>& kernings, const BMFontInfo& info);
+
+}  // namespace zep
