@@ -2,8 +2,8 @@
 # Installs what building, testing and running zep-glyfbake needs on Debian 12.
 # Does nothing when everything is already there.
 set -eu
-packages="build-essential cmake pkg-config libfreetype-dev libpng-dev zlib1g-dev libjsoncpp-dev \
-libgtest-dev libgmock-dev fonts-dejavu-core fonts-ipafont-gothic"
+packages="build-essential cmake pkg-config libfreetype-dev libpng-dev zlib1g-dev libjsoncpp-dev libharfbuzz-dev \
+libgtest-dev libgmock-dev fonts-dejavu-core fonts-ipafont-gothic python3-fonttools"
 missing=""
 for package in $packages; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
