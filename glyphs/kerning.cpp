@@ -401,15 +401,20 @@ class ScriptGroup {
   static constexpr std::uint32_t kNoMember = ~0u;
 
   void SetMembers(const std::vector<Character>& characters, const hb_set_t* glyphs);
+  const Character& Member(std::uint32_t member) const { return (*characters_)[members_[member]]; }
+  const Probe& ProbeOf(std::uint32_t member) const {
+    static const Probe unprobed;
+    return probes_.empty() ? unprobed : probes_[member];
+  }
   void ListSeconds();
   bool IsFirst(std::uint32_t member) const {
-    const hb_script_t script = members_[member].script;
+    const hb_script_t script = Member(member).script;
     return script == script_ || (script == HB_SCRIPT_INVALID && script_ != HB_SCRIPT_INVALID);
   }
   const std::vector<std::uint32_t>& SecondsOf(std::uint32_t first) const;
   PendingPair Pending(std::uint32_t first, std::uint32_t second) const;
   std::int64_t ProbedMeasure(Pass pass, const PendingPair& pair) const {
-    return std::int64_t{probes_[pair.first].advance[pass]} + probes_[pair.second].offset[pass];
+    return std::int64_t{ProbeOf(pair.first).advance[pass]} + ProbeOf(pair.second).offset[pass];
   }
   void Walk(std::uint64_t codeLimit);
   void AddToWalk(const PendingPair& pair, Batch& walk, bool& walkPays);
@@ -421,9 +426,10 @@ class ScriptGroup {
 
   hb_script_t script_;
   PairShaper shaper_;
-  bool probeable_ = true;           // false where every character is reached
-  std::vector<Character> members_;  // by code
-  std::vector<Probe> probes_;       // per member
+  bool probeable_ = true;  // false where every character is reached
+  const std::vector<Character>* characters_ = nullptr;
+  std::vector<std::uint32_t> members_;  // positions in characters_, by code
+  std::vector<Probe> probes_;           // per member; none while unprobed
   // Second characters by member position: any member or only those of the
   // group's script, each in full or only those unsafe at their start.
   std::array<std::vector<std::uint32_t>, 4> seconds_;
@@ -439,8 +445,10 @@ void ScriptGroup::SelectMembers(const std::vector<Character>& characters, KernRe
 }
 
 void ScriptGroup::ProbeMembers(const std::vector<Character>& characters) {
+  if (!probeable_) return;
+  probes_.assign(members_.size(), Probe());
   for (std::uint32_t member = 0; member < members_.size(); ++member) {
-    if (!members_[member].skippable) probes_[member] = ProbeCharacter(shaper_, members_[member].code);
+    if (!Member(member).skippable) probes_[member] = ProbeCharacter(shaper_, Member(member).code);
   }
   if (std::any_of(probes_.begin(), probes_.end(), [](const Probe& probe) { return probe.soloKerned; })) {
     probeable_ = false;
@@ -457,48 +465,53 @@ void ScriptGroup::ProbeMembers(const std::vector<Character>& characters) {
 void ScriptGroup::SetMembers(const std::vector<Character>& characters, const hb_set_t* glyphs) {
   const auto reached = [&](const Character& c) { return glyphs == nullptr || hb_set_has(glyphs, c.glyph); };
   const auto ownScript = [&](const Character& c) { return c.script == script_; };
+  characters_ = &characters;
   members_.clear();
+  probes_.clear();
   if (std::any_of(characters.begin(), characters.end(),
                   [&](const Character& c) { return reached(c) && ownScript(c); })) {
-    std::copy_if(characters.begin(), characters.end(), std::back_inserter(members_),
-                 [&](const Character& c) { return reached(c) && (script_ != HB_SCRIPT_INVALID || ownScript(c)); });
+    for (std::uint32_t position = 0; position < characters.size(); ++position) {
+      const Character& c = characters[position];
+      if (reached(c) && (script_ != HB_SCRIPT_INVALID || ownScript(c))) members_.push_back(position);
+    }
   }
-  probes_.assign(members_.size(), {});
   ListSeconds();
 }
 
 void ScriptGroup::ListSeconds() {
   for (auto& list : seconds_) list.clear();
+  // Unprobed, every member is unsafe at its start and so in the full lists.
+  const bool probed = !probes_.empty();
   for (std::uint32_t member = 0; member < members_.size(); ++member) {
-    const Probe& probe = probes_[member];
+    const Probe& probe = ProbeOf(member);
     const bool startUnsafe = probe.startUnsafe[kKernOn] || probe.startUnsafe[kKernOff] || probe.soloKerned;
-    const bool ownScript = members_[member].script == script_;
+    const bool ownScript = Member(member).script == script_;
     seconds_[0].push_back(member);
-    if (startUnsafe) seconds_[1].push_back(member);
+    if (probed && startUnsafe) seconds_[1].push_back(member);
     if (ownScript) seconds_[2].push_back(member);
-    if (ownScript && startUnsafe) seconds_[3].push_back(member);
+    if (probed && ownScript && startUnsafe) seconds_[3].push_back(member);
   }
 }
 
 const std::vector<std::uint32_t>& ScriptGroup::SecondsOf(std::uint32_t first) const {
-  const Probe& probe = probes_[first];
+  const Probe& probe = ProbeOf(first);
   const bool endUnsafe = probe.endUnsafe[kKernOn] || probe.endUnsafe[kKernOff] || probe.soloKerned;
   // A common first character pairs here only with the script's own.
-  const bool anySecond = members_[first].script != HB_SCRIPT_INVALID;
+  const bool anySecond = Member(first).script != HB_SCRIPT_INVALID;
   return seconds_[(anySecond ? 0 : 2) + (endUnsafe ? 0 : 1)];
 }
 
 void ScriptGroup::CountPairs(std::map<std::uint32_t, std::uint64_t>& counts) const {
   for (std::uint32_t first = 0; first < members_.size(); ++first) {
-    const std::uint64_t weight = members_[first].skippable ? kAloneWeight : 1;
-    if (IsFirst(first)) counts[members_[first].code] += SecondsOf(first).size() * weight;
+    const std::uint64_t weight = Member(first).skippable ? kAloneWeight : 1;
+    if (IsFirst(first)) counts[Member(first).code] += SecondsOf(first).size() * weight;
   }
 }
 
 PendingPair ScriptGroup::Pending(std::uint32_t first, std::uint32_t second) const {
   PendingPair pair{first, second, {}};
   for (const Pass pass : kPasses)
-    pair.needs[pass] = probes_[first].endUnsafe[pass] || probes_[second].startUnsafe[pass];
+    pair.needs[pass] = ProbeOf(first).endUnsafe[pass] || ProbeOf(second).startUnsafe[pass];
   return pair;
 }
 
@@ -518,7 +531,7 @@ void ScriptGroup::Walk(std::uint64_t codeLimit) {
   std::vector<std::uint64_t> pairsOut(members_.size(), 0);
   std::vector<std::uint64_t> pairsIn(members_.size(), 0);
   for (std::uint32_t first = 0; first < members_.size(); ++first) {
-    if (!IsFirst(first) || members_[first].code >= codeLimit) continue;
+    if (!IsFirst(first) || Member(first).code >= codeLimit) continue;
     pairsOut[first] = SecondsOf(first).size();
     for (const std::uint32_t second : SecondsOf(first)) ++pairsIn[second];
   }
@@ -543,7 +556,7 @@ void ScriptGroup::Walk(std::uint64_t codeLimit) {
     current = pair.second;
     if (!pair.needs[kKernOn] && !pair.needs[kKernOff]) {
       Record(pair, {ProbedMeasure(kKernOn, pair), ProbedMeasure(kKernOff, pair)});
-    } else if (members_[pair.first].skippable) {
+    } else if (Member(pair.first).skippable) {
       MeasureAlone(pair);
     } else {
       AddToWalk(pair, walk, walkPays);
@@ -562,11 +575,11 @@ void ScriptGroup::AddToWalk(const PendingPair& pair, Batch& walk, bool& walkPays
     LayOutApart(pair);
     return;
   }
-  const hb_codepoint_t firstCode = members_[pair.first].code;
+  const hb_codepoint_t firstCode = Member(pair.first).code;
   if (walk.text.empty() || walk.text.back() != firstCode) walk.text.push_back(firstCode);
   walk.starts.push_back(walk.text.size() - 1);
   walk.pairs.push_back(pair);
-  walk.text.push_back(members_[pair.second].code);
+  walk.text.push_back(Member(pair.second).code);
   if (walk.text.size() < kTextLength) return;
   std::vector<PendingPair> failed;
   MeasureBatch(walk, &failed);
@@ -580,7 +593,7 @@ void ScriptGroup::AddToWalk(const PendingPair& pair, Batch& walk, bool& walkPays
 void ScriptGroup::LayOutApart(const PendingPair& pair) {
   apart_.starts.push_back(apart_.text.size());
   apart_.pairs.push_back(pair);
-  apart_.text.insert(apart_.text.end(), {members_[pair.first].code, members_[pair.second].code, kSeparator});
+  apart_.text.insert(apart_.text.end(), {Member(pair.first).code, Member(pair.second).code, kSeparator});
   if (apart_.text.size() >= kTextLength) MeasureApart();
 }
 
@@ -596,7 +609,7 @@ void ScriptGroup::MeasureApart() {
 // two glyphs does not kern).
 void ScriptGroup::MeasureAlone(const PendingPair& pair) {
   Batch alone;
-  alone.text = {members_[pair.first].code, members_[pair.second].code};
+  alone.text = {Member(pair.first).code, Member(pair.second).code};
   alone.starts = {0};
   alone.pairs = {pair};
   MeasureBatch(alone, nullptr);
@@ -639,7 +652,7 @@ void ScriptGroup::MeasureBatch(const Batch& batch, std::vector<PendingPair>* fai
 
 void ScriptGroup::Record(const PendingPair& pair, const Measures& measures) {
   const std::int32_t amount = scale_->Pixels(measures[kKernOn] - measures[kKernOff]);
-  if (amount != 0) pairs_->push_back({members_[pair.first].code, members_[pair.second].code, amount});
+  if (amount != 0) pairs_->push_back({Member(pair.first).code, Member(pair.second).code, amount});
 }
 
 // One group per script of the characters, and one for common pairs, each

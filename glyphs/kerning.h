@@ -12,7 +12,7 @@ namespace zep {
 struct KerningLimits {
   // Pairs the font's kerning can reach (and so must be measured). Beyond it,
   // the first characters with the highest codes are left out whole.
-  std::uint64_t maxMeasuredPairs = std::uint64_t{1} << 20;
+  std::uint64_t maxMeasuredPairs = std::uint64_t{1} << 19;
 };
 
 // The kerning of a character set.
