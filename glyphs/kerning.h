@@ -10,8 +10,10 @@ namespace zep {
 // Bounds the work and the result for a font whose kerning reaches far more
 // pairs than real fonts do.
 struct KerningLimits {
-  // Pairs the font's kerning can reach (and so must be measured). Beyond it,
-  // the first characters with the highest codes are left out whole.
+  // Pairs the font's kerning can reach (and so must be measured); a pair that
+  // must be shaped on its own (its first character is a mark or a default
+  // ignorable) counts four. Beyond it, the first characters with the highest
+  // codes are left out whole. The default costs about a second at worst.
   std::uint64_t maxMeasuredPairs = std::uint64_t{1} << 19;
 };
 
@@ -25,8 +27,9 @@ struct KerningResult {
 // does not map takes part in no pair), read from the font file's bytes (face
 // 0): how far the font's `kern` feature moves the second character's glyph
 // along the line, relative to the first, when the two are shaped alone, left
-// to right, with every glyph substitution off (each character keeps the glyph
-// of the font's character map, the glyph the bake holds). For kerning on the
+// to right, in the script HarfBuzz guesses for their text, with every other
+// feature off (each character keeps the glyph of the font's character map,
+// the glyph the bake holds, and only kerning moves it). For kerning on the
 // first glyph's advance, as nearly all fonts kern, that is the change of the
 // first character's advance. Shaped at the font's own units and converted:
 // amount = units * fontSize / unitsPerEm, rounded half away from zero; pairs
