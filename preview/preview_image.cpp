@@ -1,0 +1,175 @@
+#include "preview/preview_image.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <set>
+#include <utility>
+
+#include "texture/png_writer.h"
+#include "texture/texture_image.h"
+
+namespace zep {
+namespace {
+
+constexpr std::uint8_t kBackground[3] = {24, 24, 32};
+
+// A glyph's coverage: the page's alpha over its bitmap's rectangle.
+struct GlyphAlpha {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> alpha;  // rows from the top
+};
+using GlyphAlphas = std::map<const CharacterInfo*, GlyphAlpha>;  // by the record in the character table
+
+// Records whose bitmaps the text draws, grouped by page.
+using GlyphsByPage = std::map<std::uint32_t, std::vector<const CharacterInfo*>>;
+
+// What the first walk through the text learns besides the layout.
+class Survey {
+ public:
+  void Note(const PlacedCharacter& placed) {
+    if (placed.record == nullptr) {
+      if (missingSeen_.insert(placed.code).second) missing_.push_back(placed.code);
+      return;
+    }
+    const CharacterInfo& record = *placed.record;
+    if (record.width == 0 || record.height == 0) return;  // nothing to draw, no page needed
+    if (drawnSeen_.insert(&record).second) byPage_[record.texturePage].push_back(&record);
+  }
+
+  std::vector<std::uint32_t>& Missing() { return missing_; }
+  const GlyphsByPage& ByPage() const { return byPage_; }
+
+ private:
+  std::vector<std::uint32_t> missing_;
+  std::set<std::uint32_t> missingSeen_;
+  std::set<const CharacterInfo*> drawnSeen_;
+  GlyphsByPage byPage_;
+};
+
+bool IsWhole(const RgbaImage& page) { return page.pixels.size() == std::uint64_t{page.width} * page.height * 4; }
+
+bool LiesInside(const CharacterInfo& record, const RgbaImage& page) {
+  return std::uint64_t{record.textureX} + record.width <= page.width &&
+         std::uint64_t{record.textureY} + record.height <= page.height;
+}
+
+GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page) {
+  GlyphAlpha glyph{record.width, record.height, {}};
+  glyph.alpha.reserve(std::size_t{record.width} * record.height);
+  for (std::uint32_t row = 0; row < record.height; ++row) {
+    const std::size_t start = (std::size_t{record.textureY} + row) * page.width + record.textureX;
+    for (std::uint32_t column = 0; column < record.width; ++column) {
+      glyph.alpha.push_back(page.pixels[(start + column) * 4 + 3]);
+    }
+  }
+  return glyph;
+}
+
+// Decodes each page once, in page order, keeping only the glyphs cut out of it.
+PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, GlyphAlphas& glyphs) {
+  for (const auto& [pageIndex, records] : byPage) {
+    RgbaImage page;
+    if (!loadPage(pageIndex, page) || !IsWhole(page)) {
+      return {PreviewOutcome::PageUnreadable, 0, 0, 0, pageIndex};
+    }
+    for (const CharacterInfo* record : records) {
+      if (!LiesInside(*record, page)) return {PreviewOutcome::GlyphOutsidePage, record->code, 0, 0, pageIndex};
+      glyphs.emplace(record, CutOut(*record, page));
+    }
+  }
+  return {};
+}
+
+// White over `background` with straight alpha, rounded to nearest: the
+// divisor 255 is odd, so no result lies halfway between two values.
+std::uint8_t WhiteOver(std::uint8_t background, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((background * (255 - alpha) + 255 * alpha + 127) / 255);
+}
+
+RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
+  RgbImage canvas{width, height, {}};
+  canvas.pixels.resize(std::size_t{width} * height * 3);
+  for (std::size_t at = 0; at < canvas.pixels.size(); at += 3) {
+    std::copy(std::begin(kBackground), std::end(kBackground), canvas.pixels.begin() + at);
+  }
+  return canvas;
+}
+
+// Composites the part of `glyph` that lands on the canvas, with its top left
+// corner at (left, top).
+void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, RgbImage& canvas) {
+  const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
+  const std::int64_t endColumn = std::min<std::int64_t>(glyph.width, std::int64_t{canvas.width} - left);
+  const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
+  const std::int64_t endRow = std::min<std::int64_t>(glyph.height, std::int64_t{canvas.height} - top);
+  for (std::int64_t row = firstRow; row < endRow; ++row) {
+    const std::uint8_t* coverage = glyph.alpha.data() + row * glyph.width;
+    const std::int64_t canvasRowStart = (top + row) * canvas.width + left;
+    for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+      const std::uint8_t alpha = coverage[column];
+      if (alpha == 0) continue;
+      std::uint8_t* pixel = canvas.pixels.data() + (canvasRowStart + column) * 3;
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = WhiteOver(pixel[channel], alpha);
+    }
+  }
+}
+
+PreviewResult Draw(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
+                   const KerningTable& kerning, const PreviewMetrics& metrics, const LoadPage& loadPage) {
+  PreviewResult result;
+  Survey survey;
+  const PreviewLayout layout = LayOutPreview(textFile, characters, kerning, metrics,
+                                             [&survey](const PlacedCharacter& placed) { survey.Note(placed); });
+  result.missingCharacters = std::move(survey.Missing());
+  result.status = layout.status;
+  if (layout.status.outcome != PreviewOutcome::Drawn) return result;
+
+  GlyphAlphas glyphs;
+  result.status = CutOutGlyphs(survey.ByPage(), loadPage, glyphs);
+  if (result.status.outcome != PreviewOutcome::Drawn) return result;
+
+  // The second walk places every character exactly as the first did.
+  RgbImage canvas = BlankCanvas(layout.width, layout.height);
+  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas](const PlacedCharacter& placed) {
+    const auto glyph = glyphs.find(placed.record);
+    if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, canvas);
+  });
+  result.image = std::move(canvas);
+  return result;
+}
+
+}  // namespace
+
+PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
+                          const std::vector<KerningPair>& kerning, const PreviewMetrics& metrics,
+                          const LoadPage& loadPage) {
+  try {
+    return Draw(textFile, characters, MakeKerningTable(kerning), metrics, loadPage);
+  } catch (const std::bad_alloc&) {
+    PreviewResult result;
+    result.status.outcome = PreviewOutcome::OutOfMemory;
+    return result;
+  }
+}
+
+std::string PreviewFileName(const std::string& basePath) { return basePath + "_preview.png"; }
+
+bool WritePreviewFile(RgbImage image, const std::string& path) {
+  if (image.width > kMaxPreviewSide || image.height > kMaxPreviewSide ||
+      image.pixels.size() != std::uint64_t{image.width} * image.height * 3) {
+    return false;
+  }
+  TextureImage texture;
+  texture.allocated = true;
+  texture.format = ImageFormat::RGB;
+  texture.bytesPerPixel = 3;
+  texture.width = static_cast<std::int32_t>(image.width);
+  texture.height = static_cast<std::int32_t>(image.height);
+  texture.byteSize = image.pixels.size();
+  texture.pixels = std::move(image.pixels);
+  return WritePngFile(texture, path);
+}
+
+}  // namespace zep
