@@ -89,10 +89,21 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::OutputtingMetrics, "Outputting metrics data...", "メトリクスデータを出力中..."},
     {MessageId::Succeeded, "Succeeded.", "成功．"},
     {MessageId::UnsupportedPixelMode, "Unsupported pixel mode: {}", "未対応のピクセルモード: {}"},
+    {MessageId::InvalidSettingValue, "'{}' cannot be '{}': use one of {}.",
+     "'{}'に'{}'は指定できません．{}のいずれかを指定してください．"},
+    {MessageId::SettingOutOfRange, "'{}' must be a whole number from {} to {}: {}",
+     "'{}'には{}から{}までの整数を指定してください: {}"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
-static_assert(kMessageCount == 20);
-static_assert(kCatalogue[19].id == MessageId::UnsupportedPixelMode);
+
+// Looking a message up by its id needs every entry at the index of its id.
+constexpr bool EveryIdAtItsIndex() {
+  for (std::int32_t i = 0; i < kMessageCount; ++i) {
+    if (static_cast<std::int32_t>(kCatalogue[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(EveryIdAtItsIndex());
 constexpr const char* kInvalidMessage = "** INVALID MESSAGE **";
 
 platform::Language g_language = platform::Language::English;
@@ -118,6 +129,8 @@ void PrintWithPrefix(const char* prefix, MessageId id, const FormatArgumentList&
 }
 
 }  // namespace
+
+std::int32_t MessageCount() { return kMessageCount; }
 
 void SelectMessageLanguage() {
   // Japanese only where the console can show it.

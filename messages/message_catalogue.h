@@ -8,7 +8,7 @@
 
 namespace zep {
 
-// Number of a catalogue message. GetMessageText also takes values outside 0..19.
+// Number of a catalogue message. GetMessageText also takes unknown values.
 enum class MessageId : std::int32_t {
   CollectingCharacterData = 0,
   ConfigFileCreated = 1,
@@ -30,7 +30,13 @@ enum class MessageId : std::int32_t {
   OutputtingMetrics = 17,
   Succeeded = 18,
   UnsupportedPixelMode = 19,
+  // Settings beyond the original nineteen keys.
+  InvalidSettingValue = 20,  // key, value, the values it can take
+  SettingOutOfRange = 21,    // key, lowest, highest, value
 };
+
+// The number of catalogue messages; ids from 0 to one less are known.
+std::int32_t MessageCount();
 
 // Chooses Japanese when the user's language is Japanese and the console
 // encoding is UTF-8 or Shift_JIS; English otherwise. Called first thing at

@@ -68,6 +68,14 @@ const CatalogueCase kCatalogueCases[] = {
      {A::String("grayscale")},
      "Unsupported pixel mode: grayscale",
      "未対応のピクセルモード: grayscale"},
+    {MessageId::InvalidSettingValue,
+     {A::String("BMFontFormat"), A::String("text"), A::String("None, Text, XML, Binary")},
+     "'BMFontFormat' cannot be 'text': use one of None, Text, XML, Binary.",
+     "'BMFontFormat'に'text'は指定できません．None, Text, XML, Binaryのいずれかを指定してください．"},
+    {MessageId::SettingOutOfRange,
+     {A::String("Threads"), A::Signed(0), A::Signed(256), A::String("300")},
+     "'Threads' must be a whole number from 0 to 256: 300",
+     "'Threads'には0から256までの整数を指定してください: 300"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
@@ -86,7 +94,7 @@ TEST(MessageCatalogue, EveryMessageInJapanese) {
 }
 
 TEST(MessageCatalogue, UnknownIdsGiveTheInvalidMessage) {
-  for (std::int32_t id : {20, 255, -1}) {
+  for (std::int32_t id : {MessageCount(), MessageCount() + 200, -1}) {
     EXPECT_EQ(GetMessageText(static_cast<MessageId>(id), {A::String("x")}), "** INVALID MESSAGE **");
   }
 }
@@ -107,7 +115,7 @@ TEST(MessageCatalogue, HelpTextShapeInBothLanguages) {
   EXPECT_NE(text.find("\n        zep-glyfbake init [config-filename]\n"), std::string::npos);
   EXPECT_NE(text.find("を対象とします．\n        \n    その他:\n"), std::string::npos);
   const std::string ending = "--help: このヘルプを表示します．";
-  EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+  EXPECT_EQ(zep::testing::Tail(text, ending.size()), ending);
 }
 
 TEST(MessageLanguageSelection, JapaneseNeedsTheLanguageAndAJapaneseCapableCodePage) {

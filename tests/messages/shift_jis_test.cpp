@@ -178,7 +178,7 @@ TEST(ShiftJisMessages, MessagesComeBackInShiftJisInEitherLanguage) {
 
 TEST(ShiftJisMessages, EveryJapaneseTextIsExpressible) {
   ScopedLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
-  for (std::int32_t id = 0; id < 20; ++id) {
+  for (std::int32_t id = 0; id < MessageCount(); ++id) {
     const std::string text = GetMessageText(static_cast<MessageId>(id), {A::String("x"), A::Unsigned(1)});
     EXPECT_EQ(text.find("??"), std::string::npos) << id;
     EXPECT_NE(text, GetEnglishMessageText(static_cast<MessageId>(id), {A::String("x"), A::Unsigned(1)})) << id;
