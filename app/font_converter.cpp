@@ -49,7 +49,7 @@ bool FontConverter::Convert() {
   PrintInfo(MessageId::OutputtingMetrics);
   if (settings_.outputJSONMetrics && !WriteJsonMetrics()) return false;
   if (settings_.outputBinaryMetrics && !WriteBinaryMetrics()) return false;
-  return true;
+  return PublishOutputs();
 }
 
 bool FontConverter::CollectCharacters() {

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "glyphs/character_info.h"
+#include "platform/output_set.h"
 #include "texture/texture_image.h"
 
 namespace zep {
@@ -31,6 +32,7 @@ class FontConverter {
   bool SaveTexture(std::uint32_t page);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
+  bool PublishOutputs();
 
   ConvertSettings settings_;
   FontFace face_;
@@ -40,6 +42,7 @@ class FontConverter {
   bool initialized_ = false;
   std::uint32_t maxHeight_ = 0;
   std::uint32_t texturePageCount_ = 0;
+  platform::OutputSet outputs_;  // every file of the run, published together at the end
 };
 
 }  // namespace zep

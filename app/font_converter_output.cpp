@@ -43,6 +43,14 @@ FontSummary SummaryOf(const ConvertSettings& settings, const FontFace& face, std
   return summary;
 }
 
+// The lock beside the outputs that runs on the same prefix publish under:
+// ".<NamePrefix>.lock".
+std::string LockFileName(const std::string& basePath) {
+  const std::size_t slash = basePath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  return basePath.substr(0, nameStart) + "." + basePath.substr(nameStart) + ".lock";
+}
+
 }  // namespace
 
 // Places every cell, draws its glyph and saves each page as it fills up. A
@@ -73,7 +81,7 @@ bool FontConverter::GenerateTextures() {
 
 bool FontConverter::SaveTexture(std::uint32_t page) {
   const std::string path = PageFileName(settings_.outputBasePath, page);
-  if (!WritePngFile(textureImage_, path)) {
+  if (!WritePngFile(outputs_, textureImage_, path)) {
     PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
     return false;
   }
@@ -83,13 +91,30 @@ bool FontConverter::SaveTexture(std::uint32_t page) {
 
 // Failures print nothing here: the caller reports the failed conversion.
 bool FontConverter::WriteJsonMetrics() {
-  return WriteJsonMetricsFile(JsonMetricsFileName(settings_.outputBasePath), characterTable_,
+  return WriteJsonMetricsFile(outputs_, JsonMetricsFileName(settings_.outputBasePath), characterTable_,
                               SummaryOf(settings_, face_, maxHeight_, texturePageCount_));
 }
 
 bool FontConverter::WriteBinaryMetrics() {
-  return WriteBinaryMetricsFile(BinaryMetricsFileName(settings_.outputBasePath), sortedCharacters_,
+  return WriteBinaryMetricsFile(outputs_, BinaryMetricsFileName(settings_.outputBasePath), sortedCharacters_,
                                 SummaryOf(settings_, face_, maxHeight_, texturePageCount_));
+}
+
+// Every output of the run appears together, with the pages of an earlier,
+// larger bake removed, or none does.
+bool FontConverter::PublishOutputs() {
+  if (outputs_.Publish(LockFileName(settings_.outputBasePath),
+                       PageFilesFrom(settings_.outputBasePath, texturePageCount_))) {
+    return true;
+  }
+  const std::string& failed = outputs_.FailedPath();
+  for (std::uint32_t page = 0; page < texturePageCount_; ++page) {
+    if (failed == PageFileName(settings_.outputBasePath, page)) {
+      PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(failed)});
+      break;
+    }
+  }
+  return false;
 }
 
 }  // namespace zep

@@ -1,10 +1,7 @@
-#include <csignal>
-
 #include "app/program.h"
+#include "platform/signals.h"
 
 int main(int argc, char** argv) {
-  // Beyond a file size limit a write then fails with EFBIG and is reported
-  // like any failed write, instead of the signal ending the process midway.
-  std::signal(SIGXFSZ, SIG_IGN);
+  zep::platform::SetUpSignals();
   return zep::RunProgram(argc, argv);
 }

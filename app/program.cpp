@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/config_template.h"
@@ -11,7 +13,7 @@
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
 #include "platform/locale.h"
-#include "platform/output_file.h"
+#include "platform/output_set.h"
 
 namespace zep {
 namespace {
@@ -40,6 +42,18 @@ int WriteConfigTemplate(const std::string& path) {
   return 0;
 }
 
+// Running out of memory unwinds to here, releasing what the run held and
+// removing its temporary files on the way; the report then has memory again,
+// or is written without any.
+int ReportOutOfMemory() {
+  try {
+    PrintError(MessageId::OutOfMemory);
+  } catch (const std::exception&) {
+    platform::WriteStandardErrorWithoutAllocating("Error: Out of memory.\n");
+  }
+  return 1;
+}
+
 int RunConversion(const std::string& configPath) {
   ConvertSettings settings;
   if (!LoadSettings(configPath, settings)) return 1;
@@ -54,17 +68,7 @@ int RunConversion(const std::string& configPath) {
   return 0;
 }
 
-}  // namespace
-
-const char* VersionLine() {
-  static char line[128];
-  std::snprintf(line, sizeof line, "%s version %s (compiled at %s %s)\n", kProgramName, ZEP_VERSION, __DATE__,
-                __TIME__);
-  return line;
-}
-
-int RunProgram(int argc, const char* const* argv) {
-  SelectMessageLanguage();
+int RunCommand(int argc, const char* const* argv) {
   const CommandLine commandLine = ParseCommandLine(argc, argv);
   switch (commandLine.command) {
     case Command::Version:
@@ -77,6 +81,26 @@ int RunProgram(int argc, const char* const* argv) {
       break;
   }
   return RunConversion(commandLine.path);
+}
+
+}  // namespace
+
+const char* VersionLine() {
+  static char line[128];
+  std::snprintf(line, sizeof line, "%s version %s (compiled at %s %s)\n", kProgramName, ZEP_VERSION, __DATE__,
+                __TIME__);
+  return line;
+}
+
+int RunProgram(int argc, const char* const* argv) {
+  SelectMessageLanguage();
+  try {
+    return RunCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    return ReportOutOfMemory();
+  } catch (const std::length_error&) {
+    return ReportOutOfMemory();  // a size beyond what a container can hold
+  }
 }
 
 }  // namespace zep

@@ -93,6 +93,7 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'{}'に'{}'は指定できません．{}のいずれかを指定してください．"},
     {MessageId::SettingOutOfRange, "'{}' must be a whole number from {} to {}: {}",
      "'{}'には{}から{}までの整数を指定してください: {}"},
+    {MessageId::OutOfMemory, "Out of memory.", "メモリが不足しています．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

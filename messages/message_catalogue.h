@@ -33,6 +33,7 @@ enum class MessageId : std::int32_t {
   // Settings beyond the original nineteen keys.
   InvalidSettingValue = 20,  // key, value, the values it can take
   SettingOutOfRange = 21,    // key, lowest, highest, value
+  OutOfMemory = 22,
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

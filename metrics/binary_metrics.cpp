@@ -68,9 +68,10 @@ std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, co
   return bytes;
 }
 
-bool WriteBinaryMetricsFile(const std::string& path, std::vector<CharacterInfo>& characters, const FontSummary& font) {
+bool WriteBinaryMetricsFile(platform::OutputSet& outputs, const std::string& path,
+                            std::vector<CharacterInfo>& characters, const FontSummary& font) {
   SortByCode(characters);
-  return platform::WriteFileInPieces(
+  return outputs.WritePieces(
       path, [&](const platform::WritePiece& write) { return WriteBinaryMetrics(characters, font, write); });
 }
 

@@ -6,7 +6,7 @@
 
 #include "glyphs/character_info.h"
 #include "metrics/font_summary.h"
-#include "platform/output_file.h"
+#include "platform/output_set.h"
 
 namespace zep {
 
@@ -35,6 +35,7 @@ bool WriteBinaryMetrics(const std::vector<CharacterInfo>& characters, const Font
 // Sorts `characters` by code and writes them as the whole of `path`, replacing
 // an earlier file only once it is completely written. False when it cannot be
 // written; prints nothing.
-bool WriteBinaryMetricsFile(const std::string& path, std::vector<CharacterInfo>& characters, const FontSummary& font);
+bool WriteBinaryMetricsFile(platform::OutputSet& outputs, const std::string& path,
+                            std::vector<CharacterInfo>& characters, const FontSummary& font);
 
 }  // namespace zep

@@ -532,10 +532,11 @@ std::string FormatBMFont(BMFontForm form, const CharacterTable& characters, cons
   return bytes;
 }
 
-bool WriteBMFontFile(const std::string& path, BMFontForm form, const CharacterTable& characters,
-                     const std::vector<KerningPair>& kernings, const BMFontInfo& info) {
+bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFontForm form,
+                     const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                     const BMFontInfo& info) {
   if (CheckBMFont(form, characters, kernings, info).limit != BMFontLimit::None) return false;
-  return platform::WriteFileInPieces(path, [&](const platform::WritePiece& write) {
+  return outputs.WritePieces(path, [&](const platform::WritePiece& write) {
     return WriteCheckedForm(form, characters, kernings, info, write);
   });
 }

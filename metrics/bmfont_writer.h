@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
-#include "platform/output_file.h"
+#include "platform/output_set.h"
 
 namespace zep {
 
@@ -90,7 +90,8 @@ std::string FormatBMFont(BMFontForm form, const CharacterTable& characters, cons
 // Writes the descriptor as the whole of `path`, replacing an earlier file only
 // once it is completely written. False when CheckBMFont finds a problem (no
 // file is touched) or it cannot be written; prints nothing.
-bool WriteBMFontFile(const std::string& path, BMFontForm form, const CharacterTable& characters,
-                     const std::vector<KerningPair>& kernings, const BMFontInfo& info);
+bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFontForm form,
+                     const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+                     const BMFontInfo& info);
 
 }  // namespace zep

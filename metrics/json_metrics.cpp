@@ -103,8 +103,9 @@ std::string FormatJsonMetrics(const CharacterTable& characters, const FontSummar
   return document;
 }
 
-bool WriteJsonMetricsFile(const std::string& path, const CharacterTable& characters, const FontSummary& font) {
-  return platform::WriteFileInPieces(
+bool WriteJsonMetricsFile(platform::OutputSet& outputs, const std::string& path, const CharacterTable& characters,
+                          const FontSummary& font) {
+  return outputs.WritePieces(
       path, [&](const platform::WritePiece& write) { return WriteJsonMetrics(characters, font, write); });
 }
 

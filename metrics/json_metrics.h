@@ -4,7 +4,7 @@
 
 #include "glyphs/character_info.h"
 #include "metrics/font_summary.h"
-#include "platform/output_file.h"
+#include "platform/output_set.h"
 
 namespace zep {
 
@@ -24,6 +24,7 @@ bool WriteJsonMetrics(const CharacterTable& characters, const FontSummary& font,
 // Writes the document as the whole of `path`, replacing an earlier file only
 // once it is completely written. False when it cannot be built or written;
 // prints nothing.
-bool WriteJsonMetricsFile(const std::string& path, const CharacterTable& characters, const FontSummary& font);
+bool WriteJsonMetricsFile(platform::OutputSet& outputs, const std::string& path, const CharacterTable& characters,
+                          const FontSummary& font);
 
 }  // namespace zep

@@ -1,6 +1,9 @@
 #include "platform/console.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace zep::platform {
 namespace {
@@ -26,6 +29,13 @@ void WriteStandardError(std::string_view bytes) {
   }
   std::fflush(stdout);
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
+
+void WriteStandardErrorWithoutAllocating(const char* bytes) {
+  std::fflush(stdout);
+  if (write(STDERR_FILENO, bytes, std::strlen(bytes)) < 0) {
+    // Nothing more can be said.
+  }
 }
 
 ScopedConsoleCapture::ScopedConsoleCapture() : previous_(g_capture) { g_capture = this; }

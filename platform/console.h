@@ -10,6 +10,10 @@ void WriteStandardOutput(std::string_view bytes);
 // Flushes standard output first, so both streams interleave as on a terminal.
 void WriteStandardError(std::string_view bytes);
 
+// Writes `bytes` (a constant text) to standard error with one system call and
+// no allocation, for a report when memory has run out.
+void WriteStandardErrorWithoutAllocating(const char* bytes);
+
 // While alive, printed bytes are collected here instead of reaching the
 // process's streams. For tests.
 class ScopedConsoleCapture {

@@ -1,11 +1,11 @@
 #include "platform/file_reading.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <new>
 
 namespace zep::platform {
 namespace {
@@ -19,11 +19,7 @@ bool ReadOpenFile(std::FILE* file, std::vector<std::uint8_t>& bytes) {
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   if (status.st_size < 0 || static_cast<std::uint64_t>(status.st_size) > kMaxFileSize) return false;
   const std::size_t size = static_cast<std::size_t>(status.st_size);
-  try {
-    bytes.assign(size, 0);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  bytes.assign(size, 0);  // running out of memory here is reported as that, not as a file that cannot be read
   return std::fread(bytes.data(), 1, size, file) == size && std::ferror(file) == 0;
 }
 
@@ -57,6 +53,18 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   if (!ReadOpenFile(file.get(), read)) return false;
   bytes = std::move(read);
   return true;
+}
+
+std::vector<std::string> NamesInDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  return names;
 }
 
 }  // namespace zep::platform

@@ -19,7 +19,12 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 bool OpenFile(FileHandle& handle, const std::string& path, const char* mode);
 
 // Reads a regular file below 2 GiB whole. False, `bytes` untouched, when it
-// cannot be opened, is not a regular file, is too large or reads short.
+// cannot be opened, is not a regular file, is too large or reads short;
+// std::bad_alloc when there is no memory for it.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
+
+// The names of the entries of `directory` ("" for the working directory), in
+// no particular order; empty when it cannot be read.
+std::vector<std::string> NamesInDirectory(const std::string& directory);
 
 }  // namespace zep::platform

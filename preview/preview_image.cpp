@@ -156,7 +156,7 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
 
 std::string PreviewFileName(const std::string& basePath) { return basePath + "_preview.png"; }
 
-bool WritePreviewFile(RgbImage image, const std::string& path) {
+bool WritePreviewFile(platform::OutputSet& outputs, RgbImage image, const std::string& path) {
   if (image.width > kMaxPreviewSide || image.height > kMaxPreviewSide ||
       image.pixels.size() != std::uint64_t{image.width} * image.height * 3) {
     return false;
@@ -169,7 +169,7 @@ bool WritePreviewFile(RgbImage image, const std::string& path) {
   texture.height = static_cast<std::int32_t>(image.height);
   texture.byteSize = image.pixels.size();
   texture.pixels = std::move(image.pixels);
-  return WritePngFile(texture, path);
+  return WritePngFile(outputs, texture, path);
 }
 
 }  // namespace zep

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
+#include "platform/output_set.h"
 #include "preview/preview_layout.h"
 #include "texture/png_reader.h"
 
@@ -47,6 +48,6 @@ std::string PreviewFileName(const std::string& basePath);
 // Writes `image` as an 8-bit RGB PNG, replacing an earlier file only once it
 // is completely written. False when the image is empty or the write fails;
 // prints nothing.
-bool WritePreviewFile(RgbImage image, const std::string& path);
+bool WritePreviewFile(platform::OutputSet& outputs, RgbImage image, const std::string& path);
 
 }  // namespace zep

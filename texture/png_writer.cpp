@@ -2,9 +2,11 @@
 
 #include <png.h>
 
+#include <charconv>
 #include <cstring>
 
-#include "platform/output_file.h"
+#include "platform/file_reading.h"
+#include "platform/output_set.h"
 
 namespace zep {
 namespace {
@@ -39,11 +41,27 @@ std::string PageFileName(const std::string& basePath, std::uint32_t page) {
   return basePath + (page <= 9 ? "_0" : "_") + std::to_string(page) + ".png";
 }
 
-bool WritePngFile(const TextureImage& image, const std::string& path) {
+std::vector<std::string> PageFilesFrom(const std::string& basePath, std::uint32_t pageCount) {
+  const std::size_t slash = basePath.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : basePath.substr(0, slash + 1);
+  const std::string prefix = basePath.substr(directory.size()) + "_";
+  std::vector<std::string> pages;
+  for (const std::string& name : platform::NamesInDirectory(directory)) {
+    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const char* digits = name.data() + prefix.size();
+    const char* end = name.data() + name.size() - 4;
+    std::uint32_t page = 0;
+    const auto [stop, error] = std::from_chars(digits, end, page);
+    // Only the exact name a bake gives that page: no sign, no extra zeros.
+    if (error != std::errc() || stop != end || page < pageCount) continue;
+    if (directory + name == PageFileName(basePath, page)) pages.push_back(directory + name);
+  }
+  return pages;
+}
+
+bool WritePngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path) {
   if (!IsWritable(image)) return false;
-  platform::OutputFile file(path);
-  if (!file.Open()) return false;
-  return EncodePng(image, file.Stream()) && file.Commit();
+  return outputs.Write(path, [&image](std::FILE* stream) { return EncodePng(image, stream); });
 }
 
 }  // namespace zep

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/output_set.h"
 #include "texture/texture_image.h"
 
 namespace zep {
@@ -11,10 +13,13 @@ namespace zep {
 // digits, ".png" (font_00.png, font_09.png, font_10.png, font_100.png).
 std::string PageFileName(const std::string& basePath, std::uint32_t page);
 
-// Writes `image` as an 8-bit PNG in its own format. The file at `path` is
-// replaced only once the whole PNG has been written, flushed and closed.
+// The page files of `basePath` that exist with a page number of `pageCount`
+// or more: those an earlier, larger bake left behind.
+std::vector<std::string> PageFilesFrom(const std::string& basePath, std::uint32_t pageCount);
+
+// Writes `image` as an 8-bit PNG in its own format, as `path` of `outputs`.
 // False, leaving any earlier file as it was, when the image is not allocated,
 // its format is not 0..3, or any step fails. Prints nothing.
-bool WritePngFile(const TextureImage& image, const std::string& path);
+bool WritePngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path);
 
 }  // namespace zep

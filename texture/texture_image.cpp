@@ -88,12 +88,7 @@ bool TextureImage::Create(std::int32_t pageWidth, std::int32_t pageHeight) {
   if (pageWidth < 1 || pageWidth > kMaxPageSide || pageHeight < 1 || pageHeight > kMaxPageSide) return false;
   const std::uint64_t size = static_cast<std::uint64_t>(pageWidth) * static_cast<std::uint64_t>(pageHeight) * 4;
   if (size >= kMaxPageBytes) return false;
-  try {
-    pixels.assign(size, 0);
-  } catch (const std::bad_alloc&) {
-    pixels.clear();
-    return false;
-  }
+  pixels.assign(size, 0);  // std::bad_alloc when there is no memory for the page
   format = ImageFormat::RGBA;
   bytesPerPixel = 4;
   byteSize = size;

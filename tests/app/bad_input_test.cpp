@@ -392,10 +392,39 @@ TEST(BadInputTest, OutputPlaces) {
        {},
        1,
        Fixed(SaveFailed("out/font_00.png"))},
+      // A re-bake with other pages that fails after writing them: the pages
+      // of the earlier bake stay, so pages and metrics still belong together.
+      {"a re-bake that fails at its metrics", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 17\n"); },
+       [](Scene& s) {
+         fs::remove(s.Path("out/font_metrics.json"));
+         s.MakeDirectory("out/font_metrics.json");
+       },
+       1, Fixed(kConvertFailed)},
+      {"a file size limit its pages pass and its metrics do not",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\nPalletWidth = 64\nPalletHeight = 64\n");
+         s.options.fileSizeLimit = 8000;
+       },
+       {},
+       1,
+       Fixed(kConvertFailed)},
+      // Opening a FIFO for writing would wait for a reader forever.
+      {"a FIFO in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) {
+         fs::remove(s.Path("out/font_00.png"));
+         ASSERT_EQ(mkfifo(s.Path("out/font_00.png").c_str(), 0644), 0);
+       },
+       1, Fixed(SaveFailed("out/font_00.png"))},
+      {"a FIFO in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) {
+         fs::remove(s.Path("out/font_metrics.bin"));
+         ASSERT_EQ(mkfifo(s.Path("out/font_metrics.bin").c_str(), 0644), 0);
+       },
+       1, Fixed(kConvertFailed)},
   });
 }
 
-TEST(BadInputTest, ReadOnlyOutputDirectory) {
+TEST(BadInputTest, OutputsTheUserMayNotWrite) {
   if (!CanRunUnprivileged()) GTEST_SKIP() << "needs root and the user nobody to run unprivileged";
   RunCases({
       {"read-only directory",
@@ -406,6 +435,14 @@ TEST(BadInputTest, ReadOnlyOutputDirectory) {
        {},
        1,
        Fixed(SaveFailed("out/font_00.png"))},
+      // The directory is open to all, but the earlier bake's files are not:
+      // they are not replaced behind their owner's back.
+      {"outputs of another user",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+       },
+       [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1, Fixed(SaveFailed("out/font_00.png"))},
   });
 }
 

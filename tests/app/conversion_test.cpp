@@ -609,6 +609,28 @@ TEST(Conversion, MetricsSwitchedOffStillReportsTheStepAndWritesOnlyPages) {
   EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"test.config", "font_00.png"}));
 }
 
+// A bake with fewer pages than the one before it removes the earlier pages
+// past its own, so the folder holds exactly one bake; names as long as the
+// system allows work.
+TEST(Conversion, ARebakeLeavesExactlyItsOwnPages) {
+  TempDirectory directory;
+  const std::string prefix(242, 'p');  // "_metrics.json" makes the longest name 255 bytes
+  const Settings small = {{"FontPath", Quoted(kDejaVuSans)},
+                          {"NamePrefix", prefix},
+                          {"PalletWidth", "64"},
+                          {"PalletHeight", "64"}};
+  ConvertCleanly(directory, small, kDejaVuSans + ":\n" + kDejaVuReport);
+  const std::set<std::string> many = FilesIn(directory.Path());
+  ASSERT_GT(many.size(), 5u);
+  directory.Write(prefix + "_7.png", "not a page of this bake's naming");
+  Settings large = small;
+  large.push_back({"PalletWidth", "512"});
+  large.push_back({"PalletHeight", "512"});
+  ConvertCleanly(directory, large, kDejaVuSans + ":\n" + kDejaVuReport);
+  EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"test.config", prefix + "_00.png", prefix + "_7.png",
+                                                              prefix + "_metrics.bin", prefix + "_metrics.json"}));
+}
+
 // Under `2>&1` an error comes after everything printed before it.
 TEST(Conversion, ErrorsFollowTheProgressOnASharedStream) {
   TempDirectory directory;

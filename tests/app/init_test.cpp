@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -185,11 +186,40 @@ TEST(InitRun, WritesTheTemplateOrReportsTheFailure) {
 
 TEST(InitRun, FailureLeavesNothingBehind) {
   TempDirectory directory;
+  ASSERT_EQ(mkfifo(directory.File("fifo").c_str(), 0644), 0);
+  // A FIFO would wait for a reader; a name of 245 bytes fits the system.
+  EXPECT_EQ(RunTool({"init", "fifo"}, {}, directory.Path()).error, "Error: Failed to create 'fifo'.\n");
+  std::filesystem::remove(directory.File("fifo"));
+  const std::string longName(245, 'c');
+  EXPECT_EQ(RunTool({"init", longName}, {}, directory.Path()).exitStatus, 0);
+  EXPECT_EQ(ReadFileBytes(directory.File(longName)), Template(false));
+  std::filesystem::remove(directory.File(longName));
   for (const char* target : {"missing/x.config", ".", "/dev/full"}) {
     EXPECT_EQ(RunTool({"init", target}, {}, directory.Path()).exitStatus, 1) << target;
   }
   // Not even a temporary file is left in the working directory.
   EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
+}
+
+// A user who may write the file but not its directory: the template is
+// written into the file in place; a file the user may not write is refused.
+TEST(InitRun, FileInADirectoryTheUserCannotWrite) {
+  if (!zep::testing::CanRunUnprivileged()) GTEST_SKIP() << "needs root and the user nobody to run unprivileged";
+  TempDirectory directory;
+  namespace fs = std::filesystem;
+  fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  const std::string open = directory.Write("open.config", "old");
+  fs::permissions(open, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+  const std::string closed = directory.Write("closed.config", "old");
+  zep::testing::RunOptions nobody;
+  nobody.unprivileged = true;
+  EXPECT_EQ(RunTool({"init", "open.config"}, {}, directory.Path(), nobody).exitStatus, 0);
+  EXPECT_EQ(ReadFileBytes(open), Template(false));
+  EXPECT_EQ(RunTool({"init", "closed.config"}, {}, directory.Path(), nobody).error,
+            "Error: Failed to create 'closed.config'.\n");
+  EXPECT_EQ(ReadFileBytes(closed), "old");
+  EXPECT_EQ(zep::testing::FilesIn(directory.Path()), (std::set<std::string>{"closed.config", "open.config"}));
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ const CatalogueCase kCatalogueCases[] = {
      {A::String("Threads"), A::Signed(0), A::Signed(256), A::String("300")},
      "'Threads' must be a whole number from 0 to 256: 300",
      "'Threads'には0から256までの整数を指定してください: 300"},
+    {MessageId::OutOfMemory, {}, "Out of memory.", "メモリが不足しています．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/temp_directory.h"
+#include "tests/support/written_alone.h"
 
 namespace zep {
 namespace {
@@ -84,7 +85,7 @@ TEST(BinaryMetrics, FileHasRecordsInCodeOrder) {
   std::vector<CharacterInfo> characters = {Character(0x3042), Character(0x61), Character(0x41), Character(0x1F600)};
   TempDirectory directory;
   const std::string path = directory.Write("font_metrics.bin", std::string(1000, 'x'));
-  ASSERT_TRUE(WriteBinaryMetricsFile(path, characters, Summary()));
+  ASSERT_TRUE(testing::WrittenAlone(WriteBinaryMetricsFile, path, characters, Summary()));
   const std::string file = ReadFileBytes(path);
   ASSERT_EQ(file.size(), 32u + 4 * 44u);
   EXPECT_EQ(file.substr(8, 4), Bytes({4, 0, 0, 0}));
@@ -101,7 +102,7 @@ TEST(BinaryMetrics, EmptyFileIsThirtyTwoBytes) {
   std::vector<CharacterInfo> none;
   TempDirectory directory;
   const std::string path = directory.File("font_metrics.bin");
-  ASSERT_TRUE(WriteBinaryMetricsFile(path, none, Summary()));
+  ASSERT_TRUE(testing::WrittenAlone(WriteBinaryMetricsFile, path, none, Summary()));
   const std::string countZero = Bytes({0, 0, 0, 0});
   EXPECT_EQ(ReadFileBytes(path), kHeaderWithOneRecord.substr(0, 8) + countZero + kHeaderWithOneRecord.substr(12));
   EXPECT_EQ(BinaryMetricsFileName("./font"), "./font_metrics.bin");
@@ -110,8 +111,9 @@ TEST(BinaryMetrics, EmptyFileIsThirtyTwoBytes) {
 TEST(BinaryMetrics, FailsWhenTheFileCannotBeWritten) {
   std::vector<CharacterInfo> characters = {Character(0x41)};
   TempDirectory directory;
-  EXPECT_FALSE(WriteBinaryMetricsFile(directory.File("missing/font_metrics.bin"), characters, Summary()));
-  EXPECT_FALSE(WriteBinaryMetricsFile("/dev/full", characters, Summary()));
+  EXPECT_FALSE(
+      testing::WrittenAlone(WriteBinaryMetricsFile, directory.File("missing/font_metrics.bin"), characters, Summary()));
+  EXPECT_FALSE(testing::WrittenAlone(WriteBinaryMetricsFile, "/dev/full", characters, Summary()));
 }
 
 }  // namespace

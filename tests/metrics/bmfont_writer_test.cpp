@@ -10,6 +10,7 @@
 
 #include "tests/support/bmfont_readers.h"
 #include "tests/support/temp_directory.h"
+#include "tests/support/written_alone.h"
 
 namespace zep {
 namespace {
@@ -431,7 +432,9 @@ TEST(BMFontWriter, BinaryLimitsAreFoundBeforeAnythingIsWritten) {
                              [&handedAPiece](std::string_view) { return handedAPiece = true; }))
         << c.what;
     EXPECT_FALSE(handedAPiece) << c.what;
-    EXPECT_FALSE(WriteBMFontFile(path, BMFontForm::Binary, bake.characters, bake.kernings, bake.info)) << c.what;
+    EXPECT_FALSE(
+        testing::WrittenAlone(WriteBMFontFile, path, BMFontForm::Binary, bake.characters, bake.kernings, bake.info))
+        << c.what;
     EXPECT_EQ(ReadFileBytes(path), "earlier") << c.what;
     // The text and XML forms hold any number.
     EXPECT_EQ(CheckBMFont(BMFontForm::Text, bake.characters, bake.kernings, bake.info).limit, BMFontLimit::None)
@@ -484,10 +487,12 @@ TEST(BMFontWriter, FilesHoldTheFormattedBytes) {
   TempDirectory directory;
   for (const BMFontForm form : kForms) {
     const std::string path = directory.Write("font.fnt", "earlier, and longer than some of the forms");
-    ASSERT_TRUE(WriteBMFontFile(path, form, TwoCharacters(), kOnePair, SampleInfo())) << FormName(form);
+    ASSERT_TRUE(testing::WrittenAlone(WriteBMFontFile, path, form, TwoCharacters(), kOnePair, SampleInfo()))
+        << FormName(form);
     EXPECT_EQ(ReadFileBytes(path), FormatBMFont(form, TwoCharacters(), kOnePair, SampleInfo())) << FormName(form);
-    EXPECT_FALSE(WriteBMFontFile(directory.File("missing/font.fnt"), form, TwoCharacters(), kOnePair, SampleInfo()));
-    EXPECT_FALSE(WriteBMFontFile("/dev/full", form, TwoCharacters(), kOnePair, SampleInfo()));
+    EXPECT_FALSE(testing::WrittenAlone(WriteBMFontFile, directory.File("missing/font.fnt"), form, TwoCharacters(),
+                                       kOnePair, SampleInfo()));
+    EXPECT_FALSE(testing::WrittenAlone(WriteBMFontFile, "/dev/full", form, TwoCharacters(), kOnePair, SampleInfo()));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/temp_directory.h"
+#include "tests/support/written_alone.h"
 
 namespace zep {
 namespace {
@@ -218,15 +219,16 @@ TEST(JsonMetrics, WritingStopsAtTheFirstFailedPiece) {
 TEST(JsonMetrics, FileHoldsTheDocumentAndReplacesAnEarlierOne) {
   TempDirectory directory;
   const std::string path = directory.Write("glyph_metrics.json", "an earlier, longer document than the new one");
-  ASSERT_TRUE(WriteJsonMetricsFile(path, SampleTable(), SampleFont()));
+  ASSERT_TRUE(testing::WrittenAlone(WriteJsonMetricsFile, path, SampleTable(), SampleFont()));
   EXPECT_EQ(ReadFileBytes(path), kSampleDocument);
   EXPECT_EQ(JsonMetricsFileName("out/glyph"), "out/glyph_metrics.json");
 }
 
 TEST(JsonMetrics, FailsWhenTheFileCannotBeWritten) {
   TempDirectory directory;
-  EXPECT_FALSE(WriteJsonMetricsFile(directory.File("missing/font_metrics.json"), SampleTable(), SampleFont()));
-  EXPECT_FALSE(WriteJsonMetricsFile("/dev/full", SampleTable(), SampleFont()));
+  EXPECT_FALSE(testing::WrittenAlone(WriteJsonMetricsFile, directory.File("missing/font_metrics.json"), SampleTable(),
+                                     SampleFont()));
+  EXPECT_FALSE(testing::WrittenAlone(WriteJsonMetricsFile, "/dev/full", SampleTable(), SampleFont()));
 }
 
 }  // namespace

@@ -328,7 +328,9 @@ TEST(PreviewFile, NameAndOpaqueRgbPng) {
   const std::vector<std::uint8_t> pixels = result.image.pixels;
   testing::TempDirectory directory;
   const std::string path = directory.File("font_preview.png");
-  ASSERT_TRUE(WritePreviewFile(std::move(result.image), path));
+  platform::OutputSet outputs;
+  ASSERT_TRUE(WritePreviewFile(outputs, std::move(result.image), path));
+  ASSERT_TRUE(outputs.Publish());
   const testing::DecodedPng png = testing::DecodePngAsStored(path);
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.storedFormat, static_cast<std::uint32_t>(PNG_FORMAT_RGB));
@@ -337,8 +339,9 @@ TEST(PreviewFile, NameAndOpaqueRgbPng) {
   EXPECT_EQ(png.pixels, pixels);
 
   RgbImage shortImage{2, 2, std::vector<std::uint8_t>(11, 0)};
-  EXPECT_FALSE(WritePreviewFile(RgbImage{}, directory.File("empty.png")));
-  EXPECT_FALSE(WritePreviewFile(shortImage, directory.File("short.png")));
+  EXPECT_FALSE(WritePreviewFile(outputs, RgbImage{}, directory.File("empty.png")));
+  EXPECT_FALSE(WritePreviewFile(outputs, shortImage, directory.File("short.png")));
+  ASSERT_TRUE(outputs.Publish());
   EXPECT_FALSE(std::filesystem::exists(directory.File("empty.png")));
   EXPECT_FALSE(std::filesystem::exists(directory.File("short.png")));
 }

@@ -29,6 +29,10 @@ bool ApplyOptions(const RunOptions& options, uid_t user, gid_t group) {
     const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
   }
+  if (options.addressSpaceLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.addressSpaceLimit), static_cast<rlim_t>(options.addressSpaceLimit)};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  }
   if (options.unprivileged) {
     if (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0) return false;
   }
@@ -36,6 +40,20 @@ bool ApplyOptions(const RunOptions& options, uid_t user, gid_t group) {
 }
 
 }  // namespace
+
+bool BuiltWithAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
 
 bool CanRunUnprivileged() {
   uid_t user;
@@ -71,10 +89,14 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
   std::vector<char*> argv = pointers(argumentStrings);
   std::vector<char*> envp = pointers(environmentStrings);
 
+  int closedPipe[2] = {-1, -1};
+  if (options.outputToClosedPipe && pipe(closedPipe) != 0) return {};
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (options.outputToClosedPipe) close(closedPipe[0]);
+    const int out =
+        options.outputToClosedPipe ? closedPipe[1] : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = options.mergeStreams ? dup(out) : open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(workingDirectory.c_str()) != 0) _exit(127);
@@ -85,10 +107,16 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  if (options.outputToClosedPipe) {
+    close(closedPipe[0]);  // nobody reads: the child's writes meet a closed pipe
+    close(closedPipe[1]);
+  }
+  if (child > 0 && options.whileRunning) options.whileRunning(child);
   ToolRun run;
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    run.exitStatus = WEXITSTATUS(status);
+  if (child > 0 && waitpid(child, &status, 0) == child) {
+    if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
   run.output = ReadFileBytes(outputPath);
   run.error = ReadFileBytes(errorPath);

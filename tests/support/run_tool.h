@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -8,17 +11,26 @@ namespace zep::testing {
 
 // What one run of the real executable printed and returned.
 struct ToolRun {
-  int exitStatus = -1;  // -1 when it did not exit normally (a crash)
+  int exitStatus = -1;  // -1 when it did not exit normally (a crash, or a signal)
+  int signal = 0;       // the signal that ended it, if one did
   std::string output;   // with RunOptions::mergeStreams, both streams in the order written
   std::string error;
 };
 
 // Conditions the child runs under, for tests of failing output.
 struct RunOptions {
-  long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; below 0 keeps the limit
-  bool unprivileged = false;     // run as the user and group "nobody" (the tests run as root)
-  bool mergeStreams = false;     // standard error into the same file as standard output, as `2>&1` does
+  long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; below 0 keeps the limit
+  bool unprivileged = false;         // run as the user and group "nobody" (the tests run as root)
+  bool mergeStreams = false;         // standard error into the same file as standard output, as `2>&1` does
+  long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes; below 0 keeps the limit
+  bool outputToClosedPipe = false;   // standard output a pipe nobody reads, as `| head -0` leaves it
+  // Called with the child's process id while it runs; RunTool then waits for it.
+  std::function<void(pid_t child)> whileRunning;
 };
+
+// Whether the tests were built with AddressSanitizer, which cannot run under
+// an address space limit.
+bool BuiltWithAddressSanitizer();
 
 // Runs zep-glyfbake with `arguments` in `workingDirectory`, with exactly the
 // given environment (nothing inherited), and collects both streams.

@@ -1,0 +1,55 @@
+#include "platform/temporary_files.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <set>
+#include <vector>
+
+namespace zep::platform {
+namespace {
+
+// Recursive: moving a set into place holds the list while it forgets the
+// files it moves.
+std::recursive_mutex g_mutex;
+std::set<std::string>& Files() {
+  static std::set<std::string>* files = new std::set<std::string>;  // never destroyed: signals may come late
+  return *files;
+}
+
+}  // namespace
+
+int CreateTemporaryFile(const std::string& directory, std::string& path) {
+  std::string pattern = (directory.empty() ? std::string() : directory + "/") + ".zgb-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  // Created and remembered under the lock, so a signal never misses a file.
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  const int descriptor = mkostemp(name.data(), O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  path = name.data();
+  Files().insert(path);
+  return descriptor;
+}
+
+void ForgetTemporaryFile(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  Files().erase(path);
+}
+
+void RemoveTemporaryFile(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(g_mutex);
+  unlink(path.c_str());
+  Files().erase(path);
+}
+
+std::unique_lock<std::recursive_mutex> HoldTemporaryFiles() { return std::unique_lock<std::recursive_mutex>(g_mutex); }
+
+void RemoveAllTemporaryFilesForGood() {
+  g_mutex.lock();  // never released: the process is about to end
+  for (const std::string& path : Files()) unlink(path.c_str());
+  Files().clear();
+}
+
+}  // namespace zep::platform
