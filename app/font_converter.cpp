@@ -26,9 +26,6 @@ MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, bool& glyphFailed) {
 bool FontConverter::Initialize(const ConvertSettings& settings) {
   if (initialized_) return false;
   if (!LoadFontFace(ResolveFontPath(settings.fontPath), settings.fontSize, face_)) return false;
-  // A page size the image cannot take leaves it unallocated; drawing into an
-  // unallocated image does nothing.
-  textureImage_.Create(settings.palletWidth, settings.palletHeight);
   settings_ = settings;
   characterTable_.clear();
   sortedCharacters_.clear();

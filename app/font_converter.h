@@ -7,7 +7,7 @@
 #include "font/font_face.h"
 #include "glyphs/character_info.h"
 #include "platform/output_set.h"
-#include "texture/texture_image.h"
+#include "texture/page_drawing.h"
 
 namespace zep {
 
@@ -29,14 +29,13 @@ class FontConverter {
   // The phases, each calling one subsystem.
   bool CollectCharacters();
   bool GenerateTextures();
-  bool SaveTexture(std::uint32_t page);
+  bool LayOutPages(std::vector<std::vector<CellToDraw>>& pages);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
   bool PublishOutputs();
 
   ConvertSettings settings_;
   FontFace face_;
-  TextureImage textureImage_;
   CharacterTable characterTable_;
   std::vector<CharacterInfo> sortedCharacters_;
   bool initialized_ = false;

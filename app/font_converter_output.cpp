@@ -1,10 +1,14 @@
 #include <algorithm>
+#include <memory>
 
 #include "app/font_converter.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "messages/message_catalogue.h"
 #include "metrics/binary_metrics.h"
 #include "metrics/json_metrics.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "texture/page_drawing.h"
 #include "texture/page_packer.h"
 #include "texture/png_writer.h"
 
@@ -43,6 +47,36 @@ FontSummary SummaryOf(const ConvertSettings& settings, const FontFace& face, std
   return summary;
 }
 
+PageStyle PageStyleOf(const ConvertSettings& settings) {
+  PageStyle style;
+  style.width = settings.palletWidth;
+  style.height = settings.palletHeight;
+  style.ink = settings.pixelMode == PixelMode::Monochrome ? GlyphInk::Mono : GlyphInk::Coverage;
+  style.background = kTransparentBlack;
+  style.fastCompression = settings.pngCompression == PngCompression::Fast;
+  return style;
+}
+
+unsigned WorkerCount(const ConvertSettings& settings) {
+  return settings.threads > 0 ? static_cast<unsigned>(settings.threads) : platform::UsableProcessorCount();
+}
+
+// Worker 0 renders with the converter's own face, which nothing else uses
+// while the pages are drawn; every other worker opens a face of its own over
+// the same font bytes, since a FreeType face serves one thread at a time.
+MakeRenderer RenderersOver(const FontFace& face, const ConvertSettings& settings) {
+  return [&face, &settings](unsigned index) -> RenderGlyph {
+    std::shared_ptr<const FontFace> own(&face, [](const FontFace*) {});
+    if (index > 0) {
+      auto opened = std::make_shared<FontFace>();
+      opened->Open(face.Bytes(), settings.fontSize);
+      own = std::move(opened);
+    }
+    auto rasterizer = std::make_shared<GlyphRasterizer>(*own, settings.pixelMode);
+    return [own, rasterizer](std::uint32_t code, BitmapView& bitmap) { return rasterizer->Render(code, bitmap); };
+  };
+}
+
 // The lock beside the outputs that runs on the same prefix publish under:
 // ".<NamePrefix>.lock".
 std::string LockFileName(const std::string& basePath) {
@@ -53,39 +87,46 @@ std::string LockFileName(const std::string& basePath) {
 
 }  // namespace
 
-// Places every cell, draws its glyph and saves each page as it fills up. A
-// glyph that cannot be rendered again keeps the placement 0, 0, 0.
-bool FontConverter::GenerateTextures() {
-  textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, kTransparentBlack);
+// Places every cell on its page, in packing order, and records where; false
+// after the over-size error for a cell no page can hold.
+bool FontConverter::LayOutPages(std::vector<std::vector<CellToDraw>>& pages) {
   PagePacker packer(settings_.palletWidth, settings_.palletHeight);
-  GlyphRasterizer rasterizer(face_, settings_.pixelMode);
-  const GlyphInk ink = settings_.pixelMode == PixelMode::Monochrome ? GlyphInk::Mono : GlyphInk::Coverage;
+  pages.assign(1, {});
   for (CharacterInfo& record : sortedCharacters_) {
     const CellPlacement cell = packer.Place(record.textureWidth, record.textureHeight);
     if (!cell.fits) {
       ReportOverSize(record);
       return false;
     }
-    if (cell.pageFinished) {
-      if (!SaveTexture(cell.finishedPage)) return false;
-      textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, kTransparentBlack);
-    }
-    BitmapView bitmap;
-    if (!rasterizer.Render(record.code, bitmap)) continue;
-    textureImage_.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), ink);
+    if (cell.page >= pages.size()) pages.resize(cell.page + 1);
+    pages[cell.page].push_back({record.code, cell.x, cell.y});
     RecordPlacement(cell, record, characterTable_);
     packer.Advance(record.textureWidth, record.textureHeight);
   }
-  return SaveTexture(packer.CurrentPage());
+  return true;
 }
 
-bool FontConverter::SaveTexture(std::uint32_t page) {
-  const std::string path = PageFileName(settings_.outputBasePath, page);
-  if (!WritePngFile(outputs_, textureImage_, path)) {
-    PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
+// Lays the cells out, then draws and writes the pages on the worker threads,
+// showing the progress on a terminal.
+bool FontConverter::GenerateTextures() {
+  std::vector<std::vector<CellToDraw>> pages;
+  if (!LayOutPages(pages)) return false;
+  const auto pageCount = static_cast<std::uint32_t>(pages.size());
+  const auto characters = static_cast<std::uint32_t>(sortedCharacters_.size());
+  const std::string& base = settings_.outputBasePath;
+  const PagesDrawn drawn = DrawPages(
+      pages, PageStyleOf(settings_), WorkerCount(settings_), RenderersOver(face_, settings_),
+      [&base](std::uint32_t page) { return PageFileName(base, page); }, outputs_,
+      [pageCount, characters](std::uint32_t done) {
+        platform::ShowProgress(GetMessageText(MessageId::TextureProgress,
+                                              {FormatArgument::Unsigned(done), FormatArgument::Unsigned(pageCount),
+                                               FormatArgument::Unsigned(characters)}));
+      });
+  if (!drawn.ok) {
+    PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(PageFileName(base, drawn.failedPage))});
     return false;
   }
-  texturePageCount_ = std::max(texturePageCount_, page + 1);
+  texturePageCount_ = pageCount;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "config/config_parser.h"
+#include "config/key_readers.h"
 #include "messages/message_catalogue.h"
 #include "text/unicode_reader.h"
 
@@ -50,6 +51,10 @@ struct PixelModeName {
 };
 // Exact spelling only: "grayscale" is not a pixel mode.
 constexpr PixelModeName kPixelModes[] = {{"Monochrome", PixelMode::Monochrome}, {"GrayScale", PixelMode::GrayScale}};
+
+constexpr ChoiceName<PngCompression> kPngCompressions[] = {{"Default", PngCompression::Default},
+                                                           {"Fast", PngCompression::Fast}};
+constexpr std::int32_t kMaxThreads = 256;
 
 const char* NameOf(PixelMode mode) {
   for (const PixelModeName& entry : kPixelModes) {
@@ -103,6 +108,16 @@ bool CheckAlignmentSize(const ConvertSettings& settings) {
   return false;
 }
 
+// Keys beyond the original ones: an unusable value is an error, and a
+// configuration without them reads as before.
+bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
+  const ConvertSettings defaults;
+  settings.threads = defaults.threads;
+  settings.pngCompression = defaults.pngCompression;
+  return ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
+         ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression);
+}
+
 }  // namespace
 
 std::string JoinOutputBasePath(const std::string& outputPath, const std::string& namePrefix) {
@@ -122,7 +137,7 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
                                                parser.GetString("NamePrefix", kDefaultNamePrefix));
   if (!ReadPixelMode(parser, settings.pixelMode)) return false;
   ReadPlainKeys(parser, settings);
-  return CheckInputText(settings) && CheckAlignmentSize(settings);
+  return CheckInputText(settings) && CheckAlignmentSize(settings) && ReadNewKeys(parser, settings);
 }
 
 }  // namespace zep

@@ -10,6 +10,11 @@ enum class PixelMode : std::int32_t {
   GrayScale = 1,
 };
 
+enum class PngCompression : std::int32_t {
+  Default = 0,  // libpng's default: the smallest files of the two
+  Fast = 1,     // libpng's fast setting: the same pixels, quicker
+};
+
 // Defaults of the keys that make up other settings.
 inline constexpr const char* kDefaultOutputPath = "./";
 inline constexpr const char* kDefaultNamePrefix = "font";
@@ -33,6 +38,8 @@ struct ConvertSettings {
   bool outputJSONMetrics = true;
   bool outputBinaryMetrics = true;
   std::int32_t alignmentSize = 2;
+  std::int32_t threads = 0;  // page drawing threads; 0: one per core the process may use
+  PngCompression pngCompression = PngCompression::Default;
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

@@ -62,6 +62,8 @@ FaceOpening FontFace::Open(FontBytes bytes, std::int32_t pixelSize) {
 
 bool FontFace::IsOpen() const { return handles_ != nullptr; }
 
+FontBytes FontFace::Bytes() const { return IsOpen() ? handles_->bytes : nullptr; }
+
 std::string FontFace::FamilyName() const { return IsOpen() ? NameOrEmpty(handles_->face->family_name) : ""; }
 
 std::string FontFace::StyleName() const { return IsOpen() ? NameOrEmpty(handles_->face->style_name) : ""; }

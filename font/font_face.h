@@ -41,6 +41,9 @@ class FontFace {
   // afterwards unless FreeType was not started or did not take the bytes.
   FaceOpening Open(FontBytes bytes, std::int32_t pixelSize);
   bool IsOpen() const;
+  // The font file the face reads; null when not open. Another face may be
+  // opened over it, for a thread of its own.
+  FontBytes Bytes() const;
 
   // Empty when the face has no such name.
   std::string FamilyName() const;

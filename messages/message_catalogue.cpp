@@ -94,6 +94,8 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::SettingOutOfRange, "'{}' must be a whole number from {} to {}: {}",
      "'{}'には{}から{}までの整数を指定してください: {}"},
     {MessageId::OutOfMemory, "Out of memory.", "メモリが不足しています．"},
+    {MessageId::TextureProgress, "Generating textures: {} of {} pages ({} characters)",
+     "テクスチャを生成中: {}/{}ページ（{}文字）"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -34,6 +34,7 @@ enum class MessageId : std::int32_t {
   InvalidSettingValue = 20,  // key, value, the values it can take
   SettingOutOfRange = 21,    // key, lowest, highest, value
   OutOfMemory = 22,
+  TextureProgress = 23,  // pages done, pages in all, characters
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

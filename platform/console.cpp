@@ -9,6 +9,17 @@ namespace zep::platform {
 namespace {
 
 ScopedConsoleCapture* g_capture = nullptr;
+bool g_progressShown = false;
+
+// Erases from the cursor to the end of the line.
+constexpr char kEraseToEnd[] = "\x1b[K";
+
+void EraseProgress() {
+  if (!g_progressShown) return;
+  g_progressShown = false;
+  std::fputs("\r", stderr);
+  std::fputs(kEraseToEnd, stderr);
+}
 
 }  // namespace
 
@@ -18,7 +29,9 @@ void WriteStandardOutput(std::string_view bytes) {
     g_capture->combined_.append(bytes);
     return;
   }
+  EraseProgress();
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
 }
 
 void WriteStandardError(std::string_view bytes) {
@@ -28,7 +41,17 @@ void WriteStandardError(std::string_view bytes) {
     return;
   }
   std::fflush(stdout);
+  EraseProgress();
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
+
+void ShowProgress(std::string_view text) {
+  if (g_capture != nullptr || isatty(STDERR_FILENO) != 1) return;
+  std::fflush(stdout);
+  std::fputs("\r", stderr);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputs(kEraseToEnd, stderr);  // what a longer line before left
+  g_progressShown = true;
 }
 
 void WriteStandardErrorWithoutAllocating(const char* bytes) {

@@ -5,10 +5,17 @@
 
 namespace zep::platform {
 
-// Every byte the program prints goes through these two, so tests can capture it.
+// Every byte the program prints goes through these two, so tests can capture
+// it. Standard output is flushed after each write, so a pipe sees each line
+// as it is printed.
 void WriteStandardOutput(std::string_view bytes);
 // Flushes standard output first, so both streams interleave as on a terminal.
 void WriteStandardError(std::string_view bytes);
+
+// Shows `text` as a line on standard error that the next progress line, and
+// anything else printed, replaces: only when standard error is a terminal
+// (and nothing is captured), so output to files and pipes stays as it was.
+void ShowProgress(std::string_view text);
 
 // Writes `bytes` (a constant text) to standard error with one system call and
 // no allocation, for a report when memory has run out.

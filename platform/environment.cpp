@@ -1,5 +1,7 @@
 #include "platform/environment.h"
 
+#include <sched.h>
+
 #include <cstdlib>
 #include <utility>
 
@@ -19,6 +21,14 @@ std::optional<std::string> GetEnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
   if (value == nullptr) return std::nullopt;
   return std::string(value);
+}
+
+unsigned UsableProcessorCount() {
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  if (sched_getaffinity(0, sizeof processors, &processors) != 0) return 1;
+  const int count = CPU_COUNT(&processors);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
 ScopedEnvironment::ScopedEnvironment(std::map<std::string, std::string> variables)

@@ -169,7 +169,7 @@ bool WritePreviewFile(platform::OutputSet& outputs, RgbImage image, const std::s
   texture.height = static_cast<std::int32_t>(image.height);
   texture.byteSize = image.pixels.size();
   texture.pixels = std::move(image.pixels);
-  return WritePngFile(outputs, texture, path);
+  return WritePngFile(outputs, texture, path, false);
 }
 
 }  // namespace zep

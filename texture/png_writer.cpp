@@ -20,14 +20,14 @@ bool IsWritable(const TextureImage& image) {
 }
 
 // The format codes are libpng's own: gray 0, gray+alpha 1, RGB 2, RGBA 3.
-bool EncodePng(const TextureImage& image, std::FILE* stream) {
+bool EncodePng(const TextureImage& image, bool fast, std::FILE* stream) {
   png_image description;
   std::memset(&description, 0, sizeof(description));
   description.version = PNG_IMAGE_VERSION;
   description.width = static_cast<png_uint_32>(image.width);
   description.height = static_cast<png_uint_32>(image.height);
   description.format = static_cast<png_uint_32>(image.format);
-  description.flags = 0;
+  description.flags = fast ? PNG_IMAGE_FLAG_FAST : 0;
   const std::uint32_t rowBytes = ChannelsOf(image.format) * static_cast<std::uint32_t>(image.width);
   const png_int_32 rowStride = static_cast<png_int_32>(rowBytes);
   const bool written = png_image_write_to_stdio(&description, stream, 0, image.pixels.data(), rowStride, nullptr) != 0;
@@ -59,9 +59,9 @@ std::vector<std::string> PageFilesFrom(const std::string& basePath, std::uint32_
   return pages;
 }
 
-bool WritePngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path) {
+bool WritePngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast) {
   if (!IsWritable(image)) return false;
-  return outputs.Write(path, [&image](std::FILE* stream) { return EncodePng(image, stream); });
+  return outputs.Write(path, [&image, fast](std::FILE* stream) { return EncodePng(image, fast, stream); });
 }
 
 }  // namespace zep

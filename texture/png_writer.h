@@ -17,9 +17,11 @@ std::string PageFileName(const std::string& basePath, std::uint32_t page);
 // or more: those an earlier, larger bake left behind.
 std::vector<std::string> PageFilesFrom(const std::string& basePath, std::uint32_t pageCount);
 
-// Writes `image` as an 8-bit PNG in its own format, as `path` of `outputs`.
-// False, leaving any earlier file as it was, when the image is not allocated,
-// its format is not 0..3, or any step fails. Prints nothing.
-bool WritePngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path);
+// Writes `image` as an 8-bit PNG in its own format, as `path` of `outputs`;
+// `fast` asks libpng for its quick compression (the same pixels, files of
+// about the same size). False, leaving any earlier file as it was, when the
+// image is not allocated, its format is not 0..3, or any step fails. Prints
+// nothing.
+bool WritePngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast = false);
 
 }  // namespace zep

@@ -77,6 +77,10 @@ const CatalogueCase kCatalogueCases[] = {
      "'Threads' must be a whole number from 0 to 256: 300",
      "'Threads'には0から256までの整数を指定してください: 300"},
     {MessageId::OutOfMemory, {}, "Out of memory.", "メモリが不足しています．"},
+    {MessageId::TextureProgress,
+     {A::Unsigned(12), A::Unsigned(177), A::Unsigned(9844)},
+     "Generating textures: 12 of 177 pages (9844 characters)",
+     "テクスチャを生成中: 12/177ページ（9844文字）"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {

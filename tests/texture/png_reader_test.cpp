@@ -45,7 +45,7 @@ TEST(PngReader, DecodesEveryStoredFormatToRgba) {
   for (const Case& test : cases) {
     SCOPED_TRACE(static_cast<int>(test.format));
     const std::string path = directory.File("page.png");
-    ASSERT_TRUE(testing::WrittenAlone(WritePngFile, CountingImage(test.format), path));
+    ASSERT_TRUE(testing::WrittenAlone(WritePngFile, CountingImage(test.format), path, false));
     RgbaImage image;
     ASSERT_TRUE(ReadPngFile(path, image));
     EXPECT_EQ(image.width, 3u);
@@ -55,7 +55,7 @@ TEST(PngReader, DecodesEveryStoredFormatToRgba) {
   }
   RgbaImage page;
   const std::string path = directory.File("rgba.png");
-  ASSERT_TRUE(testing::WrittenAlone(WritePngFile, CountingImage(ImageFormat::RGBA), path));
+  ASSERT_TRUE(testing::WrittenAlone(WritePngFile, CountingImage(ImageFormat::RGBA), path, false));
   ASSERT_TRUE(ReadPngFile(path, page));
   EXPECT_EQ(page.pixels, CountingImage(ImageFormat::RGBA).pixels);
 }
@@ -82,7 +82,7 @@ std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
 TEST(PngReader, FailsWithoutTouchingTheImage) {
   TempDirectory directory;
   const std::string good = directory.File("good.png");
-  ASSERT_TRUE(testing::WrittenAlone(WritePngFile, CountingImage(ImageFormat::RGBA), good));
+  ASSERT_TRUE(testing::WrittenAlone(WritePngFile, CountingImage(ImageFormat::RGBA), good, false));
   const std::string bytes = ReadFileBytes(good);
   const std::string paths[] = {
       directory.File("missing.png"),

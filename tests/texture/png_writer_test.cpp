@@ -98,7 +98,7 @@ TEST(PngWriter, PagesDecodeToTheSamePixels) {
     SCOPED_TRACE(test.channels);
     const TextureImage image = PatternImage(test.format, test.channels, 7, 5);
     const std::string path = directory.File("page_" + std::to_string(test.channels) + ".png");
-    ASSERT_TRUE(testing::WrittenAlone(WritePngFile, image, path));
+    ASSERT_TRUE(testing::WrittenAlone(WritePngFile, image, path, false));
     const DecodedPng decoded = DecodePngAsStored(path);
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(decoded.storedFormat, test.pngFormat);
@@ -115,7 +115,7 @@ TEST(PngWriter, CreatedPageIsRgbaWithTransparentBlackAroundAGlyph) {
   image.SetPixel(1, 1, {255, 255, 255, 200});
   TempDirectory directory;
   const std::string path = directory.File("font_00.png");
-  ASSERT_TRUE(testing::WrittenAlone(WritePngFile, image, path));
+  ASSERT_TRUE(testing::WrittenAlone(WritePngFile, image, path, false));
   const DecodedPng decoded = DecodePngAsStored(path);
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.storedFormat, static_cast<png_uint_32>(PNG_FORMAT_RGBA));
@@ -135,7 +135,7 @@ TEST(PngWriter, RefusesImagesItCannotWrite) {
   TempDirectory directory;
   const std::string path = directory.Write("font_00.png", "earlier page");
   for (const TextureImage* image : {&unallocated, &unknownFormat, &shortBuffer}) {
-    EXPECT_FALSE(testing::WrittenAlone(WritePngFile, *image, path));
+    EXPECT_FALSE(testing::WrittenAlone(WritePngFile, *image, path, false));
   }
   EXPECT_EQ(ReadFileBytes(path), "earlier page");
   EXPECT_EQ(EntriesIn(directory.Path()), 1u);
@@ -144,11 +144,11 @@ TEST(PngWriter, RefusesImagesItCannotWrite) {
 TEST(PngWriter, FailsWhenTheFileCannotBeWritten) {
   const TextureImage image = PatternImage(ImageFormat::RGBA, 4, 8, 8);
   TempDirectory directory;
-  EXPECT_FALSE(testing::WrittenAlone(WritePngFile, image, directory.File("missing/font_00.png")));
-  EXPECT_FALSE(testing::WrittenAlone(WritePngFile, image, "/dev/full"));
+  EXPECT_FALSE(testing::WrittenAlone(WritePngFile, image, directory.File("missing/font_00.png"), false));
+  EXPECT_FALSE(testing::WrittenAlone(WritePngFile, image, "/dev/full", false));
   directory.Write("file", "");
-  EXPECT_FALSE(testing::WrittenAlone(WritePngFile, image,
-                                     directory.File("file/font_00.png")));  // a file where a directory should be
+  EXPECT_FALSE(testing::WrittenAlone(WritePngFile, image, directory.File("file/font_00.png"),
+                                     false));  // a file where a directory should be
 }
 
 TEST(PngWriter, FailedWriteKeepsTheEarlierPage) {
@@ -157,7 +157,7 @@ TEST(PngWriter, FailedWriteKeepsTheEarlierPage) {
   const std::string path = directory.Write("font_00.png", "earlier page");
   {
     ScopedFileSizeLimit limit(1024);
-    EXPECT_FALSE(testing::WrittenAlone(WritePngFile, image, path));
+    EXPECT_FALSE(testing::WrittenAlone(WritePngFile, image, path, false));
   }
   EXPECT_EQ(ReadFileBytes(path), "earlier page");
   EXPECT_EQ(EntriesIn(directory.Path()), 1u);  // the partial temporary file is gone
