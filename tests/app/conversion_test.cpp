@@ -615,10 +615,8 @@ TEST(Conversion, MetricsSwitchedOffStillReportsTheStepAndWritesOnlyPages) {
 TEST(Conversion, ARebakeLeavesExactlyItsOwnPages) {
   TempDirectory directory;
   const std::string prefix(242, 'p');  // "_metrics.json" makes the longest name 255 bytes
-  const Settings small = {{"FontPath", Quoted(kDejaVuSans)},
-                          {"NamePrefix", prefix},
-                          {"PalletWidth", "64"},
-                          {"PalletHeight", "64"}};
+  const Settings small = {
+      {"FontPath", Quoted(kDejaVuSans)}, {"NamePrefix", prefix}, {"PalletWidth", "64"}, {"PalletHeight", "64"}};
   ConvertCleanly(directory, small, kDejaVuSans + ":\n" + kDejaVuReport);
   const std::set<std::string> many = FilesIn(directory.Path());
   ASSERT_GT(many.size(), 5u);

@@ -57,7 +57,7 @@ TEST(Interruption, SignalsEndTheRunWithoutLeavingTemporaryFiles) {
     const std::string earlier = directory.Write("out/font_00.png", "an earlier page");
     RunOptions options;
     bool sent = false;
-    options.whileRunning = [&](pid_t child) {
+    options.whileRunning = [&](pid_t child, const std::string&) {
       // Once the first page waits beside its final name, the run is mid-way.
       for (int i = 0; i < 3000 && !HasTemporaryFile(directory.File("out")); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

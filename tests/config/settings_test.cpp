@@ -78,6 +78,8 @@ TEST(LoadSettings, ReadsEveryKey) {
       "PalletHeight = 1024.9\n"
       "AlignmentSize = 16.9\n"
       "PixelMode = \"Monochrome\"\n"
+      "Threads = 7  \n"
+      "PngCompression = Fast\n"
       "ConfigFormatVersion = whatever\n"
       "UnknownKey = 1\n");
   ASSERT_TRUE(result.ok);
@@ -96,6 +98,8 @@ TEST(LoadSettings, ReadsEveryKey) {
   EXPECT_FALSE(s.outputJSONMetrics);
   EXPECT_FALSE(s.outputBinaryMetrics);
   EXPECT_EQ(s.alignmentSize, 16);
+  EXPECT_EQ(s.threads, 7);
+  EXPECT_EQ(s.pngCompression, PngCompression::Fast);
 }
 
 TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {
@@ -197,6 +201,22 @@ const ErrorCase kErrorCases[] = {
      "Error: アライメントサイズが正しくありません: 2147483648\n", false},
     {"alignment -2.5", "FontPath = f\nAlignmentSize = -2.5\n", "Error: The alignment size is incorrect: 4294967294\n",
      "Error: アライメントサイズが正しくありません: 4294967294\n", false},
+    {"threads past 256", "FontPath = f\nThreads = 257\n",
+     "Error: 'Threads' must be a whole number from 0 to 256: 257\n",
+     "Error: 'Threads'には0から256までの整数を指定してください: 257\n", false},
+    {"threads below 0", "FontPath = f\nThreads = -1\n", "Error: 'Threads' must be a whole number from 0 to 256: -1\n",
+     "Error: 'Threads'には0から256までの整数を指定してください: -1\n", false},
+    {"threads a fraction", "FontPath = f\nThreads = 2.5\n",
+     "Error: 'Threads' must be a whole number from 0 to 256: 2.5\n",
+     "Error: 'Threads'には0から256までの整数を指定してください: 2.5\n", false},
+    {"threads a word", "FontPath = f\nThreads = all\n", "Error: 'Threads' must be a whole number from 0 to 256: all\n",
+     "Error: 'Threads'には0から256までの整数を指定してください: all\n", false},
+    {"threads with a comment", "FontPath = f\nThreads = 2 # two\n",
+     "Error: 'Threads' must be a whole number from 0 to 256: 2 # two\n",
+     "Error: 'Threads'には0から256までの整数を指定してください: 2 # two\n", false},
+    {"compression in lower case", "FontPath = f\nPngCompression = fast\n",
+     "Error: 'PngCompression' cannot be 'fast': use one of Default, Fast.\n",
+     "Error: 'PngCompression'に'fast'は指定できません．Default, Fastのいずれかを指定してください．\n", false},
 };
 
 std::string WithPath(std::string text, const std::string& path) {

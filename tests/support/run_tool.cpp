@@ -91,13 +91,19 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
 
   int closedPipe[2] = {-1, -1};
   if (options.outputToClosedPipe && pipe(closedPipe) != 0) return {};
+  const int terminal = options.errorToTerminal ? posix_openpt(O_RDWR | O_NOCTTY) : -1;
+  if (options.errorToTerminal && (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)) return {};
+  const std::string terminalName = options.errorToTerminal ? ptsname(terminal) : "";
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     if (options.outputToClosedPipe) close(closedPipe[0]);
+    if (terminal >= 0) close(terminal);
     const int out =
         options.outputToClosedPipe ? closedPipe[1] : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = options.mergeStreams ? dup(out) : open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = options.errorToTerminal ? open(terminalName.c_str(), O_RDWR | O_NOCTTY)
+                    : options.mergeStreams  ? dup(out)
+                                            : open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(workingDirectory.c_str()) != 0) _exit(127);
     if (!ApplyOptions(options, user, group)) _exit(127);
@@ -111,15 +117,21 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
     close(closedPipe[0]);  // nobody reads: the child's writes meet a closed pipe
     close(closedPipe[1]);
   }
-  if (child > 0 && options.whileRunning) options.whileRunning(child);
+  if (child > 0 && options.whileRunning) options.whileRunning(child, outputPath);
   ToolRun run;
+  if (options.errorToTerminal) {
+    // Read until the child's side is closed, so it never waits on a full terminal.
+    char chunk[4096];
+    for (ssize_t read = 0; (read = ::read(terminal, chunk, sizeof chunk)) > 0;) run.error.append(chunk, read);
+    close(terminal);
+  }
   int status = 0;
   if (child > 0 && waitpid(child, &status, 0) == child) {
     if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
   run.output = ReadFileBytes(outputPath);
-  run.error = ReadFileBytes(errorPath);
+  if (!options.errorToTerminal) run.error = ReadFileBytes(errorPath);
   return run;
 }
 

@@ -24,8 +24,10 @@ struct RunOptions {
   bool mergeStreams = false;         // standard error into the same file as standard output, as `2>&1` does
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes; below 0 keeps the limit
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads, as `| head -0` leaves it
-  // Called with the child's process id while it runs; RunTool then waits for it.
-  std::function<void(pid_t child)> whileRunning;
+  bool errorToTerminal = false;      // standard error a pseudo-terminal; ToolRun::error holds what it showed
+  // Called with the child's process id, and the file its standard output goes
+  // to, while it runs; RunTool then waits for it.
+  std::function<void(pid_t child, const std::string& outputFile)> whileRunning;
 };
 
 // Whether the tests were built with AddressSanitizer, which cannot run under
