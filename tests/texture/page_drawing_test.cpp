@@ -1,0 +1,122 @@
+#include "texture/page_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "tests/support/png_file.h"
+#include "tests/support/temp_directory.h"
+
+namespace zep {
+namespace {
+
+using testing::FilesIn;
+using testing::TempDirectory;
+
+// A glyph of `code` is a 3 x 2 block of coverage `code`; code 0 cannot be rendered.
+MakeRenderer BlockRenderers() {
+  return [](unsigned) -> RenderGlyph {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(6);
+    return [bytes](std::uint32_t code, BitmapView& bitmap) {
+      if (code == 0) return false;
+      std::fill(bytes->begin(), bytes->end(), static_cast<std::uint8_t>(code));
+      bitmap = {3, 2, 3, BitmapFormat::Gray, bytes->data()};
+      return true;
+    };
+  };
+}
+
+// Page k holds cells of code 10 * (k + 1) + i at (4i, k).
+std::vector<std::vector<CellToDraw>> SomePages(std::uint32_t count) {
+  std::vector<std::vector<CellToDraw>> pages(count);
+  for (std::uint32_t page = 0; page < count; ++page) {
+    for (std::uint32_t i = 0; i < 3; ++i) pages[page].push_back({10 * (page + 1) + i, 4 * i, page % 4});
+  }
+  return pages;
+}
+
+PageStyle SmallPages() {
+  PageStyle style;
+  style.width = 12;
+  style.height = 8;
+  return style;
+}
+
+struct Drawn {
+  PagesDrawn result;
+  std::vector<std::uint32_t> reported;
+  std::set<std::string> files;
+};
+
+Drawn Draw(const std::vector<std::vector<CellToDraw>>& pages, unsigned workers, const TempDirectory& directory,
+           const MakeRenderer& renderers = BlockRenderers()) {
+  Drawn drawn;
+  {
+    platform::OutputSet outputs;
+    drawn.result = DrawPages(
+        pages, SmallPages(), workers, renderers,
+        [&directory](std::uint32_t page) { return directory.File("page" + std::to_string(page) + ".png"); }, outputs,
+        [&drawn](std::uint32_t done) { drawn.reported.push_back(done); });
+    if (drawn.result.ok) EXPECT_TRUE(outputs.Publish());
+  }  // an unpublished set leaves nothing
+  drawn.files = FilesIn(directory.Path());
+  return drawn;
+}
+
+TEST(DrawPages, AnyNumberOfWorkersDrawsTheSamePagesInOrder) {
+  const auto pages = SomePages(9);
+  TempDirectory single;
+  const Drawn one = Draw(pages, 1, single);
+  ASSERT_TRUE(one.result.ok);
+  EXPECT_EQ(one.reported, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  for (std::uint32_t page = 0; page < 9; ++page) {
+    const testing::DecodedPng png = testing::DecodePngAsRgba(single.File("page" + std::to_string(page) + ".png"));
+    ASSERT_TRUE(png.ok);
+    // The second cell's top left pixel: white with the cell's code as alpha.
+    const std::size_t at = (static_cast<std::size_t>(page % 4) * 12 + 4) * 4;
+    EXPECT_EQ(png.pixels[at + 3], 10 * (page + 1) + 1) << page;
+    EXPECT_EQ(png.pixels[at], 255);
+  }
+  for (unsigned workers : {2u, 3u, 16u}) {
+    TempDirectory several;
+    const Drawn many = Draw(pages, workers, several);
+    ASSERT_TRUE(many.result.ok) << workers;
+    EXPECT_EQ(many.reported, one.reported);
+    for (const std::string& name : one.files) {
+      EXPECT_EQ(testing::ReadFileBytes(several.File(name)), testing::ReadFileBytes(single.File(name))) << name;
+    }
+  }
+}
+
+TEST(DrawPages, StopsAtTheFirstPageThatFailsAndKeepsNothing) {
+  auto pages = SomePages(12);
+  pages[5][1].code = 0;  // cannot be rendered
+  pages[9][0].code = 0;
+  for (unsigned workers : {1u, 2u, 5u}) {
+    TempDirectory directory;
+    const Drawn drawn = Draw(pages, workers, directory);
+    EXPECT_FALSE(drawn.result.ok);
+    EXPECT_EQ(drawn.result.failedPage, 5u) << workers;
+    EXPECT_EQ(drawn.reported, (std::vector<std::uint32_t>{1, 2, 3, 4, 5})) << workers;
+    EXPECT_TRUE(drawn.files.empty());
+  }
+}
+
+TEST(DrawPages, WhatAWorkerThrowsReachesTheCaller) {
+  const MakeRenderer throwing = [](unsigned index) -> RenderGlyph {
+    RenderGlyph block = BlockRenderers()(index);
+    return [block](std::uint32_t code, BitmapView& bitmap) -> bool {
+      if (code == 70) throw std::bad_alloc();
+      return block(code, bitmap);
+    };
+  };
+  for (unsigned workers : {1u, 3u}) {
+    TempDirectory directory;
+    EXPECT_THROW(Draw(SomePages(8), workers, directory, throwing), std::bad_alloc) << workers;
+  }
+}
+
+}  // namespace
+}  // namespace zep
