@@ -25,7 +25,10 @@ MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, bool& glyphFailed) {
 
 bool FontConverter::Initialize(const ConvertSettings& settings) {
   if (initialized_) return false;
-  if (!LoadFontFace(ResolveFontPath(settings.fontPath), settings.fontSize, face_)) return false;
+  std::string fontFilePath;
+  if (!LoadFontFace(ResolveFontPath(settings.fontPath), settings.fontSize, face_, &fontFilePath)) return false;
+  // Fallback fonts, when there are any, follow the main font.
+  filesRead_ = {fontFilePath};
   // A page size the image cannot take leaves it unallocated; drawing into an
   // unallocated image does nothing.
   textureImage_.Create(settings.palletWidth, settings.palletHeight);
@@ -65,6 +68,7 @@ bool FontConverter::CollectCharacters() {
     PrintError(MessageId::ReadFailed, {FormatArgument::String(ResolveFontPath(settings_.fontPath))});
     return false;
   }
+  for (const std::string& entry : SplitTextFiles(settings_.textFiles)) filesRead_.push_back(TextFilePath(entry));
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "config/settings.h"
@@ -23,6 +24,9 @@ class FontConverter {
   // Collects characters, draws and saves the pages, writes the metrics files.
   // Stops at the first phase that fails.
   bool Convert();
+  // The files read so far, each path as it was opened: the font file, then
+  // the text files in list order.
+  const std::vector<std::string>& FilesRead() const { return filesRead_; }
 
  private:
   // The phases, each calling one subsystem.
@@ -37,6 +41,7 @@ class FontConverter {
   TextureImage textureImage_;
   CharacterTable characterTable_;
   std::vector<CharacterInfo> sortedCharacters_;
+  std::vector<std::string> filesRead_;
   bool initialized_ = false;
   std::uint32_t maxHeight_ = 0;
   std::uint32_t texturePageCount_ = 0;

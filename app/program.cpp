@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/config_template.h"
+#include "app/dependency_file.h"
 #include "app/font_converter.h"
 #include "config/settings.h"
 #include "messages/message_catalogue.h"
@@ -40,13 +43,25 @@ int WriteConfigTemplate(const std::string& path) {
   return 0;
 }
 
+// The dependency file, when the configuration or the environment asks for
+// one: the primary output depends on the configuration and on every file the
+// conversion read.
+bool WriteRequestedDependencyFile(const std::string& configPath, const ConvertSettings& settings,
+                                  const FontConverter& converter) {
+  const std::string path = DependencyFilePath(settings);
+  if (path.empty()) return true;
+  std::vector<std::string> prerequisites{configPath};
+  prerequisites.insert(prerequisites.end(), converter.FilesRead().begin(), converter.FilesRead().end());
+  return WriteDependencyFile(path, PrimaryOutputPath(settings), prerequisites);
+}
+
 int RunConversion(const std::string& configPath) {
   ConvertSettings settings;
   if (!LoadSettings(configPath, settings)) return 1;
   auto converter = std::make_unique<FontConverter>();
   if (!converter->Initialize(settings)) return 1;
   converter->PrintFaceInfo();
-  if (!converter->Convert()) {
+  if (!converter->Convert() || !WriteRequestedDependencyFile(configPath, settings, *converter)) {
     PrintError(MessageId::ConvertFailed);
     return 1;
   }

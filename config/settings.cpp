@@ -29,6 +29,7 @@ struct FlagKey {
 constexpr TextKey kTextKeys[] = {
     {"FontPath", &ConvertSettings::fontPath},
     {"TextFiles", &ConvertSettings::textFiles},
+    {"DependencyFile", &ConvertSettings::dependencyFile},
 };
 constexpr NumberKey kNumberKeys[] = {
     {"FontSize", &ConvertSettings::fontSize},

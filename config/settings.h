@@ -33,6 +33,7 @@ struct ConvertSettings {
   bool outputJSONMetrics = true;
   bool outputBinaryMetrics = true;
   std::int32_t alignmentSize = 2;
+  std::string dependencyFile;  // Make rule naming the files read; empty: none asked for by the configuration
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

@@ -93,6 +93,8 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'{}'に'{}'は指定できません．{}のいずれかを指定してください．"},
     {MessageId::SettingOutOfRange, "'{}' must be a whole number from {} to {}: {}",
      "'{}'には{}から{}までの整数を指定してください: {}"},
+    {MessageId::DependencyPathUnwritable, "A dependency file cannot name '{}': the path holds a line break.",
+     "'{}'は改行を含むため，依存ファイルに書けません．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -33,6 +33,8 @@ enum class MessageId : std::int32_t {
   // Settings beyond the original nineteen keys.
   InvalidSettingValue = 20,  // key, value, the values it can take
   SettingOutOfRange = 21,    // key, lowest, highest, value
+  // The dependency file: a path holding a line break, which a Make rule cannot spell.
+  DependencyPathUnwritable = 22,
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -56,6 +56,7 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   stale.appendHiragana = stale.appendKatakana = true;
   stale.outputJSONMetrics = stale.outputBinaryMetrics = false;
   stale.alignmentSize = 64;
+  stale.dependencyFile = "old.d";
   const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.combined, "");
@@ -78,6 +79,7 @@ TEST(LoadSettings, ReadsEveryKey) {
       "PalletHeight = 1024.9\n"
       "AlignmentSize = 16.9\n"
       "PixelMode = \"Monochrome\"\n"
+      "DependencyFile = \"build/font deps.d\"\n"
       "ConfigFormatVersion = whatever\n"
       "UnknownKey = 1\n");
   ASSERT_TRUE(result.ok);
@@ -96,6 +98,7 @@ TEST(LoadSettings, ReadsEveryKey) {
   EXPECT_FALSE(s.outputJSONMetrics);
   EXPECT_FALSE(s.outputBinaryMetrics);
   EXPECT_EQ(s.alignmentSize, 16);
+  EXPECT_EQ(s.dependencyFile, "build/font deps.d");
 }
 
 TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {

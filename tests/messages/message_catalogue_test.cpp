@@ -76,6 +76,10 @@ const CatalogueCase kCatalogueCases[] = {
      {A::String("Threads"), A::Signed(0), A::Signed(256), A::String("300")},
      "'Threads' must be a whole number from 0 to 256: 300",
      "'Threads'には0から256までの整数を指定してください: 300"},
+    {MessageId::DependencyPathUnwritable,
+     {A::String("text\nfile.txt")},
+     "A dependency file cannot name 'text\nfile.txt': the path holds a line break.",
+     "'text\nfile.txt'は改行を含むため，依存ファイルに書けません．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
