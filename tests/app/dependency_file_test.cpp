@@ -28,12 +28,12 @@ TEST(EscapeForMakeRule, SpellsNamesAsGccDoesWithColonsEscaped) {
       {"a\\\\ b", "a\\\\\\\\\\ b"},
       {"a\\b\\", "a\\b\\"},
       {"a\\#b", "a\\\\#b"},
-      {"issue#16/#", "issue\\#16/\\#"},
+      {"take#16/#", "take\\#16/\\#"},
       {"$HOME/$$x", "$$HOME/$$$$x"},
       {"C:/fonts:old/x", "C\\:/fonts\\:old/x"},
       {"フォント/ゴシック.ttf", "フォント/ゴシック.ttf"},
       {"/tmp/glyf bake $1/#2:3", "/tmp/glyf\\ bake\\ $$1/\\#2\\:3"},
-      // Make has further specials that GCC leaves alone, and so does this.
+      // Make gives further characters a meaning that GCC does not escape, and neither does this.
       {"100%/a*b?[c]=d;e&f'g\"h", "100%/a*b?[c]=d;e&f'g\"h"},
   };
   for (const Case& c : cases) EXPECT_EQ(EscapeForMakeRule(c.path), c.spelled) << c.path;
