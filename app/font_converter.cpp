@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/dependency_file.h"
 #include "font/font_loading.h"
 #include "font/font_locator.h"
 #include "glyphs/character_collection.h"
@@ -25,7 +26,10 @@ MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, bool& glyphFailed) {
 
 bool FontConverter::Initialize(const ConvertSettings& settings) {
   if (initialized_) return false;
-  if (!LoadFontFace(ResolveFontPath(settings.fontPath), settings.fontSize, face_)) return false;
+  std::string fontFilePath;
+  if (!LoadFontFace(ResolveFontPath(settings.fontPath), settings.fontSize, face_, &fontFilePath)) return false;
+  // Fallback fonts, when there are any, follow the main font.
+  filesRead_ = {fontFilePath};
   settings_ = settings;
   characterTable_.clear();
   sortedCharacters_.clear();
@@ -46,7 +50,7 @@ bool FontConverter::Convert() {
   PrintInfo(MessageId::OutputtingMetrics);
   if (settings_.outputJSONMetrics && !WriteJsonMetrics()) return false;
   if (settings_.outputBinaryMetrics && !WriteBinaryMetrics()) return false;
-  return PublishOutputs();
+  return WriteDependencyFile() && PublishOutputs();
 }
 
 bool FontConverter::CollectCharacters() {
@@ -62,7 +66,19 @@ bool FontConverter::CollectCharacters() {
     PrintError(MessageId::ReadFailed, {FormatArgument::String(ResolveFontPath(settings_.fontPath))});
     return false;
   }
+  for (const std::string& entry : SplitTextFiles(settings_.textFiles)) filesRead_.push_back(TextFilePath(entry));
   return true;
+}
+
+// The dependency file, when the configuration or the environment asks for
+// one: the primary output depends on the configuration and on every file the
+// conversion read.
+bool FontConverter::WriteDependencyFile() {
+  const std::string path = DependencyFilePath(settings_);
+  if (path.empty()) return true;
+  std::vector<std::string> prerequisites{settings_.configurationPath};
+  prerequisites.insert(prerequisites.end(), filesRead_.begin(), filesRead_.end());
+  return zep::WriteDependencyFile(outputs_, path, PrimaryOutputPath(settings_), prerequisites);
 }
 
 }  // namespace zep

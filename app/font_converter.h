@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "config/settings.h"
@@ -32,12 +33,14 @@ class FontConverter {
   bool LayOutPages(std::vector<std::vector<CellToDraw>>& pages);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
+  bool WriteDependencyFile();
   bool PublishOutputs();
 
   ConvertSettings settings_;
   FontFace face_;
   CharacterTable characterTable_;
   std::vector<CharacterInfo> sortedCharacters_;
+  std::vector<std::string> filesRead_;  // as opened: the font file, then the text files in list order
   bool initialized_ = false;
   std::uint32_t maxHeight_ = 0;
   std::uint32_t texturePageCount_ = 0;

@@ -30,6 +30,7 @@ struct FlagKey {
 constexpr TextKey kTextKeys[] = {
     {"FontPath", &ConvertSettings::fontPath},
     {"TextFiles", &ConvertSettings::textFiles},
+    {"DependencyFile", &ConvertSettings::dependencyFile},
 };
 constexpr NumberKey kNumberKeys[] = {
     {"FontSize", &ConvertSettings::fontSize},
@@ -127,6 +128,7 @@ std::string JoinOutputBasePath(const std::string& outputPath, const std::string&
 }
 
 bool LoadSettings(const std::string& path, ConvertSettings& settings) {
+  settings.configurationPath = path;
   ConfigParser parser;
   if (!ReadConfiguration(path, parser)) return false;
   if (!parser.HasKey("FontPath")) {

@@ -24,6 +24,7 @@ inline constexpr const char* kDefaultNamePrefix = "font";
 // only place the defaults are written. Paths are byte strings (UTF-8 by
 // convention).
 struct ConvertSettings {
+  std::string configurationPath;    // the file the settings were read from, as named
   std::string fontPath;             // as configured; "~" is expanded later
   std::string textFiles;            // character files separated by ':'
   std::int32_t fontSize = 32;       // pixels
@@ -40,6 +41,7 @@ struct ConvertSettings {
   std::int32_t alignmentSize = 2;
   std::int32_t threads = 0;  // page drawing threads; 0: one per core the process may use
   PngCompression pngCompression = PngCompression::Default;
+  std::string dependencyFile;  // Make rule naming the files read; empty: none asked for by the configuration
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

@@ -10,14 +10,15 @@
 
 namespace zep {
 
-bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontFace& face) {
-  std::vector<std::uint8_t> bytes;
+bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontFace& face, std::string* fontFilePath) {
+  FoundFontFile found;
   FaceOpening opening = FaceOpening::Unreadable;
-  if (FindFontFile(resolvedPath, DefaultFontSearchDirectories(), bytes)) {
-    opening = face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), pixelSize);
+  if (FindFontFile(resolvedPath, DefaultFontSearchDirectories(), found)) {
+    opening = face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(found.bytes)), pixelSize);
   }
   switch (opening) {
     case FaceOpening::Opened:
+      if (fontFilePath != nullptr) *fontFilePath = found.path;
       return true;
     case FaceOpening::NoFreeType:
       PrintError(MessageId::FreeTypeInitFailed);

@@ -30,10 +30,11 @@ std::string JoinPath(const std::string& directory, const std::string& path) {
 }
 
 // An empty file is no font; the search goes on past it.
-bool ReadCandidate(const std::string& path, std::vector<std::uint8_t>& fontData) {
+bool ReadCandidate(const std::string& path, FoundFontFile& found) {
   std::vector<std::uint8_t> bytes;
   if (!platform::ReadWholeFile(path, bytes) || bytes.empty()) return false;
-  fontData = std::move(bytes);
+  found.path = path;
+  found.bytes = std::move(bytes);
   return true;
 }
 
@@ -54,7 +55,7 @@ std::vector<std::string> SortedSubdirectories(const std::string& directory) {
 // order. Each real directory is entered once, so directory links that lead
 // back up cannot make the walk go round in circles.
 bool SearchFontTree(const std::string& root, const std::string& name, std::set<DirectoryId>& visited,
-                    std::vector<std::uint8_t>& fontData) {
+                    FoundFontFile& found) {
   std::vector<std::string> pending{root};
   while (!pending.empty()) {
     const std::string directory = std::move(pending.back());
@@ -62,7 +63,7 @@ bool SearchFontTree(const std::string& root, const std::string& name, std::set<D
     struct stat status;
     if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
     if (!visited.insert({status.st_dev, status.st_ino}).second) continue;
-    if (ReadCandidate(JoinPath(directory, name), fontData)) return true;
+    if (ReadCandidate(JoinPath(directory, name), found)) return true;
     const std::vector<std::string> subdirectories = SortedSubdirectories(directory);
     pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
   }
@@ -99,13 +100,12 @@ std::string ResolveFontPath(const std::string& fontPath) {
   return GetHomeDirectory() + fontPath.substr(1);
 }
 
-bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories,
-                  std::vector<std::uint8_t>& fontData) {
+bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found) {
   // The current directory; an absolute path is tried alone.
-  if (ReadCandidate(resolvedPath, fontData)) return true;
+  if (ReadCandidate(resolvedPath, found)) return true;
   if (IsAbsolute(resolvedPath)) return false;
   if (!directories.fontPathDirectory.empty() &&
-      ReadCandidate(JoinPath(directories.fontPathDirectory, resolvedPath), fontData)) {
+      ReadCandidate(JoinPath(directories.fontPathDirectory, resolvedPath), found)) {
     return true;
   }
   std::vector<std::string> fontDirectories{directories.userFontDirectory};
@@ -114,9 +114,9 @@ bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& 
   std::set<DirectoryId> visited;
   for (const std::string& directory : fontDirectories) {
     if (directory.empty()) continue;
-    const bool found = IsBareFileName(resolvedPath) ? SearchFontTree(directory, resolvedPath, visited, fontData)
-                                                    : ReadCandidate(JoinPath(directory, resolvedPath), fontData);
-    if (found) return true;
+    const bool read = IsBareFileName(resolvedPath) ? SearchFontTree(directory, resolvedPath, visited, found)
+                                                   : ReadCandidate(JoinPath(directory, resolvedPath), found);
+    if (read) return true;
   }
   return false;
 }

@@ -26,13 +26,19 @@ std::string GetHomeDirectory();
 // inserted or removed at the seam.
 std::string ResolveFontPath(const std::string& fontPath);
 
+// The font file a search read: the candidate's path as it was opened, and its
+// bytes.
+struct FoundFontFile {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+
 // Finds the first candidate for `resolvedPath` that is a regular, non-empty
-// file below 2 GiB and reads fully, and puts its bytes in `fontData`. An
-// absolute path is tried alone; a relative one in the current directory, then
-// in each of `directories`; a bare file name also in the subfolders of the
-// user and system directories. False, `fontData` untouched, when nothing
+// file below 2 GiB and reads fully, and puts its path and bytes in `found`.
+// An absolute path is tried alone; a relative one in the current directory,
+// then in each of `directories`; a bare file name also in the subfolders of
+// the user and system directories. False, `found` untouched, when nothing
 // qualifies. Prints nothing.
-bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories,
-                  std::vector<std::uint8_t>& fontData);
+bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found);
 
 }  // namespace zep

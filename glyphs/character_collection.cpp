@@ -67,8 +67,8 @@ std::vector<std::string_view> ChosenBuiltInSets(const ConvertSettings& settings)
 // characters. An invalid code abandons the rest of this file only.
 bool AddTextFile(const std::string& entry, std::uint32_t alignmentSize, const MeasureGlyph& measure,
                  CharacterTable& table) {
-  const bool quiet = !entry.empty() && entry.front() == '!';
-  const std::string path = quiet ? entry.substr(1) : entry;
+  const std::string path = TextFilePath(entry);
+  const bool quiet = path.size() != entry.size();
   UnicodeReader reader;
   if (!reader.ReadFile(path)) {
     PrintError(MessageId::ReadFailed, {FormatArgument::String(path)});
@@ -108,6 +108,10 @@ std::vector<std::string> SplitTextFiles(const std::string& textFiles) {
   std::istringstream stream(textFiles);
   for (std::string entry; std::getline(stream, entry, ':');) entries.push_back(entry);
   return entries;
+}
+
+std::string TextFilePath(const std::string& entry) {
+  return !entry.empty() && entry.front() == '!' ? entry.substr(1) : entry;
 }
 
 void SortForPacking(std::vector<CharacterInfo>& characters) {

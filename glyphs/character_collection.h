@@ -39,6 +39,10 @@ bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t align
 // end adds no empty entry.
 std::vector<std::string> SplitTextFiles(const std::string& textFiles);
 
+// The file a TextFiles entry names: the entry without its leading '!' (which
+// only silences warnings).
+std::string TextFilePath(const std::string& entry);
+
 // Puts `characters` into packing order: ascending height, then descending
 // useCount; equal records keep their order.
 void SortForPacking(std::vector<CharacterInfo>& characters);

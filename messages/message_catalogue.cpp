@@ -96,6 +96,8 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::OutOfMemory, "Out of memory.", "メモリが不足しています．"},
     {MessageId::TextureProgress, "Generating textures: {} of {} pages ({} characters)",
      "テクスチャを生成中: {}/{}ページ（{}文字）"},
+    {MessageId::DependencyPathUnwritable, "A dependency file cannot name '{}': the path holds a line break.",
+     "'{}'は改行を含むため，依存ファイルに書けません．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -35,6 +35,8 @@ enum class MessageId : std::int32_t {
   SettingOutOfRange = 21,    // key, lowest, highest, value
   OutOfMemory = 22,
   TextureProgress = 23,  // pages done, pages in all, characters
+  // The dependency file: a path holding a line break, which a Make rule cannot spell.
+  DependencyPathUnwritable = 24,
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -56,6 +56,7 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   stale.appendHiragana = stale.appendKatakana = true;
   stale.outputJSONMetrics = stale.outputBinaryMetrics = false;
   stale.alignmentSize = 64;
+  stale.dependencyFile = "old.d";
   const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.combined, "");
@@ -80,6 +81,7 @@ TEST(LoadSettings, ReadsEveryKey) {
       "PixelMode = \"Monochrome\"\n"
       "Threads = 7  \n"
       "PngCompression = Fast\n"
+      "DependencyFile = \"build/font deps.d\"\n"
       "ConfigFormatVersion = whatever\n"
       "UnknownKey = 1\n");
   ASSERT_TRUE(result.ok);
@@ -100,6 +102,7 @@ TEST(LoadSettings, ReadsEveryKey) {
   EXPECT_EQ(s.alignmentSize, 16);
   EXPECT_EQ(s.threads, 7);
   EXPECT_EQ(s.pngCompression, PngCompression::Fast);
+  EXPECT_EQ(s.dependencyFile, "build/font deps.d");
 }
 
 TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {

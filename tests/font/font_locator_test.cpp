@@ -54,8 +54,14 @@ class FontSearchTest : public ::testing::Test {
 
   // The content of the font found for `path`, or "(none)".
   std::string Find(const std::string& path) {
-    std::vector<std::uint8_t> fontData;
-    return FindFontFile(path, directories_, fontData) ? AsText(fontData) : "(none)";
+    FoundFontFile found;
+    return FindFontFile(path, directories_, found) ? AsText(found.bytes) : "(none)";
+  }
+
+  // The path of the file read for `path`, as it was opened, or "(none)".
+  std::string PathRead(const std::string& path) {
+    FoundFontFile found;
+    return FindFontFile(path, directories_, found) ? found.path : "(none)";
   }
 
   TempDirectory root_;
@@ -91,6 +97,29 @@ TEST_F(FontSearchTest, RelativePathWithFoldersIsJoinedToEachPlace) {
   EXPECT_EQ(Find("./sub/a.ttf"), "system2");
   Put(root_, "sub/a.ttf", "cwd");
   EXPECT_EQ(Find("./sub/a.ttf"), "cwd");
+}
+
+TEST_F(FontSearchTest, ReportsThePathItReadAsOpened) {
+  struct Case {
+    std::string font;  // where the only candidate lies, inside the tree
+    std::string searchedFor;
+    std::string pathRead;  // inside the tree unless relative to the working directory
+  };
+  const Case cases[] = {
+      {"a.ttf", "a.ttf", "a.ttf"},
+      {"sub/a.ttf", "./sub/a.ttf", "./sub/a.ttf"},
+      {"env/a.ttf", "a.ttf", "env/a.ttf"},
+      {"user/a.ttf", "a.ttf", "user/a.ttf"},
+      {"system1/deep/er/a.ttf", "a.ttf", "system1/deep/er/a.ttf"},
+      {"system2/sub/a.ttf", "./sub/a.ttf", "system2/./sub/a.ttf"},
+  };
+  for (const Case& c : cases) {
+    Put(root_, c.font, "font");
+    const bool relative = c.pathRead == c.searchedFor;
+    EXPECT_EQ(PathRead(c.searchedFor), relative ? c.pathRead : root_.File(c.pathRead)) << c.font;
+    fs::remove(root_.File(c.font));
+  }
+  EXPECT_EQ(PathRead(root_.File("absent.ttf")), "(none)");
 }
 
 TEST_F(FontSearchTest, UnusableCandidatesArePassedOver) {
@@ -181,10 +210,11 @@ TEST_F(FontSearchTest, DirectoryLinksDoNotLeadRoundInCircles) {
 }
 
 TEST_F(FontSearchTest, FailedSearchLeavesFontDataAlone) {
-  std::vector<std::uint8_t> fontData{1, 2, 3};
-  EXPECT_FALSE(FindFontFile("a.ttf", directories_, fontData));
-  EXPECT_EQ(fontData, (std::vector<std::uint8_t>{1, 2, 3}));
-  EXPECT_FALSE(FindFontFile("", directories_, fontData));
+  FoundFontFile found{"earlier.ttf", {1, 2, 3}};
+  EXPECT_FALSE(FindFontFile("a.ttf", directories_, found));
+  EXPECT_EQ(found.path, "earlier.ttf");
+  EXPECT_EQ(found.bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(FindFontFile("", directories_, found));
 }
 
 TEST(FontLocatorTest, SearchDirectoriesComeFromTheEnvironment) {
@@ -245,9 +275,10 @@ TEST(FontLocatorTest, InstalledFontIsFoundByItsBareName) {
   platform::ScopedEnvironment environment({});
   TempDirectory empty;
   ScopedWorkingDirectory cwd(empty.Path());
-  std::vector<std::uint8_t> fontData;
-  ASSERT_TRUE(FindFontFile("DejaVuSans.ttf", DefaultFontSearchDirectories(), fontData));
-  EXPECT_EQ(AsText(fontData), ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  FoundFontFile found;
+  ASSERT_TRUE(FindFontFile("DejaVuSans.ttf", DefaultFontSearchDirectories(), found));
+  EXPECT_EQ(found.path, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  EXPECT_EQ(AsText(found.bytes), ReadFileBytes(found.path));
 }
 
 }  // namespace

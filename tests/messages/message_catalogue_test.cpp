@@ -81,6 +81,10 @@ const CatalogueCase kCatalogueCases[] = {
      {A::Unsigned(12), A::Unsigned(177), A::Unsigned(9844)},
      "Generating textures: 12 of 177 pages (9844 characters)",
      "テクスチャを生成中: 12/177ページ（9844文字）"},
+    {MessageId::DependencyPathUnwritable,
+     {A::String("text\nfile.txt")},
+     "A dependency file cannot name 'text\nfile.txt': the path holds a line break.",
+     "'text\nfile.txt'は改行を含むため，依存ファイルに書けません．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {

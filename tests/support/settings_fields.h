@@ -6,11 +6,12 @@
 
 namespace zep::testing {
 
-// Every field of a settings record, for comparing whole records in tests.
+// Every field of a settings record that a key sets, for comparing whole
+// records in tests.
 inline auto FieldsOf(const ConvertSettings& s) {
   return std::tie(s.fontPath, s.textFiles, s.fontSize, s.palletWidth, s.palletHeight, s.pixelMode, s.outputBasePath,
                   s.appendAsciiCharacter, s.appendHiragana, s.appendKatakana, s.outputJSONMetrics,
-                  s.outputBinaryMetrics, s.alignmentSize, s.threads, s.pngCompression);
+                  s.outputBinaryMetrics, s.alignmentSize, s.threads, s.pngCompression, s.dependencyFile);
 }
 
 // The defaults, with `fontPath` as given.

@@ -1,0 +1,92 @@
+#include "app/dependency_file.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "messages/message_catalogue.h"
+#include "metrics/binary_metrics.h"
+#include "metrics/json_metrics.h"
+#include "platform/environment.h"
+#include "platform/output_set.h"
+#include "texture/png_writer.h"
+
+namespace zep {
+namespace {
+
+bool HoldsLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+std::string DependencyFilePath(const ConvertSettings& settings) {
+  if (!settings.dependencyFile.empty()) return settings.dependencyFile;
+  return platform::GetEnvironmentVariable(kDependencyFileVariable).value_or("");
+}
+
+std::string PrimaryOutputPath(const ConvertSettings& settings) {
+  const std::string& base = settings.outputBasePath;
+  // Whether each file is written, and its path, in order of preference. The
+  // BMFont descriptor, once a key writes it, is the first row.
+  const std::pair<bool, std::string> candidates[] = {
+      {settings.outputJSONMetrics, JsonMetricsFileName(base)},
+      {settings.outputBinaryMetrics, BinaryMetricsFileName(base)},
+  };
+  for (const auto& [written, path] : candidates) {
+    if (written) return path;
+  }
+  return PageFileName(base, 0);
+}
+
+std::string EscapeForMakeRule(const std::string& path) {
+  std::string escaped;
+  std::size_t backslashes = 0;  // the run of backslashes just before the current character
+  for (const char c : path) {
+    switch (c) {
+      case ' ':
+      case '\t':
+        escaped.append(backslashes + 1, '\\');
+        break;
+      case '#':
+      case ':':
+        escaped += '\\';
+        break;
+      case '$':
+        escaped += '$';
+        break;
+      default:
+        break;
+    }
+    escaped += c;
+    backslashes = c == '\\' ? backslashes + 1 : 0;
+  }
+  return escaped;
+}
+
+std::string MakeRule(const std::string& target, const std::vector<std::string>& prerequisites) {
+  std::string rule = EscapeForMakeRule(target) + ":";
+  std::vector<std::string> written;
+  for (const std::string& prerequisite : prerequisites) {
+    if (std::find(written.begin(), written.end(), prerequisite) != written.end()) continue;
+    written.push_back(prerequisite);
+    rule += " \\\n " + EscapeForMakeRule(prerequisite);
+  }
+  return rule + "\n";
+}
+
+bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, const std::string& target,
+                         const std::vector<std::string>& prerequisites) {
+  std::vector<std::string> names{target};
+  names.insert(names.end(), prerequisites.begin(), prerequisites.end());
+  const auto unwritable = std::find_if(names.begin(), names.end(), HoldsLineBreak);
+  if (unwritable != names.end()) {
+    PrintError(MessageId::DependencyPathUnwritable, {FormatArgument::String(*unwritable)});
+    return false;
+  }
+  const std::string rule = MakeRule(target, prerequisites);
+  if (!outputs.WritePieces(path, [&rule](const platform::WritePiece& write) { return write(rule); })) {
+    PrintError(MessageId::CreateFailed, {FormatArgument::String(path)});
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zep

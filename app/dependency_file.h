@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "platform/output_set.h"
+
+namespace zep {
+
+// The environment variable that asks for a dependency file when the
+// configuration does not (the command line takes no further arguments).
+inline constexpr const char* kDependencyFileVariable = "ZEP_GLYFBAKE_DEPFILE";
+
+// Where a conversion writes its dependency file: the DependencyFile key, else
+// ZEP_GLYFBAKE_DEPFILE; empty when neither names a path (an empty value
+// names none).
+std::string DependencyFilePath(const ConvertSettings& settings);
+
+// The output a build tool takes as the result of a conversion with
+// `settings`: the first of the files it writes in the order BMFont
+// descriptor, JSON metrics, binary metrics, first page.
+std::string PrimaryOutputPath(const ConvertSettings& settings);
+
+// `path` spelled as a name in a Make rule, the way GCC spells names in its
+// own dependency files: a space or tab gets a backslash, and so do the
+// backslashes right before it; '#' gets a backslash; '$' is doubled. A colon
+// gets a backslash too, which GCC leaves out but Make needs inside a
+// prerequisite; Ninja reads both spellings. A line break has no spelling.
+std::string EscapeForMakeRule(const std::string& path);
+
+// The Make rule "target: prerequisites", each prerequisite once, in the order
+// first given, one to a continued line.
+std::string MakeRule(const std::string& target, const std::vector<std::string>& prerequisites);
+
+// Writes MakeRule(target, prerequisites) as the whole of the file `path`,
+// one of `outputs`. False after printing the error: DependencyPathUnwritable
+// for the first name holding a line break (nothing written), or CreateFailed
+// naming `path`.
+bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, const std::string& target,
+                         const std::vector<std::string>& prerequisites);
+
+}  // namespace zep

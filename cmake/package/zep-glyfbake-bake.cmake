@@ -1,0 +1,93 @@
+# zep_glyfbake_bake(<target> CONFIG <file> OUTPUTS <file>... [WORKING_DIRECTORY <dir>])
+#
+# Bakes a font as a build step. A custom command runs zep-glyfbake on the
+# configuration CONFIG in WORKING_DIRECTORY (by default the directory of
+# CONFIG, since the configuration's relative paths are read from there) and
+# declares OUTPUTS; <target>, part of ALL, depends on them. The tool's
+# dependency file makes the command run again when the configuration, the font
+# or a text file it reads changes, and only then.
+#
+# A relative CONFIG or WORKING_DIRECTORY is taken from the current source
+# directory; a relative output from WORKING_DIRECTORY, where the tool writes
+# it. The directories of the outputs are created before the tool runs. The
+# configuration must not set DependencyFile, which would take the place of the
+# dependency file asked for here. Needs CMake 3.20.
+
+# `path` as a name in a Make rule: a space gets a backslash, and so do the
+# backslashes right before it; '#' gets a backslash; '$' is doubled.
+function(_zep_glyfbake_escape_for_make result path)
+  string(REGEX REPLACE "(\\\\*) " "\\1\\1\\\\ " path "${path}")
+  string(REPLACE "#" "\\#" path "${path}")
+  string(REPLACE "$" "$$" path "${path}")
+  set(${result} "${path}" PARENT_SCOPE)
+endfunction()
+
+# The absolute `path` as the build tool names the output: Ninja checks that a
+# dependency file names the command's first output as its build file does,
+# relative to the top of the build tree when inside it.
+function(_zep_glyfbake_output_name result path)
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    file(RELATIVE_PATH relative "${CMAKE_BINARY_DIR}" "${path}")
+    if(NOT IS_ABSOLUTE "${relative}" AND NOT relative MATCHES "^\\.\\.(/|$)")
+      set(path "${relative}")
+    endif()
+  endif()
+  set(${result} "${path}" PARENT_SCOPE)
+endfunction()
+
+function(zep_glyfbake_bake target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CONFIG;WORKING_DIRECTORY" "OUTPUTS")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zep_glyfbake_bake(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_CONFIG OR NOT arg_OUTPUTS)
+    message(FATAL_ERROR "zep_glyfbake_bake(${target}): needs CONFIG and at least one file in OUTPUTS")
+  endif()
+  get_filename_component(config "${arg_CONFIG}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(arg_WORKING_DIRECTORY)
+    get_filename_component(directory "${arg_WORKING_DIRECTORY}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  else()
+    get_filename_component(directory "${config}" DIRECTORY)
+  endif()
+  set(outputs "")
+  set(output_directories "")
+  foreach(output IN LISTS arg_OUTPUTS)
+    get_filename_component(output "${output}" ABSOLUTE BASE_DIR "${directory}")
+    get_filename_component(output_directory "${output}" DIRECTORY)
+    list(APPEND outputs "${output}")
+    list(APPEND output_directories "${output_directory}")
+  endforeach()
+  list(REMOVE_DUPLICATES output_directories)
+
+  # The tool writes <stem>.tool.d, naming the files it read as it opened them,
+  # relative ones from its working directory; the script run after it writes
+  # <stem>.d for the build tool, with the working directory in front of those
+  # and the first output named as the build file names it.
+  set(stem "${CMAKE_CURRENT_BINARY_DIR}/zep-glyfbake/${target}")
+  list(GET outputs 0 first_output)
+  _zep_glyfbake_output_name(first_output "${first_output}")
+  _zep_glyfbake_escape_for_make(first_output "${first_output}")
+  _zep_glyfbake_escape_for_make(escaped_directory "${directory}")
+
+  cmake_policy(PUSH)
+  # The dependency file goes to Ninja as the script writes it: CMake's own
+  # rewriting of it (the NEW behaviour) reads relative names from the build
+  # directory, not the tool's, and writes '$' and '#' without their escapes,
+  # which Ninja then takes for the end of a name.
+  cmake_policy(SET CMP0116 OLD)
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND "${CMAKE_COMMAND}" -E make_directory ${output_directories} "${CMAKE_CURRENT_BINARY_DIR}/zep-glyfbake"
+    COMMAND "${CMAKE_COMMAND}" -E rm -f "${stem}.tool.d"
+    COMMAND "${CMAKE_COMMAND}" -E env "ZEP_GLYFBAKE_DEPFILE=${stem}.tool.d"
+            "$<TARGET_FILE:zep-glyfbake::zep-glyfbake>" "${config}"
+    COMMAND "${CMAKE_COMMAND}" "-DINPUT=${stem}.tool.d" "-DOUTPUT=${stem}.d" "-DTARGET=${first_output}"
+            "-DBASE=${escaped_directory}" -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/zep-glyfbake-depfile.cmake"
+    DEPENDS "${config}"
+    DEPFILE "${stem}.d"
+    WORKING_DIRECTORY "${directory}"
+    COMMENT "Baking the font of ${config}"
+    VERBATIM)
+  cmake_policy(POP)
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()

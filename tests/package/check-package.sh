@@ -1,0 +1,127 @@
+#!/bin/sh
+# Checks what a build tree installs and packages, as a user of it would meet it:
+#  1. the manual page passes groff's warnings;
+#  2. the tool's own dependency file, read by Ninja with no CMake between,
+#     gives back names holding spaces, '#', ':' and '$' exactly;
+#  3. `cmake --install` to a temporary prefix, then the consumer project
+#     examples/cmake, configured with Ninja against it from a copy whose path
+#     holds spaces and '$': the first build bakes, a second does nothing,
+#     touching the configuration, the font or the text file rebakes (Ninja
+#     names the touched file), touching any other file does not;
+#  4. `cpack -G DEB`: the package holds the tool, the manual page, the README
+#     and the CMake package, its Depends names the package of every shared
+#     library the tool links, the packaged tool runs, and apt would install it.
+# Checks marked "(unchanged outputs)" wait for outputs with unchanged bytes to
+# be left in place; they fail until that lands, without stopping the others.
+#
+# Usage: tests/package/check-package.sh [build-directory]   (default: build)
+# Needs cmake, ninja, groff, dpkg-dev (dpkg-shlibdeps), binutils (readelf)
+# and fonts-ipafont-gothic, fonts-dejavu-core.
+set -eu
+cd "$(dirname "$0")/../.."
+repository=$(pwd)
+build=$(cd "${1:-build}" && pwd)
+tool="$build/zep-glyfbake"
+ipa_gothic=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+dejavu_sans=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+pass() { echo "ok   - $1"; }
+fail() {
+  echo "FAIL - $1"
+  failures=$((failures + 1))
+}
+# check <description> <command>...: passes when the command succeeds.
+check() {
+  description=$1
+  shift
+  if "$@"; then pass "$description"; else fail "$description"; fi
+}
+same_text() { [ "$1" = "$2" ] || { printf '     expected:\n%s\n     got:\n%s\n' "$2" "$1" && false; }; }
+contains() { case "$1" in *"$2"*) true ;; *) echo "     missing: $2" && false ;; esac; }
+
+echo "# manual page"
+cmake --build "$build" --target zep-glyfbake >/dev/null
+warnings=$(groff -man -ww -z "$build/zep-glyfbake.1" 2>&1)
+check "groff -man -ww reads the manual page without a warning" same_text "$warnings" ""
+
+echo "# the tool's dependency file read by Ninja"
+raw="$work/raw dependency file"
+mkdir -p "$raw/out"
+printf 'abc' >"$raw/text #1 \$HOME.txt"
+printf 'FontPath = %s\nOutputPath = out\nFontSize = 12\nTextFiles = "text #1 $HOME.txt"\n' "$dejavu_sans" \
+  >"$raw/my config: #1 \$x.config"
+cat >"$raw/build.ninja" <<EOF
+rule bake
+  command = ZEP_GLYFBAKE_DEPFILE=tool.d $tool 'my config: #1 \$\$x.config' >/dev/null
+  depfile = tool.d
+  deps = gcc
+build out/font_metrics.json: bake
+EOF
+ninja -C "$raw" >/dev/null
+deps=$(ninja -C "$raw" -t deps | sed -n 's/^    //p')
+check "Ninja reads back the configuration, font and text file names" same_text "$deps" "my config: #1 \$x.config
+$dejavu_sans
+text #1 \$HOME.txt"
+
+echo "# CMake package and consumer project"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+source="$work/glyf bake \$x"
+consumer="$work/consumer-build"
+mkdir -p "$source"
+cp -R "$repository/examples" "$source/"
+cp "$ipa_gothic" "$source/"  # found in the working directory first, so touching it is a change of the font
+cmake -S "$source/examples/cmake" -B "$consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+first=$(ninja -C "$consumer")
+check "the first build bakes" contains "$first" "Baking the font of $source/examples/glyfbake.config"
+for output in ipagothic_00.png ipagothic_metrics.json ipagothic_metrics.bin; do
+  check "the first build writes out/$output" test -s "$source/out/$output"
+done
+check "a second build does nothing" same_text "$(ninja -C "$consumer" -n | tail -n 1)" "ninja: no work to do."
+
+# Each input touched in turn rebakes, and Ninja names it; outputs are first
+# moved into the past so that a rewrite would show.
+for input in examples/sample_text.txt ipag.ttf examples/glyfbake.config; do
+  (cd "$source/out" && touch -d '2001-01-01 00:00:00' ipagothic_00.png ipagothic_metrics.json ipagothic_metrics.bin)
+  touch "$source/$input"
+  explained=$(ninja -C "$consumer" -n -d explain 2>&1)
+  check "touching $input rebakes" contains "$explained" "most recent input $source/$input ("
+  ninja -C "$consumer" >/dev/null
+  kept=$(cd "$source/out" && stat -c '%n %y' ipagothic_00.png ipagothic_metrics.json ipagothic_metrics.bin)
+  check "(unchanged outputs) rebaking after $input leaves every output's time as it was" \
+    same_text "$(echo "$kept" | grep -c ' 2001-01-01 00:00:00')" 3
+  check "after rebaking for $input a build does nothing" \
+    same_text "$(ninja -C "$consumer" -n | tail -n 1)" "ninja: no work to do."
+done
+touch "$source/examples/unrelated.txt" "$source/examples/cmake/notes.txt"
+check "touching other files rebakes nothing" same_text "$(ninja -C "$consumer" -n | tail -n 1)" "ninja: no work to do."
+
+echo "# Debian package"
+cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log"
+  exit 1
+}
+package=$(ls "$work"/deb/zep-glyfbake_*.deb)
+contents=$(dpkg-deb -c "$package" | awk '{print $6}')
+for file in ./usr/bin/zep-glyfbake ./usr/share/man/man1/zep-glyfbake.1 ./usr/share/doc/zep-glyfbake/README.md \
+  ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-config.cmake ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-config-version.cmake \
+  ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-targets.cmake ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-bake.cmake \
+  ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-depfile.cmake; do
+  check "the package holds $file" contains "$contents" "$file"
+done
+dpkg-deb -x "$package" "$work/unpacked"
+depends=$(dpkg-deb -f "$package" Depends)
+dependency_names=$(echo "$depends" | tr ',' '\n' | awk '{print $1}')
+echo "Depends: $depends"
+for library in $(readelf -d "$work/unpacked/usr/bin/zep-glyfbake" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  owner=$(dpkg -S "*/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/$library" | head -n 1 | cut -d: -f1)
+  check "Depends names $owner, which holds $library" sh -c 'echo "$1" | grep -qx "$2"' - "$dependency_names" "$owner"
+done
+check "the packaged tool runs" contains "$("$work/unpacked/usr/bin/zep-glyfbake" --version)" "zep-glyfbake version"
+check "apt would install the package" contains "$(apt-get install --simulate "$package" 2>&1)" "Inst zep-glyfbake"
+
+echo "# $failures failed"
+[ "$failures" -eq 0 ]
