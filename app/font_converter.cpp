@@ -50,7 +50,7 @@ bool FontConverter::Convert() {
   PrintInfo(MessageId::OutputtingMetrics);
   if (settings_.outputJSONMetrics && !WriteJsonMetrics()) return false;
   if (settings_.outputBinaryMetrics && !WriteBinaryMetrics()) return false;
-  return WriteDependencyFile() && PublishOutputs();
+  return WritePreview() && WriteDependencyFile() && PublishOutputs();
 }
 
 bool FontConverter::CollectCharacters() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ class FontConverter {
   bool LayOutPages(std::vector<std::vector<CellToDraw>>& pages);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
+  bool WritePreview();
   bool WriteDependencyFile();
+  // The kerning pairs of the baked characters, read once.
+  const std::vector<KerningPair>& Kerning();
   bool PublishOutputs();
 
   ConvertSettings settings_;
@@ -44,6 +48,7 @@ class FontConverter {
   bool initialized_ = false;
   std::uint32_t maxHeight_ = 0;
   std::uint32_t texturePageCount_ = 0;
+  std::optional<std::vector<KerningPair>> kerning_;
   platform::OutputSet outputs_;  // every file of the run, published together at the end
 };
 

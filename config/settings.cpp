@@ -31,6 +31,7 @@ constexpr TextKey kTextKeys[] = {
     {"FontPath", &ConvertSettings::fontPath},
     {"TextFiles", &ConvertSettings::textFiles},
     {"DependencyFile", &ConvertSettings::dependencyFile},
+    {"PreviewText", &ConvertSettings::previewText},
 };
 constexpr NumberKey kNumberKeys[] = {
     {"FontSize", &ConvertSettings::fontSize},

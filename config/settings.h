@@ -41,6 +41,7 @@ struct ConvertSettings {
   std::int32_t alignmentSize = 2;
   std::int32_t threads = 0;  // page drawing threads; 0: one per core the process may use
   PngCompression pngCompression = PngCompression::Default;
+  std::string previewText;     // text file the preview image shows; empty: no preview
   std::string dependencyFile;  // Make rule naming the files read; empty: none asked for by the configuration
 };
 

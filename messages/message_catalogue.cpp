@@ -98,6 +98,13 @@ constexpr CatalogueEntry kCatalogue[] = {
      "テクスチャを生成中: {}/{}ページ（{}文字）"},
     {MessageId::DependencyPathUnwritable, "A dependency file cannot name '{}': the path holds a line break.",
      "'{}'は改行を含むため，依存ファイルに書けません．"},
+    {MessageId::PreviewNotText, "'{}' is no text: an undecodable character or a NUL on line {} (byte {}).",
+     "'{}'はテキストではありません: {}行目（{}バイト目）に読めない文字かNULがあります．"},
+    {MessageId::PreviewTooLarge,
+     "The preview of '{}' would be too large from line {} on: at most {} pixels a side and {} pixels in all.",
+     "'{}'のプレビューは{}行目から大きすぎます: 一辺{}ピクセル，全体で{}ピクセルまでです．"},
+    {MessageId::PreviewCharacterMissing, "The preview text holds a character the bake lacks: U+{f0>4X}({})",
+     "プレビューの文字がベイクにありません: U+{f0>4X}({})"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

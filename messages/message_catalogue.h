@@ -37,6 +37,10 @@ enum class MessageId : std::int32_t {
   TextureProgress = 23,  // pages done, pages in all, characters
   // The dependency file: a path holding a line break, which a Make rule cannot spell.
   DependencyPathUnwritable = 24,
+  // The preview.
+  PreviewNotText = 25,           // path, line, byte
+  PreviewTooLarge = 26,          // path, line, largest side, most pixels
+  PreviewCharacterMissing = 27,  // code point, the character
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

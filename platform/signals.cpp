@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <thread>
 
 #include "platform/temporary_files.h"
 
@@ -24,11 +23,13 @@ sigset_t EndingSignals() {
   return signals;
 }
 
+sigset_t g_endingSignals;
+
 // Waits for an ending signal, tidies up, and lets the signal end the process
 // as it would have without us (the parent sees "killed by SIGINT").
-void EndOnSignal(sigset_t signals) {
+void* EndOnSignal(void*) {
   int received = 0;
-  while (sigwait(&signals, &received) != 0) {
+  while (sigwait(&g_endingSignals, &received) != 0) {
   }
   RemoveAllTemporaryFilesForGood();
   struct sigaction original = {};
@@ -42,14 +43,29 @@ void EndOnSignal(sigset_t signals) {
   _exit(128 + received);  // not reached: the default action ends the process
 }
 
+// The waiting thread needs next to no stack, and a small one leaves room
+// under a tight memory limit.
+constexpr std::size_t kWaitingStack = 64 * 1024;
+
 }  // namespace
 
 void SetUpSignals() {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  const sigset_t signals = EndingSignals();
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread(EndOnSignal, signals).detach();
+  g_endingSignals = EndingSignals();
+  pthread_sigmask(SIG_BLOCK, &g_endingSignals, nullptr);
+  pthread_attr_t attributes;
+  pthread_t waiter;
+  bool started = pthread_attr_init(&attributes) == 0;
+  started = started && pthread_attr_setstacksize(&attributes, kWaitingStack) == 0 &&
+            pthread_create(&waiter, &attributes, EndOnSignal, nullptr) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) {
+    pthread_detach(waiter);
+  } else {
+    // No thread to take the signals (no memory for one): they act as usual.
+    pthread_sigmask(SIG_UNBLOCK, &g_endingSignals, nullptr);
+  }
 }
 
 }  // namespace zep::platform

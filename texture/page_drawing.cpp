@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "texture/png_writer.h"
@@ -82,15 +83,34 @@ class Workers {
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
 
+  // Starts up to `count` threads, fewer when the system has no more to give
+  // (no memory for their stacks); returns how many run.
   template <typename Work>
-  void Start(unsigned count, const Work& work) {
-    for (unsigned index = 0; index < count; ++index) threads_.emplace_back(work, index);
+  unsigned Start(unsigned count, const Work& work) {
+    try {
+      for (unsigned index = 0; index < count; ++index) threads_.emplace_back(work, index);
+    } catch (const std::system_error&) {
+    }
+    return static_cast<unsigned>(threads_.size());
   }
 
  private:
   PageBoard& board_;
   std::vector<std::thread> threads_;
 };
+
+// All the pages on the calling thread, in order.
+PagesDrawn DrawPagesHere(const std::vector<std::vector<CellToDraw>>& pages, const PageStyle& style,
+                         const RenderGlyph& render, const std::function<std::string(std::uint32_t)>& pageFile,
+                         platform::OutputSet& outputs, const std::function<void(std::uint32_t)>& pageDone) {
+  TextureImage image;
+  image.Create(style.width, style.height);
+  for (std::uint32_t page = 0; page < pages.size(); ++page) {
+    if (!DrawPage(pages[page], style, render, pageFile(page), image, outputs)) return {false, page};
+    pageDone(page + 1);
+  }
+  return {true, 0};
+}
 
 }  // namespace
 
@@ -99,16 +119,7 @@ PagesDrawn DrawPages(const std::vector<std::vector<CellToDraw>>& pages, const Pa
                      platform::OutputSet& outputs, const std::function<void(std::uint32_t)>& pageDone) {
   const auto pageCount = static_cast<std::uint32_t>(pages.size());
   workers = std::max(1u, std::min<unsigned>(workers, pageCount));
-  if (workers == 1) {
-    const RenderGlyph render = makeRenderer(0);
-    TextureImage image;
-    image.Create(style.width, style.height);
-    for (std::uint32_t page = 0; page < pageCount; ++page) {
-      if (!DrawPage(pages[page], style, render, pageFile(page), image, outputs)) return {false, page};
-      pageDone(page + 1);
-    }
-    return {true, 0};
-  }
+  if (workers == 1) return DrawPagesHere(pages, style, makeRenderer(0), pageFile, outputs, pageDone);
 
   std::vector<RenderGlyph> renderers;
   for (unsigned index = 0; index < workers; ++index) renderers.push_back(makeRenderer(index));
@@ -129,7 +140,9 @@ PagesDrawn DrawPages(const std::vector<std::vector<CellToDraw>>& pages, const Pa
   PagesDrawn result{true, 0};
   {
     Workers running(board);
-    running.Start(workers, work);
+    if (running.Start(workers, work) == 0) {
+      return DrawPagesHere(pages, style, renderers.front(), pageFile, outputs, pageDone);
+    }
     for (std::uint32_t page = 0; page < pageCount && result.ok; ++page) {
       if (board.WaitFor(page) == PageState::Done && board.Thrown() == nullptr) {
         pageDone(page + 1);

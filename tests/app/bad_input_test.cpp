@@ -291,6 +291,38 @@ TEST(BadInputTest, TextFiles) {
   });
 }
 
+TEST(BadInputTest, PreviewTexts) {
+  auto previewCase = [](const char* name, const std::string& text, int status, const std::string& error) {
+    return BadInputCase{name,
+                        [text](Scene& s) {
+                          s.Write("preview.txt", text);
+                          s.config = Config(kDejaVuSans, "PreviewText = preview.txt\n");
+                        },
+                        {},
+                        status,
+                        Fixed(error)};
+  };
+  RunCases({
+      {"missing",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "PreviewText = absent.txt\n"); },
+       {},
+       1,
+       Fixed(ReadFailed("absent.txt") + kConvertFailed)},
+      previewCase(
+          "invalid UTF-8", "AB\nC\x80", 1,
+          "Error: 'preview.txt' is no text: an undecodable character or a NUL on line 2 (byte 5).\n" + kConvertFailed),
+      previewCase(
+          "UTF-16 without its mark", std::string("A\0B\0", 4), 1,
+          "Error: 'preview.txt' is no text: an undecodable character or a NUL on line 1 (byte 2).\n" + kConvertFailed),
+      previewCase("a line too long to show", std::string(20000, 'W'), 1,
+                  "Error: The preview of 'preview.txt' would be too large from line 1 on: at most 16384 pixels a "
+                  "side and 33554432 pixels in all.\n" +
+                      kConvertFailed),
+      // An empty text gives no preview and no error.
+      previewCase("empty", "", 0, ""),
+  });
+}
+
 TEST(BadInputTest, Fonts) {
   const std::string dejaVu = ReadFileBytes(kDejaVuSans);
   ASSERT_FALSE(dejaVu.empty());

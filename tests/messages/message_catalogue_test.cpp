@@ -85,6 +85,19 @@ const CatalogueCase kCatalogueCases[] = {
      {A::String("text\nfile.txt")},
      "A dependency file cannot name 'text\nfile.txt': the path holds a line break.",
      "'text\nfile.txt'は改行を含むため，依存ファイルに書けません．"},
+    {MessageId::PreviewNotText,
+     {A::String("p.txt"), A::Unsigned(3), A::Unsigned(17)},
+     "'p.txt' is no text: an undecodable character or a NUL on line 3 (byte 17).",
+     "'p.txt'はテキストではありません: 3行目（17バイト目）に読めない文字かNULがあります．"},
+    {MessageId::PreviewTooLarge,
+     {A::String("p.txt"), A::Unsigned(2339), A::Unsigned(16384), A::Unsigned(33554432)},
+     "The preview of 'p.txt' would be too large from line 2339 on: at most 16384 pixels a side and 33554432 pixels "
+     "in all.",
+     "'p.txt'のプレビューは2339行目から大きすぎます: 一辺16384ピクセル，全体で33554432ピクセルまでです．"},
+    {MessageId::PreviewCharacterMissing,
+     {A::Unsigned(0x6F22), A::String("漢")},
+     "The preview text holds a character the bake lacks: U+6F22(漢)",
+     "プレビューの文字がベイクにありません: U+6F22(漢)"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {

@@ -84,7 +84,7 @@ check "a second build does nothing" same_text "$(ninja -C "$consumer" -n | tail 
 
 # Each input touched in turn rebakes, and Ninja names it; outputs are first
 # moved into the past so that a rewrite would show.
-for input in examples/sample_text.txt ipag.ttf examples/glyfbake.config; do
+for input in examples/sample_text.txt examples/preview.txt ipag.ttf examples/glyfbake.config; do
   (cd "$source/out" && touch -d '2001-01-01 00:00:00' ipagothic_00.png ipagothic_metrics.json ipagothic_metrics.bin)
   touch "$source/$input"
   explained=$(ninja -C "$consumer" -n -d explain 2>&1)
