@@ -1,5 +1,6 @@
 #include "app/font_converter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "font/font_loading.h"
@@ -19,6 +20,12 @@ MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, bool& glyphFailed) {
     glyphFailed = glyphFailed || load == GlyphLoad::Failed;
     return load;
   };
+}
+
+// The page the collected glyphs must fit; a side of 0 or below fits nothing.
+PageLimit PageLimitOf(const ConvertSettings& settings) {
+  return {static_cast<std::uint32_t>(std::max(settings.palletWidth, 0)),
+          static_cast<std::uint32_t>(std::max(settings.palletHeight, 0))};
 }
 
 }  // namespace
@@ -53,7 +60,7 @@ bool FontConverter::Convert() {
 }
 
 bool FontConverter::CollectCharacters() {
-  GlyphRasterizer rasterizer(face_, settings_.pixelMode);
+  GlyphRasterizer rasterizer(face_, settings_.pixelMode, PageLimitOf(settings_));
   bool glyphFailed = false;
   if (!zep::CollectCharacters(settings_, MeasureWith(rasterizer, glyphFailed), characterTable_, sortedCharacters_,
                               maxHeight_)) {

@@ -142,6 +142,7 @@ std::string SeparatorFrom(std::uint8_t byte) {
 
 constexpr std::int32_t kPixelSize = 16;
 constexpr std::int32_t kPageSide = 48;
+constexpr std::uint64_t kLargestClippedGlyph = 16 * kPageSide * kPageSide;  // pixels
 constexpr std::uint32_t kFixedCodes[] = {'A', 'g', ' ', 0x3042, 0x1F600};
 constexpr int kCharmapCodes = 3;
 
@@ -168,9 +169,12 @@ void DrawCharacter(GlyphRasterizer& rasterizer, GlyphInk ink, std::uint32_t code
   if (rasterizer.Measure(code, metrics) != GlyphLoad::Rendered) return;
   const CellPlacement placement = packer.Place(CellSide(metrics.width), CellSide(metrics.height));
   if (placement.pageFinished) page.Fill(kPageSide, kPageSide, Color{});
+  // A cell too large for the page is drawn at the origin anyway, so clipping
+  // is exercised; but one far larger is not rendered at all, as the converter
+  // never renders it (a render could take seconds and hundreds of megabytes).
+  if (!placement.fits && std::uint64_t{metrics.width} * metrics.height > kLargestClippedGlyph) return;
   BitmapView bitmap;
   if (!rasterizer.Render(code, bitmap)) return;
-  // A cell too large for the page is drawn at the origin anyway, so clipping is exercised.
   page.DrawGlyph(bitmap, static_cast<std::int32_t>(placement.x), static_cast<std::int32_t>(placement.y), ink);
   if (placement.fits) packer.Advance(CellSide(metrics.width), CellSide(metrics.height));
 }
@@ -254,8 +258,9 @@ void FuzzFont(const std::uint8_t* data, std::size_t size) {
   if (opening == FaceOpening::BadSize && !strikes.empty()) opening = face.Open(bytes, strikes.front());
   if (opening != FaceOpening::Opened) return;
 
-  GlyphRasterizer normal(face, PixelMode::GrayScale);
-  GlyphRasterizer mono(face, PixelMode::Monochrome);
+  const PageLimit limit{kPageSide, kPageSide};
+  GlyphRasterizer normal(face, PixelMode::GrayScale, limit);
+  GlyphRasterizer mono(face, PixelMode::Monochrome, limit);
   TextureImage page;
   Check(page.Create(kPageSide, kPageSide), "the page was not created");
   PagePacker packer(kPageSide, kPageSide);

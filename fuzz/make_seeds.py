@@ -522,12 +522,36 @@ def bdf_font():
     return "\n".join(lines) + "\n"
 
 
+# One glyph for every ASCII character, an outline that renders at 20006 x 15782
+# pixels at 16 pixels per em (one pixel a unit): measuring it must not cost a
+# render per character, nor a render at all on a page it cannot fit.
+
+
+def huge_outline_tables():
+    glyphs = [b"", simple_glyph([box(0, 0, 20006, 15782)])]
+    loca = struct.pack(">HHH", 0, 0, len(glyphs[1]) // 2)
+    metrics = [(8, 0), (20006, 0)]
+    maxp = maxp_table(len(glyphs), (4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0))
+    return {
+        "head": head_table(16, (0, 0, 20006, 15782)),
+        "hhea": hhea_table(20006, len(metrics), 15782, 0),
+        "hmtx": hmtx_table(metrics),
+        "maxp": maxp,
+        "cmap": cmap_table({code: 1 for code in range(0x20, 0x7F)}),
+        "loca": loca,
+        "glyf": glyphs[1],
+        "name": name_table("Zep Huge"),
+        "post": post_table(),
+    }
+
+
 def font_seeds():
     write("font", "tiny.ttf", sfnt(truetype_tables()))
     write("font", "tiny.otf", sfnt(cff_tables(), version=0x4F54544F))
     write("font", "tiny.ttc", collection(truetype_tables()))
     write("font", "tiny_bitmap_only.ttf", sfnt(bitmap_tables()))
     write("font", "tiny.bdf", bdf_font())
+    write("font", "huge_outline.ttf", sfnt(huge_outline_tables()))
 
 
 if __name__ == "__main__":

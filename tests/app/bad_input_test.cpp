@@ -328,12 +328,22 @@ TEST(BadInputTest, Fonts) {
        {},
        1,
        [](const Scene& s) { return ReadFailed(s.Path("fonts")); }},
-      // FreeType sets the size but refuses to render glyphs beyond 32767 pixels.
+      // FreeType sets the size but refuses to render glyphs beyond 32767
+      // pixels; the outlines' boxes already show that no glyph but the space
+      // fits the page, the low line being the shortest.
       {"a size too large to render",
        [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 65535\n"); },
        {},
        1,
-       Fixed(ReadFailed(kDejaVuSans) + kConvertFailed)},
+       Fixed("Error: Detected a character over the pallet size: U+5F: width 34050: height 4578\n" + kConvertFailed)},
+      // All of ASCII maps to one glyph of 20006 x 15782 pixels: known too large
+      // from its box, in a few milliseconds, where rendering it for every
+      // character took minutes.
+      {"one huge glyph for every character",
+       [](Scene& s) { s.config = Config(s.Write("font.bin", ReadFileBytes(kSeedFonts + "huge_outline.ttf"))); },
+       {},
+       1,
+       Fixed("Error: Detected a character over the pallet size: U+20: width 20008: height 15784\n" + kConvertFailed)},
   });
 }
 
