@@ -93,6 +93,11 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'{}'に'{}'は指定できません．{}のいずれかを指定してください．"},
     {MessageId::SettingOutOfRange, "'{}' must be a whole number from {} to {}: {}",
      "'{}'には{}から{}までの整数を指定してください: {}"},
+    {MessageId::GlyphLeftOut, "Failed to render U+{f0>4X}({}): the character is left out.",
+     "U+{f0>4X}({})を描画できませんでした．この文字は出力しません．"},
+    {MessageId::NoCharacterRendered,
+     "No character of '{}' could be rendered at size {}: its glyph data may be damaged.",
+     "'{}'の文字をサイズ{}で1つも描画できませんでした．グリフデータが破損している可能性があります．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -33,6 +33,9 @@ enum class MessageId : std::int32_t {
   // Settings beyond the original nineteen keys.
   InvalidSettingValue = 20,  // key, value, the values it can take
   SettingOutOfRange = 21,    // key, lowest, highest, value
+  // Glyphs the font maps but FreeType cannot load or render.
+  GlyphLeftOut = 22,         // code, the character
+  NoCharacterRendered = 23,  // font path, font size
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -29,6 +29,7 @@ using zep::testing::RunTool;
 using zep::testing::TempDirectory;
 using zep::testing::ToolRun;
 using zep::testing::Utf16Le;
+using zep::testing::WithDamagedGlyph;
 
 const std::string kSeedFonts = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/";
 const std::string kConvertFailed = "Error: Failed to convert.\n";
@@ -57,19 +58,8 @@ std::string NoiseBytes(std::size_t count, std::uint32_t seed) {
 // DejaVu Sans with the contents of its glyph table replaced by noise; the
 // table directory and every other table stay valid.
 std::string WithNoisyGlyphs(std::string font) {
-  auto read32 = [&font](std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(font[at + i]);
-    return value;
-  };
-  const std::size_t tableCount = static_cast<std::uint8_t>(font[4]) << 8 | static_cast<std::uint8_t>(font[5]);
-  for (std::size_t table = 0; table < tableCount; ++table) {
-    const std::size_t entry = 12 + 16 * table;
-    if (font.compare(entry, 4, "glyf") != 0) continue;
-    const std::uint32_t offset = read32(entry + 8);
-    const std::uint32_t length = read32(entry + 12);
-    font.replace(offset, length, NoiseBytes(length, 7));
-  }
+  const zep::testing::TableSpan glyphs = zep::testing::FindTable(font, "glyf");
+  font.replace(glyphs.offset, glyphs.length, NoiseBytes(glyphs.length, 7));
   return font;
 }
 
@@ -311,11 +301,24 @@ TEST(BadInputTest, Fonts) {
       // FreeType leaves out the table the cut shortens, here the last one (prep).
       fontCase("truncated by one byte", dejaVu.substr(0, dejaVu.size() - 1), 0),
       fontCase("random bytes", NoiseBytes(4096, 1)),
+      // No glyph but the space loads: nothing could be baked.
       {"corrupted glyph data",
        [dejaVu](Scene& s) { s.config = Config(s.Write("font.bin", WithNoisyGlyphs(dejaVu))); },
        {},
        1,
-       [](const Scene& s) { return ReadFailed(s.Path("font.bin")) + kConvertFailed; }},
+       [](const Scene& s) {
+         return "Error: No character of '" + s.Path("font.bin") +
+                "' could be rendered at size 16: its glyph data may be damaged.\n" + kConvertFailed;
+       }},
+      // "A" is left out, warned about once however often it occurs.
+      {"one damaged glyph",
+       [dejaVu](Scene& s) {
+         s.Write("chars.txt", "AAbA");
+         s.config = Config(s.Write("font.bin", WithDamagedGlyph(dejaVu, 36)), "TextFiles = chars.txt\n");
+       },
+       {},
+       0,
+       Fixed("Warning: Failed to render U+0041(A): the character is left out.\n")},
       // Face 0 of a collection is used.
       fontCase("a collection", ReadFileBytes(kSeedFonts + "tiny.ttc"), 0),
       fontCase("bitmap-only at a size it lacks", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf")),

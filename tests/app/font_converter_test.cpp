@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -17,8 +19,10 @@ using testing::kDejaVuDirectory;
 using testing::kDejaVuReport;
 using testing::kDejaVuSans;
 using testing::kIpaGothic;
+using testing::ReadFileBytes;
 using testing::ScopedWorkingDirectory;
 using testing::TempDirectory;
+using testing::WithDamagedGlyph;
 
 ConvertSettings SettingsFor(const std::string& fontPath) {
   ConvertSettings settings;
@@ -89,6 +93,28 @@ TEST_F(FontConverterTest, MetricsMessageComesEvenWithBothMetricsFilesOff) {
   EXPECT_TRUE(converter_.Convert());
   EXPECT_EQ(console.Output(), "Collecting character data...\nGenerating textures...\nOutputting metrics data...\n");
   EXPECT_EQ(FilesIn(files_.Path()), std::set<std::string>{"font_00.png"});
+}
+
+TEST_F(FontConverterTest, ADamagedGlyphIsLeftOutLikeAMissingCharacter) {
+  ConvertSettings settings = SettingsFor(files_.Write("damaged.ttf", WithDamagedGlyph(ReadFileBytes(kDejaVuSans), 36)));
+  settings.textFiles = files_.Write("chars.txt", "ABA\xE2\x82\xAC");  // A, B, A, euro sign
+  settings.outputBasePath = files_.File("font");
+  ASSERT_TRUE(converter_.Initialize(settings));
+  platform::ScopedConsoleCapture console;
+  ASSERT_TRUE(converter_.Convert());
+  EXPECT_EQ(console.Error(), "Warning: Failed to render U+0041(A): the character is left out.\n");
+
+  // The binary metrics hold every other character of the ASCII set and the
+  // euro sign, in code order: no record for "A".
+  const std::string binary = ReadFileBytes(files_.File("font_metrics.bin"));
+  std::vector<std::uint32_t> codes;
+  for (std::size_t at = 32; at + 44 <= binary.size(); at += 44) {
+    codes.push_back(static_cast<std::uint8_t>(binary[at]) | static_cast<std::uint8_t>(binary[at + 1]) << 8);
+  }
+  ASSERT_EQ(codes.size(), 94u);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 'A'), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 'B'), 1);
+  EXPECT_EQ(codes.back(), 0x20ACu);
 }
 
 }  // namespace

@@ -76,6 +76,14 @@ const CatalogueCase kCatalogueCases[] = {
      {A::String("Threads"), A::Signed(0), A::Signed(256), A::String("300")},
      "'Threads' must be a whole number from 0 to 256: 300",
      "'Threads'には0から256までの整数を指定してください: 300"},
+    {MessageId::GlyphLeftOut,
+     {A::Unsigned(0x41), A::String("A")},
+     "Failed to render U+0041(A): the character is left out.",
+     "U+0041(A)を描画できませんでした．この文字は出力しません．"},
+    {MessageId::NoCharacterRendered,
+     {A::String("font.ttf"), A::Signed(16)},
+     "No character of 'font.ttf' could be rendered at size 16: its glyph data may be damaged.",
+     "'font.ttf'の文字をサイズ16で1つも描画できませんでした．グリフデータが破損している可能性があります．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
