@@ -1,5 +1,6 @@
 #include "font/font_face.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "font/freetype_face.h"
@@ -7,11 +8,6 @@
 
 namespace zep {
 namespace {
-
-// FreeType sizes faces in whole pixels from 1 to 65535; anything else would
-// render degenerate glyphs or none at all.
-constexpr std::int32_t kMinPixelSize = 1;
-constexpr std::int32_t kMaxPixelSize = 0xFFFF;
 
 std::string NameOrEmpty(const char* name) { return name != nullptr ? name : ""; }
 std::string NameOrNull(const char* name) { return name != nullptr ? name : "(null)"; }
@@ -82,6 +78,20 @@ std::vector<std::int32_t> FontFace::StrikeHeights() const {
   for (FT_Int i = 0; i < handles_->face->num_fixed_sizes; ++i)
     heights.push_back(handles_->face->available_sizes[i].height);
   return heights;
+}
+
+// A strike answers to the size of its vertical pixels per em, rounded to a
+// whole pixel as FreeType matches a requested size against it.
+std::vector<std::int32_t> FontFace::FixedSizes() const {
+  std::vector<std::int32_t> sizes;
+  if (!IsOpen() || FT_IS_SCALABLE(handles_->face.get())) return sizes;
+  const FT_Face face = handles_->face.get();
+  for (FT_Int i = 0; i < face->num_fixed_sizes && face->available_sizes != nullptr; ++i) {
+    sizes.push_back(static_cast<std::int32_t>((face->available_sizes[i].y_ppem + 32) >> 6));
+  }
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
 }
 
 std::string FontFace::Report() const {

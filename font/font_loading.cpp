@@ -1,6 +1,7 @@
 #include "font/font_loading.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,32 @@
 #include "platform/console.h"
 
 namespace zep {
+namespace {
+
+// "8, 16": sizes as the FontSizeNotInFont message lists them.
+std::string ListOfSizes(const std::vector<std::int32_t>& sizes) {
+  std::string list;
+  for (const std::int32_t size : sizes) list += (list.empty() ? "" : ", ") + std::to_string(size);
+  return list;
+}
+
+// A face without outlines comes in its own sizes only; any other face takes a
+// range of sizes. A size in that range that FreeType still refuses says
+// something is wrong with the font itself.
+void ReportUnusableSize(const std::string& resolvedPath, std::int32_t pixelSize, const FontFace& face) {
+  const std::vector<std::int32_t> fixedSizes = face.FixedSizes();
+  if (!fixedSizes.empty()) {
+    PrintError(MessageId::FontSizeNotInFont, {FormatArgument::Signed(pixelSize), FormatArgument::String(resolvedPath),
+                                              FormatArgument::String(ListOfSizes(fixedSizes))});
+  } else if (pixelSize < kMinPixelSize || pixelSize > kMaxPixelSize) {
+    PrintError(MessageId::FontSizeOutOfRange, {FormatArgument::Signed(pixelSize), FormatArgument::Signed(kMinPixelSize),
+                                               FormatArgument::Signed(kMaxPixelSize)});
+  } else {
+    PrintError(MessageId::ReadFailed, {FormatArgument::String(resolvedPath)});
+  }
+}
+
+}  // namespace
 
 bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontFace& face) {
   std::vector<std::uint8_t> bytes;
@@ -23,8 +50,10 @@ bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontF
       PrintError(MessageId::FreeTypeInitFailed);
       break;
     case FaceOpening::Unreadable:
-    case FaceOpening::BadSize:
       PrintError(MessageId::ReadFailed, {FormatArgument::String(resolvedPath)});
+      break;
+    case FaceOpening::BadSize:
+      ReportUnusableSize(resolvedPath, pixelSize, face);
       break;
   }
   return false;

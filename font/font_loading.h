@@ -9,8 +9,9 @@ namespace zep {
 
 // Finds the font file for `resolvedPath` (see FindFontFile), reads it whole
 // and opens its first face in `face`, sized to `pixelSize` pixels. False
-// after printing the error: FreeTypeInitFailed, or ReadFailed naming
-// `resolvedPath`.
+// after printing the error: FreeTypeInitFailed; FontSizeNotInFont with the
+// sizes of a bitmap font; FontSizeOutOfRange for a size no font takes; or
+// ReadFailed naming `resolvedPath`.
 bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontFace& face);
 
 // The face report: `configuredPath` (the FontPath text as configured) and a

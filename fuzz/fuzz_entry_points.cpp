@@ -253,9 +253,9 @@ void FuzzFont(const std::uint8_t* data, std::size_t size) {
   const FontBytes bytes = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
   FontFace face;
   FaceOpening opening = face.Open(bytes, kPixelSize);
-  // A bitmap-only face has no size to scale to; its first strike is drawn instead.
-  const std::vector<std::int32_t> strikes = face.StrikeHeights();
-  if (opening == FaceOpening::BadSize && !strikes.empty()) opening = face.Open(bytes, strikes.front());
+  // A bitmap-only face has no size to scale to; its smallest strike is drawn instead.
+  const std::vector<std::int32_t> sizes = face.FixedSizes();
+  if (opening == FaceOpening::BadSize && !sizes.empty()) opening = face.Open(bytes, sizes.front());
   if (opening != FaceOpening::Opened) return;
 
   const PageLimit limit{kPageSide, kPageSide};

@@ -98,6 +98,10 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::NoCharacterRendered,
      "No character of '{}' could be rendered at size {}: its glyph data may be damaged.",
      "'{}'の文字をサイズ{}で1つも描画できませんでした．グリフデータが破損している可能性があります．"},
+    {MessageId::FontSizeOutOfRange, "'FontSize' cannot be {}: use a size from {} to {} pixels.",
+     "'FontSize'に{}は指定できません．{}から{}までのピクセル数を指定してください．"},
+    {MessageId::FontSizeNotInFont, "'FontSize' cannot be {}: the bitmap font '{}' comes in these sizes only: {}",
+     "'FontSize'に{}は指定できません．ビットマップフォント'{}'で使えるサイズは{}のみです．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

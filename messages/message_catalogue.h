@@ -36,6 +36,9 @@ enum class MessageId : std::int32_t {
   // Glyphs the font maps but FreeType cannot load or render.
   GlyphLeftOut = 22,         // code, the character
   NoCharacterRendered = 23,  // font path, font size
+  // A font size the font cannot be set to.
+  FontSizeOutOfRange = 24,  // size, lowest, highest
+  FontSizeNotInFont = 25,   // size, font path, the sizes the font has
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -321,7 +321,14 @@ TEST(BadInputTest, Fonts) {
        Fixed("Warning: Failed to render U+0041(A): the character is left out.\n")},
       // Face 0 of a collection is used.
       fontCase("a collection", ReadFileBytes(kSeedFonts + "tiny.ttc"), 0),
-      fontCase("bitmap-only at a size it lacks", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf")),
+      {"bitmap-only at a size it lacks",
+       [](Scene& s) { s.config = Config(s.Write("font.bin", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf"))); },
+       {},
+       1,
+       [](const Scene& s) {
+         return "Error: 'FontSize' cannot be 16: the bitmap font '" + s.Path("font.bin") +
+                "' comes in these sizes only: 8\n";
+       }},
       fontCase("bitmap-only at its own size", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf"), 0, "FontSize = 8\n"),
       {"a directory",
        [](Scene& s) {
@@ -347,6 +354,21 @@ TEST(BadInputTest, Fonts) {
        {},
        1,
        Fixed("Error: Detected a character over the pallet size: U+20: width 20008: height 15784\n" + kConvertFailed)},
+  });
+}
+
+TEST(BadInputTest, FontSizes) {
+  auto sizeCase = [](const char* name, const std::string& size) -> BadInputCase {
+    return {name,
+            [size](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = " + size + "\n"); },
+            {},
+            1,
+            Fixed("Error: 'FontSize' cannot be " + size + ": use a size from 1 to 65535 pixels.\n")};
+  };
+  RunCases({
+      sizeCase("zero", "0"),
+      sizeCase("negative", "-5"),
+      sizeCase("beyond 65535", "70000"),
   });
 }
 

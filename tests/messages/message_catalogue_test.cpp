@@ -84,6 +84,14 @@ const CatalogueCase kCatalogueCases[] = {
      {A::String("font.ttf"), A::Signed(16)},
      "No character of 'font.ttf' could be rendered at size 16: its glyph data may be damaged.",
      "'font.ttf'の文字をサイズ16で1つも描画できませんでした．グリフデータが破損している可能性があります．"},
+    {MessageId::FontSizeOutOfRange,
+     {A::Signed(-5), A::Signed(1), A::Signed(65535)},
+     "'FontSize' cannot be -5: use a size from 1 to 65535 pixels.",
+     "'FontSize'に-5は指定できません．1から65535までのピクセル数を指定してください．"},
+    {MessageId::FontSizeNotInFont,
+     {A::Signed(12), A::String("fixed.bdf"), A::String("8, 16")},
+     "'FontSize' cannot be 12: the bitmap font 'fixed.bdf' comes in these sizes only: 8, 16",
+     "'FontSize'に12は指定できません．ビットマップフォント'fixed.bdf'で使えるサイズは8, 16のみです．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
