@@ -175,7 +175,14 @@ void DrawCharacter(GlyphRasterizer& rasterizer, GlyphInk ink, std::uint32_t code
   if (!placement.fits && std::uint64_t{metrics.width} * metrics.height > kLargestClippedGlyph) return;
   BitmapView bitmap;
   if (!rasterizer.Render(code, bitmap)) return;
-  page.DrawGlyph(bitmap, static_cast<std::int32_t>(placement.x), static_cast<std::int32_t>(placement.y), ink);
+  const auto x = static_cast<std::int32_t>(placement.x);
+  const auto y = static_cast<std::int32_t>(placement.y);
+  page.DrawGlyph(bitmap, x, y, ink);
+  // The same rows once more as an upward-flowing bitmap (negative pitch), a
+  // layout FreeType's drivers do not hand out but the drawing code takes.
+  BitmapView upward = bitmap;
+  upward.pitch = -bitmap.pitch;
+  page.DrawGlyph(upward, x, y, ink);
   if (placement.fits) packer.Advance(CellSide(metrics.width), CellSide(metrics.height));
 }
 

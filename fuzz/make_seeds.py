@@ -503,18 +503,37 @@ def bitmap_tables():
     }
 
 
-def bdf_font():
-    glyphs = [("space", 32, 4, []), ("A", 65, 8, [0x10, 0x28, 0x44, 0x7C, 0x44, 0x44, 0x44, 0x00]),
+BDF_GLYPHS = [("space", 32, 4, []), ("A", 65, 8, [0x10, 0x28, 0x44, 0x7C, 0x44, 0x44, 0x44, 0x00]),
               ("g", 103, 6, [0x00, 0x78, 0x88, 0x88, 0x78, 0x08, 0x88, 0x70]),
               ("uni3042", 0x3042, 8, [0x20, 0xFC, 0x20, 0x7C, 0xAA, 0xB2, 0xA2, 0x44])]
-    lines = ["STARTFONT 2.1", "FONT -zep-seed-medium-r-normal--8-80-75-75-c-80-iso10646-1", "SIZE 8 75 75",
+
+
+def gray_rows(rows, depth):
+    """Each set bit of a 1-bit row becomes a level that runs through every
+    gray level of `depth` bits across the row; each row is written as hex."""
+    top = (1 << depth) - 1
+    out = []
+    for row in rows:
+        value = 0
+        for column in range(8):
+            level = (column * top // 7 + 1) if row & (0x80 >> column) else 0
+            value = value << depth | min(level, top)
+        out.append(value)
+    return out
+
+
+def bdf_font(depth=1):
+    glyphs = [(name, code, advance, gray_rows(rows, depth) if depth > 1 else rows)
+              for name, code, advance, rows in BDF_GLYPHS]
+    size = "SIZE 8 75 75" + (" %d" % depth if depth > 1 else "")
+    lines = ["STARTFONT 2.1", "FONT -zep-seed-medium-r-normal--8-80-75-75-c-80-iso10646-1", size,
              "FONTBOUNDINGBOX 8 8 0 -1", "STARTPROPERTIES 5", "FONT_ASCENT 7", "FONT_DESCENT 1",
              'CHARSET_REGISTRY "ISO10646"', 'CHARSET_ENCODING "1"', "DEFAULT_CHAR 32", "ENDPROPERTIES",
              "CHARS %d" % len(glyphs)]
     for name, code, advance, rows in glyphs:
         lines += ["STARTCHAR " + name, "ENCODING %d" % code, "SWIDTH %d 0" % (advance * 125), "DWIDTH %d 0" % advance]
         if rows:
-            lines += ["BBX 8 8 0 -1", "BITMAP"] + ["%02X" % row for row in rows]
+            lines += ["BBX 8 8 0 -1", "BITMAP"] + ["%0*X" % (2 * depth, row) for row in rows]
         else:
             lines += ["BBX 0 0 0 0", "BITMAP"]
         lines.append("ENDCHAR")
@@ -551,6 +570,9 @@ def font_seeds():
     write("font", "tiny.ttc", collection(truetype_tables()))
     write("font", "tiny_bitmap_only.ttf", sfnt(bitmap_tables()))
     write("font", "tiny.bdf", bdf_font())
+    # Gray strikes keep their depth in the monochrome mode too.
+    for depth in (2, 4, 8):
+        write("font", "tiny_gray%d.bdf" % depth, bdf_font(depth))
     write("font", "huge_outline.ttf", sfnt(huge_outline_tables()))
 
 

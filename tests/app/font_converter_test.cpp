@@ -8,12 +8,15 @@
 
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "tests/support/png_file.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
 
 namespace zep {
 namespace {
 
+using testing::DecodedPng;
+using testing::DecodePngAsRgba;
 using testing::FilesIn;
 using testing::kDejaVuDirectory;
 using testing::kDejaVuReport;
@@ -115,6 +118,35 @@ TEST_F(FontConverterTest, ADamagedGlyphIsLeftOutLikeAMissingCharacter) {
   EXPECT_EQ(std::count(codes.begin(), codes.end(), 'A'), 0);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), 'B'), 1);
   EXPECT_EQ(codes.back(), 0x20ACu);
+}
+
+// Bitmap fonts keep the depth of their strikes in the monochrome mode: pages
+// of 2-, 4- and 8-bit strikes hold gray levels in the gray mode but only
+// transparent black and opaque white in the monochrome one.
+TEST_F(FontConverterTest, MonochromePagesOfGrayBitmapFontsHoldOnlyZeroAnd255) {
+  for (const char* depth : {"2", "4", "8"}) {
+    for (const PixelMode mode : {PixelMode::GrayScale, PixelMode::Monochrome}) {
+      const bool mono = mode == PixelMode::Monochrome;
+      SCOPED_TRACE(std::string(depth) + (mono ? " bits, mono" : " bits, gray"));
+      ConvertSettings settings = SettingsFor(std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/tiny_gray" + depth + ".bdf");
+      settings.fontSize = 8;
+      settings.pixelMode = mode;
+      settings.outputBasePath = files_.File(std::string(mono ? "mono" : "gray") + depth);
+      FontConverter converter;
+      platform::ScopedConsoleCapture quiet;
+      ASSERT_TRUE(converter.Initialize(settings));
+      ASSERT_TRUE(converter.Convert());
+      const DecodedPng page = DecodePngAsRgba(settings.outputBasePath + "_00.png");
+      ASSERT_TRUE(page.ok);
+      std::set<std::uint8_t> alphas;
+      for (std::size_t at = 3; at < page.pixels.size(); at += 4) alphas.insert(page.pixels[at]);
+      if (mono) {
+        EXPECT_EQ(alphas, (std::set<std::uint8_t>{0, 255}));
+      } else {
+        EXPECT_GT(alphas.size(), 2u);
+      }
+    }
+  }
 }
 
 }  // namespace
