@@ -10,7 +10,31 @@ namespace zep {
 namespace {
 
 std::string NameOrEmpty(const char* name) { return name != nullptr ? name : ""; }
-std::string NameOrNull(const char* name) { return name != nullptr ? name : "(null)"; }
+
+// A font's own text for the console: a bitmap font's names come as raw bytes,
+// and a control character among them (C0, DEL, or C1 written as UTF-8) would
+// be obeyed by the terminal. Each is shown as \x and two hexadecimal digits of
+// its code instead: plain ASCII in every console encoding, Shift_JIS
+// included, and it says exactly which code the font holds. Everything else
+// stays as it is.
+std::string ShownOnConsole(const std::string& text) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto code = static_cast<unsigned char>(text[i]);
+    const bool c1 = code == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c1) code = static_cast<unsigned char>(text[++i]);
+    if (code < 0x20 || code == 0x7F || c1) {
+      shown += {'\\', 'x', kHexDigits[code >> 4], kHexDigits[code & 0xF]};
+    } else {
+      shown += static_cast<char>(code);
+    }
+  }
+  return shown;
+}
+
+std::string NameOrNull(const char* name) { return name != nullptr ? ShownOnConsole(name) : "(null)"; }
 
 std::string Line(const std::string& text) { return text + "\n"; }
 

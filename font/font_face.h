@@ -59,7 +59,8 @@ class FontFace {
   // repeats; empty for a scalable face.
   std::vector<std::int32_t> FixedSizes() const;
   // The face report after its first line: the face's counts, flags and
-  // names, and its first bitmap strike if it has any. One line each.
+  // names, and its first bitmap strike if it has any. One line each; control
+  // characters in the names are shown as \x1B and the like.
   std::string Report() const;
 
  private:

@@ -83,6 +83,20 @@ TEST_F(FontFaceTest, MissingNamesShowAsNullInTheReportAndEmptyOtherwise) {
   EXPECT_EQ(face.FamilyName(), "");
 }
 
+// A terminal would obey control characters in a font's names; the report
+// shows them as text instead, leaving every other byte as it is.
+TEST_F(FontFaceTest, ControlCharactersInNamesAreShownEscaped) {
+  std::string font = BitmapFont(true);
+  const std::string family = "Zep\x1B[2J\x07 \xC2\x9B\xC3\xA9\x7FTest\\";
+  font.replace(font.find("Zep Test"), 8, family);
+  const std::string report = FaceReport(files_.Write("escape.bdf", font), 16);
+  EXPECT_NE(report.find("\n family_name: Zep\\x1B[2J\\x07 \\x9B\xC3\xA9\\x7FTest\\\n"), std::string::npos) << report;
+  FontFace face;
+  platform::ScopedConsoleCapture quiet;
+  ASSERT_TRUE(LoadFontFace(files_.File("escape.bdf"), 16, face));
+  EXPECT_EQ(face.FamilyName(), family);  // the metrics files keep the name as it is
+}
+
 TEST_F(FontFaceTest, CollectionsOpenTheirFirstFace) {
   const std::string path = files_.Write("pair.ttc", FontCollection(ReadFileBytes(kDejaVuSans), 2));
   const std::string report = FaceReport(path);
