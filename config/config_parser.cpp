@@ -89,6 +89,7 @@ bool ConfigParser::ApplyLine(const std::vector<ConfigToken>& tokens, std::string
 
 void ConfigParser::StoreValue(const std::string& section, const std::string& key, const ConfigToken& value) {
   entries_[section.empty() ? key : section + "." + key] = value;
+  if (section.empty()) plainKeys_.insert(key);
 }
 
 const ConfigToken* ConfigParser::Find(const std::string& key) const {
@@ -112,6 +113,11 @@ std::int32_t ConfigParser::GetInt(const std::string& key, std::int32_t defaultVa
   const float value = token->RealValue();
   if (!(std::fabs(value) < 2147483648.0f)) return defaultValue;
   return static_cast<std::int32_t>(value);
+}
+
+bool ConfigParser::HoldsWord(const std::string& key) const {
+  const ConfigToken* token = Find(key);
+  return token != nullptr && token->kind == ConfigTokenKind::String;
 }
 
 bool ConfigParser::GetBool(const std::string& key, bool defaultValue) const {

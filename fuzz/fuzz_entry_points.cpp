@@ -74,20 +74,7 @@ class InputCursor {
 
 // ---- configuration ----------------------------------------------------------
 
-constexpr const char* kSettingKeys[] = {"FontPath",
-                                        "TextFiles",
-                                        "FontSize",
-                                        "PalletWidth",
-                                        "PalletHeight",
-                                        "PixelMode",
-                                        "OutputPath",
-                                        "NamePrefix",
-                                        "AppendAsciiCharacter",
-                                        "AppendHiragana",
-                                        "AppendKatakana",
-                                        "OutputJSONMetrics",
-                                        "OutputBinaryMetrics",
-                                        "AlignmentSize"};
+// The keys come from the settings' own tables (KnownSettingKeys).
 
 // ---- Unicode decoding -------------------------------------------------------
 
@@ -198,13 +185,17 @@ void FuzzConfigParser(const std::uint8_t* data, std::size_t size) {
     return;
   }
   Check(quiet.Error().empty(), "a successful parse printed an error");
-  for (const char* key : kSettingKeys) {
+  const std::vector<KnownKey> keys = KnownSettingKeys();
+  for (const KnownKey& known : keys) {
+    const std::string& key = known.name;
     const bool present = parser.HasKey(key);
     const std::string text = parser.GetString(key, "default");
     Check(present || text == "default", "an absent key did not give the default text");
     parser.GetInt(key, 7);
     parser.GetBool(key, true);
   }
+  WarnAboutKeys(parser, keys);
+  Check(quiet.Error().empty() || quiet.Error().rfind("Warning: ", 0) == 0, "a key warning printed something else");
   JoinOutputBasePath(parser.GetString("OutputPath", "./"), parser.GetString("NamePrefix", "font"));
 }
 

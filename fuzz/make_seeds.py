@@ -107,6 +107,9 @@ def config_parser_seeds():
     write("config_parser", "numbers.config",
           "A = 2147483647\nB = -2147483648\nC = 2147483648\nD = -\nE = 1 2\nF = 1.5.5\n"
           "G = 340282350000000000000000000000000000000.0\nH = 0.00000000000000000000000000000000000000000001\n")
+    write("config_parser", "misspelt.config",
+          "FontPath = a.ttf\nFontSzie = 48\nfontsize = 1\nFontSize = 24   # pixels\nAppendHiragana = on\n"
+          "ConfigFormatVersoin = 1\n[Engine]\nPalletWidht = 2\n")
     write("config_parser", "nul_and_invalid.config", b"FontPath = a\x00.ttf\nFontSize = 3\x802\n")
     write("config_parser", "odd_utf16.config", BOMS["utf16le"] + "FontPath = a.ttf".encode("utf-16-le") + b"\n")
     write("config_parser", "surrogates.config",

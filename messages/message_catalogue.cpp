@@ -102,6 +102,15 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'FontSize'に{}は指定できません．{}から{}までのピクセル数を指定してください．"},
     {MessageId::FontSizeNotInFont, "'FontSize' cannot be {}: the bitmap font '{}' comes in these sizes only: {}",
      "'FontSize'に{}は指定できません．ビットマップフォント'{}'で使えるサイズは{}のみです．"},
+    {MessageId::UnknownKeyNearKnownOne, "Unknown key '{}' is ignored: did you mean '{}'?",
+     "不明なキー'{}'は無視されます．'{}'の誤りではありませんか？"},
+    {MessageId::NumberValueIgnored, "'{}' takes a number, not '{}': the default {} is used.",
+     "'{}'には数値を指定してください．'{}'は数値ではないため，既定値{}を使用します．"},
+    {MessageId::FlagValueIgnored, "'{}' takes Yes or No, not '{}': the default {} is used.",
+     "'{}'にはYesかNoを指定してください．'{}'は使えないため，既定値{}を使用します．"},
+    {MessageId::ValueWithComment,
+     "'{}' cannot be '{}', so the default {} is used: a '#' after a value does not start a comment.",
+     "'{}'に'{}'は指定できないため，既定値{}を使用します．値の後の'#'はコメントになりません．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -39,6 +39,11 @@ enum class MessageId : std::int32_t {
   // A font size the font cannot be set to.
   FontSizeOutOfRange = 24,  // size, lowest, highest
   FontSizeNotInFont = 25,   // size, font path, the sizes the font has
+  // Configuration mistakes that would pass silently.
+  UnknownKeyNearKnownOne = 26,  // key, the known key
+  NumberValueIgnored = 27,      // key, value, default
+  FlagValueIgnored = 28,        // key, value, default
+  ValueWithComment = 29,        // key, value, default
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

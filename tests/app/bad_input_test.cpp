@@ -228,6 +228,18 @@ TEST(BadInputTest, ConfigurationFiles) {
        {},
        1,
        Fixed(ReadFailed("\xED\xB0\x80x.ttf"))},
+      // Both are ignored as before, now with a warning.
+      {"a misspelt key",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FontSzie = 48\n"); },
+       {},
+       0,
+       Fixed("Warning: Unknown key 'FontSzie' is ignored: did you mean 'FontSize'?\n")},
+      {"a comment after a number",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 24   # pixels\n"); },
+       {},
+       0,
+       Fixed("Warning: 'FontSize' cannot be '24   # pixels', so the default 32 is used: a '#' after a value does not "
+             "start a comment.\n")},
       {"missing", [](Scene&) {}, [](Scene& s) { fs::remove(s.Path("run.config")); }, 1,
        Fixed(ReadFailed("run.config"))},
       {"a directory", [](Scene&) {},

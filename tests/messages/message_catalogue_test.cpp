@@ -92,6 +92,22 @@ const CatalogueCase kCatalogueCases[] = {
      {A::Signed(12), A::String("fixed.bdf"), A::String("8, 16")},
      "'FontSize' cannot be 12: the bitmap font 'fixed.bdf' comes in these sizes only: 8, 16",
      "'FontSize'に12は指定できません．ビットマップフォント'fixed.bdf'で使えるサイズは8, 16のみです．"},
+    {MessageId::UnknownKeyNearKnownOne,
+     {A::String("FontSzie"), A::String("FontSize")},
+     "Unknown key 'FontSzie' is ignored: did you mean 'FontSize'?",
+     "不明なキー'FontSzie'は無視されます．'FontSize'の誤りではありませんか？"},
+    {MessageId::NumberValueIgnored,
+     {A::String("FontSize"), A::String("large"), A::String("32")},
+     "'FontSize' takes a number, not 'large': the default 32 is used.",
+     "'FontSize'には数値を指定してください．'large'は数値ではないため，既定値32を使用します．"},
+    {MessageId::FlagValueIgnored,
+     {A::String("AppendHiragana"), A::String("on"), A::String("No")},
+     "'AppendHiragana' takes Yes or No, not 'on': the default No is used.",
+     "'AppendHiragana'にはYesかNoを指定してください．'on'は使えないため，既定値Noを使用します．"},
+    {MessageId::ValueWithComment,
+     {A::String("FontSize"), A::String("24   # pixels"), A::String("32")},
+     "'FontSize' cannot be '24   # pixels', so the default 32 is used: a '#' after a value does not start a comment.",
+     "'FontSize'に'24   # pixels'は指定できないため，既定値32を使用します．値の後の'#'はコメントになりません．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
