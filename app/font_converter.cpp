@@ -36,8 +36,8 @@ MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, GlyphOutcome& outcome) {
 // the bake would hold nothing: that is an error instead of a list of warnings.
 bool CheckGlyphOutcome(const GlyphOutcome& outcome, const ConvertSettings& settings) {
   if (!outcome.failedCodes.empty() && !outcome.inkMeasured) {
-    PrintError(MessageId::NoCharacterRendered,
-               {FormatArgument::String(ResolveFontPath(settings.fontPath)), FormatArgument::Signed(settings.fontSize)});
+    PrintError(MessageId::NoCharacterRendered, {FormatArgument::String(FontPathForMessages(settings.fontPath)),
+                                                FormatArgument::Signed(settings.fontSize)});
     return false;
   }
   for (const std::uint32_t code : outcome.failedCodes) {
@@ -56,7 +56,7 @@ PageLimit PageLimitOf(const ConvertSettings& settings) {
 
 bool FontConverter::Initialize(const ConvertSettings& settings) {
   if (initialized_) return false;
-  if (!LoadFontFace(ResolveFontPath(settings.fontPath), settings.fontSize, face_)) return false;
+  if (!LoadFontFace(settings.fontPath, settings.fontSize, face_)) return false;
   // A page size the image cannot take leaves it unallocated; drawing into an
   // unallocated image does nothing.
   textureImage_.Create(settings.palletWidth, settings.palletHeight);

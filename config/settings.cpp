@@ -6,6 +6,7 @@
 
 #include "config/config_parser.h"
 #include "config/key_warnings.h"
+#include "messages/console_text.h"
 #include "messages/message_catalogue.h"
 #include "text/unicode_reader.h"
 
@@ -77,10 +78,11 @@ const char* NameOf(PixelMode mode) {
   return "";
 }
 
+// The path comes from the command line, in the console's encoding.
 bool ReadConfiguration(const std::string& path, ConfigParser& parser) {
   UnicodeReader reader;
   if (reader.ReadFile(path) && parser.Parse(reader)) return true;
-  PrintError(MessageId::ReadFailed, {FormatArgument::String(path)});
+  PrintError(MessageId::ReadFailed, {FormatArgument::String(ConsoleTextForMessages(path))});
   PrintInfo(MessageId::UsageHint);
   return false;
 }

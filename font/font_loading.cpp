@@ -22,25 +22,25 @@ std::string ListOfSizes(const std::vector<std::int32_t>& sizes) {
 // A face without outlines comes in its own sizes only; any other face takes a
 // range of sizes. A size in that range that FreeType still refuses says
 // something is wrong with the font itself.
-void ReportUnusableSize(const std::string& resolvedPath, std::int32_t pixelSize, const FontFace& face) {
+void ReportUnusableSize(const std::string& shownPath, std::int32_t pixelSize, const FontFace& face) {
   const std::vector<std::int32_t> fixedSizes = face.FixedSizes();
   if (!fixedSizes.empty()) {
-    PrintError(MessageId::FontSizeNotInFont, {FormatArgument::Signed(pixelSize), FormatArgument::String(resolvedPath),
+    PrintError(MessageId::FontSizeNotInFont, {FormatArgument::Signed(pixelSize), FormatArgument::String(shownPath),
                                               FormatArgument::String(ListOfSizes(fixedSizes))});
   } else if (pixelSize < kMinPixelSize || pixelSize > kMaxPixelSize) {
     PrintError(MessageId::FontSizeOutOfRange, {FormatArgument::Signed(pixelSize), FormatArgument::Signed(kMinPixelSize),
                                                FormatArgument::Signed(kMaxPixelSize)});
   } else {
-    PrintError(MessageId::ReadFailed, {FormatArgument::String(resolvedPath)});
+    PrintError(MessageId::ReadFailed, {FormatArgument::String(shownPath)});
   }
 }
 
 }  // namespace
 
-bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontFace& face) {
+bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace& face) {
   std::vector<std::uint8_t> bytes;
   FaceOpening opening = FaceOpening::Unreadable;
-  if (FindFontFile(resolvedPath, DefaultFontSearchDirectories(), bytes)) {
+  if (FindFontFile(ResolveFontPath(fontPath), DefaultFontSearchDirectories(), bytes)) {
     opening = face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), pixelSize);
   }
   switch (opening) {
@@ -50,10 +50,10 @@ bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontF
       PrintError(MessageId::FreeTypeInitFailed);
       break;
     case FaceOpening::Unreadable:
-      PrintError(MessageId::ReadFailed, {FormatArgument::String(resolvedPath)});
+      PrintError(MessageId::ReadFailed, {FormatArgument::String(FontPathForMessages(fontPath))});
       break;
     case FaceOpening::BadSize:
-      ReportUnusableSize(resolvedPath, pixelSize, face);
+      ReportUnusableSize(FontPathForMessages(fontPath), pixelSize, face);
       break;
   }
   return false;

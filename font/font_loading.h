@@ -7,12 +7,13 @@
 
 namespace zep {
 
-// Finds the font file for `resolvedPath` (see FindFontFile), reads it whole
-// and opens its first face in `face`, sized to `pixelSize` pixels. False
-// after printing the error: FreeTypeInitFailed; FontSizeNotInFont with the
-// sizes of a bitmap font; FontSizeOutOfRange for a size no font takes; or
-// ReadFailed naming `resolvedPath`.
-bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontFace& face);
+// Finds the font file for `fontPath` as configured, a leading "~" standing
+// for the home directory (see ResolveFontPath and FindFontFile), reads it
+// whole and opens its first face in `face`, sized to `pixelSize` pixels.
+// False after printing the error: FreeTypeInitFailed; FontSizeNotInFont with
+// the sizes of a bitmap font; FontSizeOutOfRange for a size no font takes; or
+// ReadFailed. The messages name the resolved path (FontPathForMessages).
+bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace& face);
 
 // The face report: `configuredPath` (the FontPath text as configured) and a
 // colon, then the face's own lines, to standard output.

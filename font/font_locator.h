@@ -25,6 +25,9 @@ std::string GetHomeDirectory();
 // `fontPath` with a leading "~" replaced by the home directory; nothing is
 // inserted or removed at the seam.
 std::string ResolveFontPath(const std::string& fontPath);
+// The same path as messages show it: the home directory, which comes from
+// the environment, as ConsoleTextForMessages reads it.
+std::string FontPathForMessages(const std::string& fontPath);
 
 // Finds the first candidate for `resolvedPath` that is a regular, non-empty
 // file below 2 GiB and reads fully, and puts its bytes in `fontData`. An

@@ -244,6 +244,14 @@ void FuzzShiftJis(const std::uint8_t* data, std::size_t size) {
   Check(output.size() <= size, "the conversion grew the text");
   const bool ascii = std::all_of(data, data + size, [](std::uint8_t byte) { return byte < 0x80; });
   if (ascii) Check(converted && output.size() == size && std::memcmp(output.data(), data, size) == 0, "ASCII changed");
+
+  // The way back, as console text is read: a character takes one or two
+  // bytes and gives at most three of UTF-8.
+  std::string utf8;
+  const bool decoded = ConvertShiftJisToUtf8(reinterpret_cast<const char*>(data), size, utf8);
+  Check(decoded || utf8.empty(), "a failed conversion back left output");
+  Check(utf8.size() <= 3 * size, "the conversion back grew the text more than threefold");
+  if (ascii) Check(decoded && utf8.size() == size, "ASCII changed on the way back");
 }
 
 void FuzzFont(const std::uint8_t* data, std::size_t size) {

@@ -70,6 +70,8 @@ def shift_jis_seeds():
     write("shift_jis", "unmapped.txt", "\u00e9\u00ff\U0001f600\uff5e\u005c\u2212\u301c")
     write("shift_jis", "invalid.txt", b"\xe3\x81\x82\x80\xe3")
     write("shift_jis", "overlong.txt", b"\xc0\xaf\xe0\x80\xaf\xf7\xbf\xbf\xbf")
+    # A path in Shift_JIS: kana, half-width katakana, a vendor character, a cut lead byte.
+    write("shift_jis", "shift_jis_path.txt", b"/home/\x83\x74\x83\x48\x83\x93\x83\x67/\xb1\x81\x5f\x87\x40\x82")
 
 
 # ---- configuration files -----------------------------------------------------
