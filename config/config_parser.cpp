@@ -7,10 +7,19 @@
 namespace zep {
 namespace {
 
-using Line = std::vector<std::uint32_t>;
+using Line = std::string;
 
 // A key, "=" and a value: no line the parser takes has more tokens.
 constexpr std::size_t kMaxTokensPerLine = 3;
+
+void AppendToLine(std::uint32_t cp, Line& line) {
+  if (cp < 0x80) {
+    line += static_cast<char>(cp);
+  } else {
+    const std::string bytes = EncodeUtf8(cp);
+    line += bytes.empty() ? std::string(1, kUnwritableCodePoint) : bytes;
+  }
+}
 
 // How a line of the file ended.
 enum class LineEnd {
@@ -19,8 +28,9 @@ enum class LineEnd {
   EndOfText,  // an incomplete last unit: nothing more can be read
 };
 
-// Collects the code points of one line into `line`. `afterCr` carries a CR
-// ending over to the next call, so that an LF right after it is swallowed.
+// Collects one line into `line` as UTF-8 (a byte or so per character, where
+// code points would take four). `afterCr` carries a CR ending over to the
+// next call, so that an LF right after it is swallowed.
 LineEnd ReadLine(UnicodeReader& reader, Line& line, bool& afterCr) {
   line.clear();
   for (;;) {
@@ -36,7 +46,7 @@ LineEnd ReadLine(UnicodeReader& reader, Line& line, bool& afterCr) {
       afterCr = true;
       return LineEnd::Break;
     }
-    line.push_back(cp);
+    AppendToLine(cp, line);
   }
 }
 bool IsValueKind(ConfigTokenKind kind) {

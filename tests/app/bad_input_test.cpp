@@ -203,6 +203,13 @@ TEST(BadInputTest, ConfigurationFiles) {
        {},
        1,
        Fixed(ReadFailed(std::string(1 << 20, 'a')))},
+      // Rejected at its fourth token; the line is held as its own UTF-8
+      // bytes, so memory stays near the size of the file.
+      {"a 10 MB line of '='",
+       [](Scene& s) { s.config = std::string(10 << 20, '=') + "\n"; },
+       {},
+       1,
+       Fixed("parser error: line 1\n" + ReadFailed("run.config"))},
       {"unclosed quote",
        [](Scene& s) { s.config = Config("\"" + kDejaVuSans); },
        {},
