@@ -72,10 +72,6 @@ class InputCursor {
   std::size_t position_ = 0;
 };
 
-// ---- configuration ----------------------------------------------------------
-
-// The keys come from the settings' own tables (KnownSettingKeys).
-
 // ---- Unicode decoding -------------------------------------------------------
 
 // Decodes until the end or an incomplete last unit, checking that the reader

@@ -97,9 +97,9 @@ bool ConvertShiftJisToUtf8(const char* bytes, std::size_t length, std::string& o
     } else if (byte >= kFirstHalfWidthKatakanaByte && byte <= kLastHalfWidthKatakanaByte) {
       output += EncodeUtf8(kFirstHalfWidthKatakana + (byte - kFirstHalfWidthKatakanaByte));
     } else {
-      const ShiftJisMapEntry* entry =
-          i + 1 < length ? FindCode(static_cast<std::uint16_t>(byte << 8 | static_cast<unsigned char>(bytes[++i])))
-                         : nullptr;
+      // A lead byte and the trail byte after it, if there is one.
+      const auto trail = i + 1 < length ? static_cast<unsigned char>(bytes[++i]) : 0;
+      const ShiftJisMapEntry* entry = FindCode(static_cast<std::uint16_t>(byte << 8 | trail));
       if (entry == nullptr) {
         output.clear();
         return false;

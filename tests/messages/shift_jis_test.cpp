@@ -36,13 +36,15 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
+// One conversion: what it shows, its input and its output.
+struct ConversionCase {
+  const char* what;
+  std::string input;
+  std::string expected;
+};
+
 TEST(ShiftJisConversion, CharactersByBytes) {
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const ConversionCase cases[] = {
       {"empty", "", ""},
       {"ASCII with backslash and tilde", "a\\b~", "a\\b~"},
       {"NUL inside the text", std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -69,7 +71,7 @@ TEST(ShiftJisConversion, CharactersByBytes) {
       {"U+2005C shares its low 16 bits with U+005C", "\xF0\xA0\x81\x9C", "??"},
       {"mixed", "x \xE3\x81\x82.\xC3\xA9", "x \x82\xA0.\xE9"},
   };
-  for (const Case& c : cases) {
+  for (const ConversionCase& c : cases) {
     std::string output = "stale";
     EXPECT_TRUE(ConvertUtf8ToShiftJis(c.input.data(), c.input.size(), output)) << c.what;
     EXPECT_EQ(Hex(output), Hex(c.expected)) << c.what;
@@ -86,12 +88,7 @@ TEST(ShiftJisConversion, ByteThatCannotStartUtf8FailsWithEmptyOutput) {
 }
 
 TEST(ShiftJisConversion, ShiftJisBackToUtf8) {
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const ConversionCase cases[] = {
       {"empty", "", ""},
       {"ASCII with backslash and tilde", "a\\b~", "a\\b~"},
       {"hiragana a", "\x82\xA0", "\xE3\x81\x82"},
@@ -101,7 +98,7 @@ TEST(ShiftJisConversion, ShiftJisBackToUtf8) {
        "/home/\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88/\xEF\xBD\xB1.ttf"},
       {"a trail byte that is also ASCII", "\x83\x5C", "\xE3\x82\xBD"},  // katakana so
   };
-  for (const Case& c : cases) {
+  for (const ConversionCase& c : cases) {
     std::string output = "stale";
     EXPECT_TRUE(ConvertShiftJisToUtf8(c.input.data(), c.input.size(), output)) << c.what;
     EXPECT_EQ(Hex(output), Hex(c.expected)) << c.what;
