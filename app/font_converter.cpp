@@ -1,5 +1,7 @@
 #include "app/font_converter.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 
 #include "app/dependency_file.h"
@@ -8,18 +10,47 @@
 #include "glyphs/character_collection.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "messages/message_catalogue.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {
 
-// Measures with `rasterizer`, noting in `glyphFailed` whether any glyph the
-// font maps could not be loaded or rendered.
-MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, bool& glyphFailed) {
-  return [&rasterizer, &glyphFailed](std::uint32_t code, GlyphMetrics& metrics) {
+// What measuring saw of the glyphs the font maps.
+struct GlyphOutcome {
+  std::set<std::uint32_t> failedCodes;  // FreeType could not load or render their glyph
+  bool inkMeasured = false;             // some glyph has pixels
+};
+
+// Measures with `rasterizer`, noting the outcome. A glyph that fails is left
+// out of the collection like a character the font lacks.
+MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, GlyphOutcome& outcome) {
+  return [&rasterizer, &outcome](std::uint32_t code, GlyphMetrics& metrics) {
     const GlyphLoad load = rasterizer.Measure(code, metrics);
-    glyphFailed = glyphFailed || load == GlyphLoad::Failed;
+    if (load == GlyphLoad::Failed) outcome.failedCodes.insert(code);
+    if (load == GlyphLoad::Rendered && metrics.width > 0 && metrics.height > 0) outcome.inkMeasured = true;
     return load;
   };
+}
+
+// Damaged glyphs are left out with a warning each, once per character. When
+// glyphs failed and none with pixels could be measured (a space has none),
+// the bake would hold nothing: that is an error instead of a list of warnings.
+bool CheckGlyphOutcome(const GlyphOutcome& outcome, const ConvertSettings& settings) {
+  if (!outcome.failedCodes.empty() && !outcome.inkMeasured) {
+    PrintError(MessageId::NoCharacterRendered, {FormatArgument::String(FontPathForMessages(settings.fontPath)),
+                                                FormatArgument::Signed(settings.fontSize)});
+    return false;
+  }
+  for (const std::uint32_t code : outcome.failedCodes) {
+    PrintWarning(MessageId::GlyphLeftOut, {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
+  }
+  return true;
+}
+
+// The page the collected glyphs must fit; a side of 0 or below fits nothing.
+PageLimit PageLimitOf(const ConvertSettings& settings) {
+  return {static_cast<std::uint32_t>(std::max(settings.palletWidth, 0)),
+          static_cast<std::uint32_t>(std::max(settings.palletHeight, 0))};
 }
 
 }  // namespace
@@ -27,7 +58,7 @@ MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, bool& glyphFailed) {
 bool FontConverter::Initialize(const ConvertSettings& settings) {
   if (initialized_) return false;
   std::string fontFilePath;
-  if (!LoadFontFace(ResolveFontPath(settings.fontPath), settings.fontSize, face_, &fontFilePath)) return false;
+  if (!LoadFontFace(settings.fontPath, settings.fontSize, face_, &fontFilePath)) return false;
   // Fallback fonts, when there are any, follow the main font.
   filesRead_ = {fontFilePath};
   settings_ = settings;
@@ -54,20 +85,14 @@ bool FontConverter::Convert() {
 }
 
 bool FontConverter::CollectCharacters() {
-  GlyphRasterizer rasterizer(face_, settings_.pixelMode);
-  bool glyphFailed = false;
-  if (!zep::CollectCharacters(settings_, MeasureWith(rasterizer, glyphFailed), characterTable_, sortedCharacters_,
+  GlyphRasterizer rasterizer(face_, settings_.pixelMode, PageLimitOf(settings_));
+  GlyphOutcome outcome;
+  if (!zep::CollectCharacters(settings_, MeasureWith(rasterizer, outcome), characterTable_, sortedCharacters_,
                               maxHeight_)) {
     return false;
   }
-  // A glyph the font maps but FreeType cannot load or render means damaged
-  // glyph data; going on would report success for pages that lack it.
-  if (glyphFailed) {
-    PrintError(MessageId::ReadFailed, {FormatArgument::String(ResolveFontPath(settings_.fontPath))});
-    return false;
-  }
   for (const std::string& entry : SplitTextFiles(settings_.textFiles)) filesRead_.push_back(TextFilePath(entry));
-  return true;
+  return CheckGlyphOutcome(outcome, settings_);
 }
 
 // The dependency file, when the configuration or the environment asks for

@@ -12,6 +12,7 @@
 #include "app/config_template.h"
 #include "app/font_converter.h"
 #include "config/settings.h"
+#include "messages/console_text.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
 #include "platform/locale.h"
@@ -36,11 +37,12 @@ int ShowHelp() {
 // The template follows the user's language alone, whatever the console encoding.
 int WriteConfigTemplate(const std::string& path) {
   const char* text = ConfigTemplateText(platform::UserLanguage());
+  const FormatArgumentList shownPath = {FormatArgument::String(ConsoleTextForMessages(path))};
   if (!platform::WriteWholeFile(path, std::string_view(text, std::strlen(text)))) {
-    PrintError(MessageId::CreateFailed, {FormatArgument::String(path)});
+    PrintError(MessageId::CreateFailed, shownPath);
     return 1;
   }
-  PrintInfo(MessageId::ConfigFileCreated, {FormatArgument::String(path)});
+  PrintInfo(MessageId::ConfigFileCreated, shownPath);
   return 0;
 }
 

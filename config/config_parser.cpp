@@ -7,10 +7,19 @@
 namespace zep {
 namespace {
 
-using Line = std::vector<std::uint32_t>;
+using Line = std::string;
 
 // A key, "=" and a value: no line the parser takes has more tokens.
 constexpr std::size_t kMaxTokensPerLine = 3;
+
+void AppendToLine(std::uint32_t cp, Line& line) {
+  if (cp < 0x80) {
+    line += static_cast<char>(cp);
+  } else {
+    const std::string bytes = EncodeUtf8(cp);
+    line += bytes.empty() ? std::string(1, kUnwritableCodePoint) : bytes;
+  }
+}
 
 // How a line of the file ended.
 enum class LineEnd {
@@ -19,8 +28,9 @@ enum class LineEnd {
   EndOfText,  // an incomplete last unit: nothing more can be read
 };
 
-// Collects the code points of one line into `line`. `afterCr` carries a CR
-// ending over to the next call, so that an LF right after it is swallowed.
+// Collects one line into `line` as UTF-8 (a byte or so per character, where
+// code points would take four). `afterCr` carries a CR ending over to the
+// next call, so that an LF right after it is swallowed.
 LineEnd ReadLine(UnicodeReader& reader, Line& line, bool& afterCr) {
   line.clear();
   for (;;) {
@@ -36,7 +46,7 @@ LineEnd ReadLine(UnicodeReader& reader, Line& line, bool& afterCr) {
       afterCr = true;
       return LineEnd::Break;
     }
-    line.push_back(cp);
+    AppendToLine(cp, line);
   }
 }
 bool IsValueKind(ConfigTokenKind kind) {
@@ -89,6 +99,7 @@ bool ConfigParser::ApplyLine(const std::vector<ConfigToken>& tokens, std::string
 
 void ConfigParser::StoreValue(const std::string& section, const std::string& key, const ConfigToken& value) {
   entries_[section.empty() ? key : section + "." + key] = value;
+  if (section.empty()) plainKeys_.insert(key);
 }
 
 const ConfigToken* ConfigParser::Find(const std::string& key) const {
@@ -112,6 +123,11 @@ std::int32_t ConfigParser::GetInt(const std::string& key, std::int32_t defaultVa
   const float value = token->RealValue();
   if (!(std::fabs(value) < 2147483648.0f)) return defaultValue;
   return static_cast<std::int32_t>(value);
+}
+
+bool ConfigParser::HoldsWord(const std::string& key) const {
+  const ConfigToken* token = Find(key);
+  return token != nullptr && token->kind == ConfigTokenKind::String;
 }
 
 bool ConfigParser::GetBool(const std::string& key, bool defaultValue) const {

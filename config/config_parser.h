@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ class ConfigParser {
   std::int32_t GetInt(const std::string& key, std::int32_t defaultValue) const;
   // Whether an Integer or Real is non-zero; the default for a String or an absent key.
   bool GetBool(const std::string& key, bool defaultValue) const;
+  // Whether the key holds a String: a word or a quoted text, not a number.
+  bool HoldsWord(const std::string& key) const;
+  // The keys stored outside any section, in byte order.
+  const std::set<std::string>& PlainKeys() const { return plainKeys_; }
 
  private:
   // Interprets one line's tokens: a section header, key = value, or nothing.
@@ -40,6 +45,7 @@ class ConfigParser {
   const ConfigToken* Find(const std::string& key) const;
 
   std::map<std::string, ConfigToken> entries_;
+  std::set<std::string> plainKeys_;
   std::string currentSection_;
 };
 

@@ -1,22 +1,24 @@
 #include "config/config_tokenizer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
-
-#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {
 
-using Line = std::vector<std::uint32_t>;
-constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+using Line = std::string_view;
+constexpr std::size_t kNotFound = Line::npos;
 
-bool IsBlank(std::uint32_t cp) { return cp == ' ' || cp == '\t'; }
-bool IsDigit(std::uint32_t cp) { return cp >= '0' && cp <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string EncodeRange(const Line& line, std::size_t begin, std::size_t end) {
-  std::string text;
-  for (std::size_t i = begin; i < end; ++i) text += EncodeUtf8(line[i]);
+// The text of the bytes [begin, end), without stand-ins for unwritable code points.
+std::string TextOf(const Line& line, std::size_t begin, std::size_t end) {
+  std::string text(line.substr(begin, end - begin));
+  if (text.find(kUnwritableCodePoint) != std::string::npos) {
+    text.erase(std::remove(text.begin(), text.end(), kUnwritableCodePoint), text.end());
+  }
   return text;
 }
 
@@ -25,11 +27,8 @@ std::size_t TrimTrailingBlanks(const Line& line, std::size_t begin, std::size_t 
   return end;
 }
 
-std::size_t Find(const Line& line, std::size_t from, std::uint32_t cp) {
-  for (std::size_t i = from; i < line.size(); ++i) {
-    if (line[i] == cp) return i;
-  }
-  return kNotFound;
+std::size_t Find(const Line& line, std::size_t from, char c) {
+  return from < line.size() ? line.find(c, from) : kNotFound;
 }
 
 // Bare words and numbers run up to the next "=" or the end of the line.
@@ -55,7 +54,7 @@ void ApplyBooleanTest(ConfigToken& token) {
 
 ConfigToken MakeWord(const Line& line, std::size_t begin, std::size_t end) {
   ConfigToken token;
-  token.text = EncodeRange(line, begin, TrimTrailingBlanks(line, begin, end));
+  token.text = TextOf(line, begin, TrimTrailingBlanks(line, begin, end));
   ApplyBooleanTest(token);
   return token;
 }
@@ -96,19 +95,19 @@ bool MakeNumber(const Line& line, std::size_t begin, std::size_t end, ConfigToke
     return true;
   }
   token.kind = kind;
-  token.text = EncodeRange(line, begin, end);  // trailing blanks stay in the text
+  token.text = TextOf(line, begin, end);  // trailing blanks stay in the text
   return ConvertNumber(token);
 }
 
 // Emits the text between `begin` and the next `close` as a token of `kind`.
 // Returns the position after `close`, or kNotFound when it is missing.
-std::size_t ScanEnclosed(const Line& line, std::size_t begin, std::uint32_t close, ConfigTokenKind kind,
+std::size_t ScanEnclosed(const Line& line, std::size_t begin, char close, ConfigTokenKind kind,
                          std::vector<ConfigToken>& tokens) {
   const std::size_t end = Find(line, begin + 1, close);
   if (end == kNotFound) return kNotFound;
   ConfigToken token;
   token.kind = kind;
-  token.text = EncodeRange(line, begin + 1, end);
+  token.text = TextOf(line, begin + 1, end);
   tokens.push_back(std::move(token));
   return end + 1;
 }
@@ -116,10 +115,10 @@ std::size_t ScanEnclosed(const Line& line, std::size_t begin, std::uint32_t clos
 // Emits the token starting at `begin`; returns where scanning goes on, or
 // kNotFound when the line cannot be tokenized.
 std::size_t ScanToken(const Line& line, std::size_t begin, std::vector<ConfigToken>& tokens) {
-  const std::uint32_t cp = line[begin];
-  if (cp == '[') return ScanEnclosed(line, begin, ']', ConfigTokenKind::Section, tokens);
-  if (cp == '"') return ScanEnclosed(line, begin, '"', ConfigTokenKind::String, tokens);
-  if (cp == '=') {
+  const char c = line[begin];
+  if (c == '[') return ScanEnclosed(line, begin, ']', ConfigTokenKind::Section, tokens);
+  if (c == '"') return ScanEnclosed(line, begin, '"', ConfigTokenKind::String, tokens);
+  if (c == '=') {
     ConfigToken token;
     token.kind = ConfigTokenKind::Equals;
     token.text = "=";
@@ -127,7 +126,7 @@ std::size_t ScanToken(const Line& line, std::size_t begin, std::vector<ConfigTok
     return begin + 1;
   }
   const std::size_t end = ValueEnd(line, begin);
-  if (IsDigit(cp) || cp == '-') {
+  if (IsDigit(c) || c == '-') {
     ConfigToken token;
     if (!MakeNumber(line, begin, end, token)) return kNotFound;
     tokens.push_back(std::move(token));
@@ -149,7 +148,7 @@ float ConfigToken::RealValue() const {
 void ConfigToken::SetInteger(std::int32_t value) { number = static_cast<std::uint32_t>(value); }
 
 void ConfigToken::SetReal(float value) { std::memcpy(&number, &value, sizeof number); }
-bool TokenizeLine(const std::vector<std::uint32_t>& line, std::vector<ConfigToken>& tokens, std::size_t maxTokens) {
+bool TokenizeLine(std::string_view line, std::vector<ConfigToken>& tokens, std::size_t maxTokens) {
   std::size_t i = 0;
   while (i < line.size()) {
     if (IsBlank(line[i])) {

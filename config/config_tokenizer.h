@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zep {
@@ -29,10 +30,16 @@ struct ConfigToken {
   void SetReal(float value);
 };
 
-// Appends the tokens of one line (code points, no line end) to `tokens`.
-// False for an unclosed bracket or quote, a number the conversion cannot
-// hold, or a line of more than `maxTokens` tokens.
-bool TokenizeLine(const std::vector<std::uint32_t>& line, std::vector<ConfigToken>& tokens,
+// Stands in a line for a code point UTF-8 cannot write (above U+1FFFFF, as
+// UTF-32 can carry): a character of its own that adds nothing to any token's
+// text. No UTF-8 text holds this byte.
+constexpr char kUnwritableCodePoint = '\xFF';
+
+// Appends the tokens of one line (UTF-8, no line end) to `tokens`. False for
+// an unclosed bracket or quote, a number the conversion cannot hold, or a line
+// of more than `maxTokens` tokens. Every delimiter is ASCII, so the line is
+// read byte by byte; the bytes of other characters are never delimiters.
+bool TokenizeLine(std::string_view line, std::vector<ConfigToken>& tokens,
                   std::size_t maxTokens = std::numeric_limits<std::size_t>::max());
 
 }  // namespace zep

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "config/config_parser.h"
 #include "config/key_readers.h"
+#include "config/key_warnings.h"
+#include "messages/console_text.h"
 #include "messages/message_catalogue.h"
 #include "text/unicode_reader.h"
 
@@ -12,6 +15,16 @@ namespace zep {
 namespace {
 
 constexpr std::int32_t kAllowedAlignmentSizes[] = {0, 2, 4, 8, 16, 32, 64};
+
+// Every key the tool reads is a row of exactly one of the tables below, and
+// the warnings about misspelt keys and unusable values learn the keys from
+// them (KnownSettingKeys). A key that is read as it is takes one row in the table of
+// its kind: a path or other text (DependencyFile, FallbackFonts and the like)
+// in kTextKeys, a number in kNumberKeys, a yes or no in kFlagKeys. A key with
+// a reader of its own (ReadChoice for a word such as BMFontFormat,
+// ReadWholeNumber for a range such as Threads or PngCompression, or a check
+// like PixelMode's) takes a row in kKeysWithOwnReader beside its reading code
+// in LoadSettings.
 
 // The keys read as they are, each into its own field; the field's initial
 // value is the key's default.
@@ -47,6 +60,13 @@ constexpr FlagKey kFlagKeys[] = {
     {"OutputBinaryMetrics", &ConvertSettings::outputBinaryMetrics},
 };
 
+// Read by code of their own in LoadSettings, which reports what it cannot use.
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath", "NamePrefix", "PixelMode", "Threads", "PngCompression"};
+// Written by the init template, read by nothing yet; known, so that a
+// misspelling of it is pointed out like any other. A key moves from here to
+// the table of its reading once a setting reads it.
+constexpr const char* kTemplateOnlyKeys[] = {"ConfigFormatVersion"};
+
 struct PixelModeName {
   const char* name;
   PixelMode mode;
@@ -65,10 +85,11 @@ const char* NameOf(PixelMode mode) {
   return "";
 }
 
+// The path comes from the command line, in the console's encoding.
 bool ReadConfiguration(const std::string& path, ConfigParser& parser) {
   UnicodeReader reader;
   if (reader.ReadFile(path) && parser.Parse(reader)) return true;
-  PrintError(MessageId::ReadFailed, {FormatArgument::String(path)});
+  PrintError(MessageId::ReadFailed, {FormatArgument::String(ConsoleTextForMessages(path))});
   PrintInfo(MessageId::UsageHint);
   return false;
 }
@@ -122,6 +143,21 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
 
 }  // namespace
 
+std::vector<KnownKey> KnownSettingKeys() {
+  const ConvertSettings defaults;
+  std::vector<KnownKey> keys;
+  for (const TextKey& entry : kTextKeys) keys.push_back({entry.key, KeyValueKind::Any, ""});
+  for (const NumberKey& entry : kNumberKeys) {
+    keys.push_back({entry.key, KeyValueKind::Number, std::to_string(defaults.*entry.field)});
+  }
+  for (const FlagKey& entry : kFlagKeys) {
+    keys.push_back({entry.key, KeyValueKind::Flag, defaults.*entry.field ? "Yes" : "No"});
+  }
+  for (const char* key : kKeysWithOwnReader) keys.push_back({key, KeyValueKind::Any, ""});
+  for (const char* key : kTemplateOnlyKeys) keys.push_back({key, KeyValueKind::Any, ""});
+  return keys;
+}
+
 std::string JoinOutputBasePath(const std::string& outputPath, const std::string& namePrefix) {
   if (!namePrefix.empty() && namePrefix.front() == '/') return namePrefix;
   if (outputPath.empty() || outputPath.back() == '/') return outputPath + namePrefix;
@@ -132,6 +168,7 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   settings.configurationPath = path;
   ConfigParser parser;
   if (!ReadConfiguration(path, parser)) return false;
+  WarnAboutKeys(parser, KnownSettingKeys());
   if (!parser.HasKey("FontPath")) {
     PrintError(MessageId::FontPathNotSpecified);
     return false;

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "config/key_warnings.h"
 
 namespace zep {
 
@@ -50,11 +53,16 @@ struct ConvertSettings {
 // the directory is empty or already ends in "/". A backslash is no separator.
 std::string JoinOutputBasePath(const std::string& outputPath, const std::string& namePrefix);
 
+// Every key the settings read (and the ones the init template writes), in
+// the order of the tables that define them.
+std::vector<KnownKey> KnownSettingKeys();
+
 // The configuration file of "init" and of a conversion given no file name.
 inline constexpr const char* kDefaultConfigFileName = "glyfbake.config";
 
 // Reads the configuration file at `path` into `settings` and checks it. False
-// after printing the first problem.
+// after printing the first problem. Warns about keys that look misspelt and
+// values that cannot be used (see WarnAboutKeys) before anything else.
 bool LoadSettings(const std::string& path, ConvertSettings& settings);
 
 }  // namespace zep

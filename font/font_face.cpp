@@ -1,5 +1,6 @@
 #include "font/font_face.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "font/freetype_face.h"
@@ -8,13 +9,32 @@
 namespace zep {
 namespace {
 
-// FreeType sizes faces in whole pixels from 1 to 65535; anything else would
-// render degenerate glyphs or none at all.
-constexpr std::int32_t kMinPixelSize = 1;
-constexpr std::int32_t kMaxPixelSize = 0xFFFF;
-
 std::string NameOrEmpty(const char* name) { return name != nullptr ? name : ""; }
-std::string NameOrNull(const char* name) { return name != nullptr ? name : "(null)"; }
+
+// A font's own text for the console: a bitmap font's names come as raw bytes,
+// and a control character among them (C0, DEL, or C1 written as UTF-8) would
+// be obeyed by the terminal. Each is shown as \x and two hexadecimal digits of
+// its code instead: plain ASCII in every console encoding, Shift_JIS
+// included, and it says exactly which code the font holds. Everything else
+// stays as it is.
+std::string ShownOnConsole(const std::string& text) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto code = static_cast<unsigned char>(text[i]);
+    const bool c1 = code == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c1) code = static_cast<unsigned char>(text[++i]);
+    if (code < 0x20 || code == 0x7F || c1) {
+      shown += {'\\', 'x', kHexDigits[code >> 4], kHexDigits[code & 0xF]};
+    } else {
+      shown += static_cast<char>(code);
+    }
+  }
+  return shown;
+}
+
+std::string NameOrNull(const char* name) { return name != nullptr ? ShownOnConsole(name) : "(null)"; }
 
 std::string Line(const std::string& text) { return text + "\n"; }
 
@@ -84,6 +104,20 @@ std::vector<std::int32_t> FontFace::StrikeHeights() const {
   for (FT_Int i = 0; i < handles_->face->num_fixed_sizes; ++i)
     heights.push_back(handles_->face->available_sizes[i].height);
   return heights;
+}
+
+// A strike answers to the size of its vertical pixels per em, rounded to a
+// whole pixel as FreeType matches a requested size against it.
+std::vector<std::int32_t> FontFace::FixedSizes() const {
+  std::vector<std::int32_t> sizes;
+  if (!IsOpen() || FT_IS_SCALABLE(handles_->face.get())) return sizes;
+  const FT_Face face = handles_->face.get();
+  for (FT_Int i = 0; i < face->num_fixed_sizes && face->available_sizes != nullptr; ++i) {
+    sizes.push_back(static_cast<std::int32_t>((face->available_sizes[i].y_ppem + 32) >> 6));
+  }
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return sizes;
 }
 
 std::string FontFace::Report() const {

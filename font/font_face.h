@@ -11,6 +11,10 @@ namespace zep {
 // for as long as they live.
 using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// The pixel sizes FreeType can set a scalable face to.
+inline constexpr std::int32_t kMinPixelSize = 1;
+inline constexpr std::int32_t kMaxPixelSize = 0xFFFF;
+
 // What opening a face at a pixel size gave.
 enum class FaceOpening {
   Opened,
@@ -53,8 +57,13 @@ class FontFace {
   LineMetrics Lines() const;
   // The pixel heights of the face's bitmap strikes, in the face's order.
   std::vector<std::int32_t> StrikeHeights() const;
+  // The only sizes Open can set a face without outlines to, one per bitmap
+  // strike (its vertical pixels per em, rounded), ascending and without
+  // repeats; empty for a scalable face.
+  std::vector<std::int32_t> FixedSizes() const;
   // The face report after its first line: the face's counts, flags and
-  // names, and its first bitmap strike if it has any. One line each.
+  // names, and its first bitmap strike if it has any. One line each; control
+  // characters in the names are shown as \x1B and the like.
   std::string Report() const;
 
  private:

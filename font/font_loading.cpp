@@ -1,6 +1,7 @@
 #include "font/font_loading.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,11 +10,37 @@
 #include "platform/console.h"
 
 namespace zep {
+namespace {
 
-bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontFace& face, std::string* fontFilePath) {
+// "8, 16": sizes as the FontSizeNotInFont message lists them.
+std::string ListOfSizes(const std::vector<std::int32_t>& sizes) {
+  std::string list;
+  for (const std::int32_t size : sizes) list += (list.empty() ? "" : ", ") + std::to_string(size);
+  return list;
+}
+
+// A face without outlines comes in its own sizes only; any other face takes a
+// range of sizes. A size in that range that FreeType still refuses says
+// something is wrong with the font itself.
+void ReportUnusableSize(const std::string& shownPath, std::int32_t pixelSize, const FontFace& face) {
+  const std::vector<std::int32_t> fixedSizes = face.FixedSizes();
+  if (!fixedSizes.empty()) {
+    PrintError(MessageId::FontSizeNotInFont, {FormatArgument::Signed(pixelSize), FormatArgument::String(shownPath),
+                                              FormatArgument::String(ListOfSizes(fixedSizes))});
+  } else if (pixelSize < kMinPixelSize || pixelSize > kMaxPixelSize) {
+    PrintError(MessageId::FontSizeOutOfRange, {FormatArgument::Signed(pixelSize), FormatArgument::Signed(kMinPixelSize),
+                                               FormatArgument::Signed(kMaxPixelSize)});
+  } else {
+    PrintError(MessageId::ReadFailed, {FormatArgument::String(shownPath)});
+  }
+}
+
+}  // namespace
+
+bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace& face, std::string* fontFilePath) {
   FoundFontFile found;
   FaceOpening opening = FaceOpening::Unreadable;
-  if (FindFontFile(resolvedPath, DefaultFontSearchDirectories(), found)) {
+  if (FindFontFile(ResolveFontPath(fontPath), DefaultFontSearchDirectories(), found)) {
     opening = face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(found.bytes)), pixelSize);
   }
   switch (opening) {
@@ -24,8 +51,10 @@ bool LoadFontFace(const std::string& resolvedPath, std::int32_t pixelSize, FontF
       PrintError(MessageId::FreeTypeInitFailed);
       break;
     case FaceOpening::Unreadable:
+      PrintError(MessageId::ReadFailed, {FormatArgument::String(FontPathForMessages(fontPath))});
+      break;
     case FaceOpening::BadSize:
-      PrintError(MessageId::ReadFailed, {FormatArgument::String(resolvedPath)});
+      ReportUnusableSize(FontPathForMessages(fontPath), pixelSize, face);
       break;
   }
   return false;

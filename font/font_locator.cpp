@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "messages/console_text.h"
 #include "platform/environment.h"
 #include "platform/file_reading.h"
 
@@ -98,6 +99,11 @@ std::string GetHomeDirectory() {
 std::string ResolveFontPath(const std::string& fontPath) {
   if (fontPath.empty() || fontPath.front() != '~') return fontPath;
   return GetHomeDirectory() + fontPath.substr(1);
+}
+
+std::string FontPathForMessages(const std::string& fontPath) {
+  if (fontPath.empty() || fontPath.front() != '~') return fontPath;
+  return ConsoleTextForMessages(GetHomeDirectory()) + fontPath.substr(1);
 }
 
 bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found) {

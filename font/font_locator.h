@@ -25,6 +25,9 @@ std::string GetHomeDirectory();
 // `fontPath` with a leading "~" replaced by the home directory; nothing is
 // inserted or removed at the seam.
 std::string ResolveFontPath(const std::string& fontPath);
+// The same path as messages show it: the home directory, which comes from
+// the environment, as ConsoleTextForMessages reads it.
+std::string FontPathForMessages(const std::string& fontPath);
 
 // The font file a search read: the candidate's path as it was opened, and its
 // bytes.

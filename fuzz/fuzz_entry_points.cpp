@@ -72,23 +72,6 @@ class InputCursor {
   std::size_t position_ = 0;
 };
 
-// ---- configuration ----------------------------------------------------------
-
-constexpr const char* kSettingKeys[] = {"FontPath",
-                                        "TextFiles",
-                                        "FontSize",
-                                        "PalletWidth",
-                                        "PalletHeight",
-                                        "PixelMode",
-                                        "OutputPath",
-                                        "NamePrefix",
-                                        "AppendAsciiCharacter",
-                                        "AppendHiragana",
-                                        "AppendKatakana",
-                                        "OutputJSONMetrics",
-                                        "OutputBinaryMetrics",
-                                        "AlignmentSize"};
-
 // ---- Unicode decoding -------------------------------------------------------
 
 // Decodes until the end or an incomplete last unit, checking that the reader
@@ -142,6 +125,7 @@ std::string SeparatorFrom(std::uint8_t byte) {
 
 constexpr std::int32_t kPixelSize = 16;
 constexpr std::int32_t kPageSide = 48;
+constexpr std::uint64_t kLargestClippedGlyph = 16 * kPageSide * kPageSide;  // pixels
 constexpr std::uint32_t kFixedCodes[] = {'A', 'g', ' ', 0x3042, 0x1F600};
 constexpr int kCharmapCodes = 3;
 
@@ -168,10 +152,20 @@ void DrawCharacter(GlyphRasterizer& rasterizer, GlyphInk ink, std::uint32_t code
   if (rasterizer.Measure(code, metrics) != GlyphLoad::Rendered) return;
   const CellPlacement placement = packer.Place(CellSide(metrics.width), CellSide(metrics.height));
   if (placement.pageFinished) page.Fill(kPageSide, kPageSide, Color{});
+  // A cell too large for the page is drawn at the origin anyway, so clipping
+  // is exercised; but one far larger is not rendered at all, as the converter
+  // never renders it (a render could take seconds and hundreds of megabytes).
+  if (!placement.fits && std::uint64_t{metrics.width} * metrics.height > kLargestClippedGlyph) return;
   BitmapView bitmap;
   if (!rasterizer.Render(code, bitmap)) return;
-  // A cell too large for the page is drawn at the origin anyway, so clipping is exercised.
-  page.DrawGlyph(bitmap, static_cast<std::int32_t>(placement.x), static_cast<std::int32_t>(placement.y), ink);
+  const auto x = static_cast<std::int32_t>(placement.x);
+  const auto y = static_cast<std::int32_t>(placement.y);
+  page.DrawGlyph(bitmap, x, y, ink);
+  // The same rows once more as an upward-flowing bitmap (negative pitch), a
+  // layout FreeType's drivers do not hand out but the drawing code takes.
+  BitmapView upward = bitmap;
+  upward.pitch = -bitmap.pitch;
+  page.DrawGlyph(upward, x, y, ink);
   if (placement.fits) packer.Advance(CellSide(metrics.width), CellSide(metrics.height));
 }
 
@@ -187,13 +181,17 @@ void FuzzConfigParser(const std::uint8_t* data, std::size_t size) {
     return;
   }
   Check(quiet.Error().empty(), "a successful parse printed an error");
-  for (const char* key : kSettingKeys) {
+  const std::vector<KnownKey> keys = KnownSettingKeys();
+  for (const KnownKey& known : keys) {
+    const std::string& key = known.name;
     const bool present = parser.HasKey(key);
     const std::string text = parser.GetString(key, "default");
     Check(present || text == "default", "an absent key did not give the default text");
     parser.GetInt(key, 7);
     parser.GetBool(key, true);
   }
+  WarnAboutKeys(parser, keys);
+  Check(quiet.Error().empty() || quiet.Error().rfind("Warning: ", 0) == 0, "a key warning printed something else");
   JoinOutputBasePath(parser.GetString("OutputPath", "./"), parser.GetString("NamePrefix", "font"));
 }
 
@@ -242,6 +240,14 @@ void FuzzShiftJis(const std::uint8_t* data, std::size_t size) {
   Check(output.size() <= size, "the conversion grew the text");
   const bool ascii = std::all_of(data, data + size, [](std::uint8_t byte) { return byte < 0x80; });
   if (ascii) Check(converted && output.size() == size && std::memcmp(output.data(), data, size) == 0, "ASCII changed");
+
+  // The way back, as console text is read: a character takes one or two
+  // bytes and gives at most three of UTF-8.
+  std::string utf8;
+  const bool decoded = ConvertShiftJisToUtf8(reinterpret_cast<const char*>(data), size, utf8);
+  Check(decoded || utf8.empty(), "a failed conversion back left output");
+  Check(utf8.size() <= 3 * size, "the conversion back grew the text more than threefold");
+  if (ascii) Check(decoded && utf8.size() == size, "ASCII changed on the way back");
 }
 
 void FuzzFont(const std::uint8_t* data, std::size_t size) {
@@ -249,13 +255,14 @@ void FuzzFont(const std::uint8_t* data, std::size_t size) {
   const FontBytes bytes = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
   FontFace face;
   FaceOpening opening = face.Open(bytes, kPixelSize);
-  // A bitmap-only face has no size to scale to; its first strike is drawn instead.
-  const std::vector<std::int32_t> strikes = face.StrikeHeights();
-  if (opening == FaceOpening::BadSize && !strikes.empty()) opening = face.Open(bytes, strikes.front());
+  // A bitmap-only face has no size to scale to; its smallest strike is drawn instead.
+  const std::vector<std::int32_t> sizes = face.FixedSizes();
+  if (opening == FaceOpening::BadSize && !sizes.empty()) opening = face.Open(bytes, sizes.front());
   if (opening != FaceOpening::Opened) return;
 
-  GlyphRasterizer normal(face, PixelMode::GrayScale);
-  GlyphRasterizer mono(face, PixelMode::Monochrome);
+  const PageLimit limit{kPageSide, kPageSide};
+  GlyphRasterizer normal(face, PixelMode::GrayScale, limit);
+  GlyphRasterizer mono(face, PixelMode::Monochrome, limit);
   TextureImage page;
   Check(page.Create(kPageSide, kPageSide), "the page was not created");
   PagePacker packer(kPageSide, kPageSide);

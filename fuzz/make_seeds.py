@@ -70,6 +70,8 @@ def shift_jis_seeds():
     write("shift_jis", "unmapped.txt", "\u00e9\u00ff\U0001f600\uff5e\u005c\u2212\u301c")
     write("shift_jis", "invalid.txt", b"\xe3\x81\x82\x80\xe3")
     write("shift_jis", "overlong.txt", b"\xc0\xaf\xe0\x80\xaf\xf7\xbf\xbf\xbf")
+    # A path in Shift_JIS: kana, half-width katakana, a vendor character, a cut lead byte.
+    write("shift_jis", "shift_jis_path.txt", b"/home/\x83\x74\x83\x48\x83\x93\x83\x67/\xb1\x81\x5f\x87\x40\x82")
 
 
 # ---- configuration files -----------------------------------------------------
@@ -107,6 +109,9 @@ def config_parser_seeds():
     write("config_parser", "numbers.config",
           "A = 2147483647\nB = -2147483648\nC = 2147483648\nD = -\nE = 1 2\nF = 1.5.5\n"
           "G = 340282350000000000000000000000000000000.0\nH = 0.00000000000000000000000000000000000000000001\n")
+    write("config_parser", "misspelt.config",
+          "FontPath = a.ttf\nFontSzie = 48\nfontsize = 1\nFontSize = 24   # pixels\nAppendHiragana = on\n"
+          "ConfigFormatVersoin = 1\n[Engine]\nPalletWidht = 2\n")
     write("config_parser", "nul_and_invalid.config", b"FontPath = a\x00.ttf\nFontSize = 3\x802\n")
     write("config_parser", "odd_utf16.config", BOMS["utf16le"] + "FontPath = a.ttf".encode("utf-16-le") + b"\n")
     write("config_parser", "surrogates.config",
@@ -503,23 +508,65 @@ def bitmap_tables():
     }
 
 
-def bdf_font():
-    glyphs = [("space", 32, 4, []), ("A", 65, 8, [0x10, 0x28, 0x44, 0x7C, 0x44, 0x44, 0x44, 0x00]),
+BDF_GLYPHS = [("space", 32, 4, []), ("A", 65, 8, [0x10, 0x28, 0x44, 0x7C, 0x44, 0x44, 0x44, 0x00]),
               ("g", 103, 6, [0x00, 0x78, 0x88, 0x88, 0x78, 0x08, 0x88, 0x70]),
               ("uni3042", 0x3042, 8, [0x20, 0xFC, 0x20, 0x7C, 0xAA, 0xB2, 0xA2, 0x44])]
-    lines = ["STARTFONT 2.1", "FONT -zep-seed-medium-r-normal--8-80-75-75-c-80-iso10646-1", "SIZE 8 75 75",
+
+
+def gray_rows(rows, depth):
+    """Each set bit of a 1-bit row becomes a level that runs through every
+    gray level of `depth` bits across the row; each row is written as hex."""
+    top = (1 << depth) - 1
+    out = []
+    for row in rows:
+        value = 0
+        for column in range(8):
+            level = (column * top // 7 + 1) if row & (0x80 >> column) else 0
+            value = value << depth | min(level, top)
+        out.append(value)
+    return out
+
+
+def bdf_font(depth=1):
+    glyphs = [(name, code, advance, gray_rows(rows, depth) if depth > 1 else rows)
+              for name, code, advance, rows in BDF_GLYPHS]
+    size = "SIZE 8 75 75" + (" %d" % depth if depth > 1 else "")
+    lines = ["STARTFONT 2.1", "FONT -zep-seed-medium-r-normal--8-80-75-75-c-80-iso10646-1", size,
              "FONTBOUNDINGBOX 8 8 0 -1", "STARTPROPERTIES 5", "FONT_ASCENT 7", "FONT_DESCENT 1",
              'CHARSET_REGISTRY "ISO10646"', 'CHARSET_ENCODING "1"', "DEFAULT_CHAR 32", "ENDPROPERTIES",
              "CHARS %d" % len(glyphs)]
     for name, code, advance, rows in glyphs:
         lines += ["STARTCHAR " + name, "ENCODING %d" % code, "SWIDTH %d 0" % (advance * 125), "DWIDTH %d 0" % advance]
         if rows:
-            lines += ["BBX 8 8 0 -1", "BITMAP"] + ["%02X" % row for row in rows]
+            lines += ["BBX 8 8 0 -1", "BITMAP"] + ["%0*X" % (2 * depth, row) for row in rows]
         else:
             lines += ["BBX 0 0 0 0", "BITMAP"]
         lines.append("ENDCHAR")
     lines.append("ENDFONT")
     return "\n".join(lines) + "\n"
+
+
+# One glyph for every ASCII character, an outline that renders at 20006 x 15782
+# pixels at 16 pixels per em (one pixel a unit): measuring it must not cost a
+# render per character, nor a render at all on a page it cannot fit.
+
+
+def huge_outline_tables():
+    glyphs = [b"", simple_glyph([box(0, 0, 20006, 15782)])]
+    loca = struct.pack(">HHH", 0, 0, len(glyphs[1]) // 2)
+    metrics = [(8, 0), (20006, 0)]
+    maxp = maxp_table(len(glyphs), (4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0))
+    return {
+        "head": head_table(16, (0, 0, 20006, 15782)),
+        "hhea": hhea_table(20006, len(metrics), 15782, 0),
+        "hmtx": hmtx_table(metrics),
+        "maxp": maxp,
+        "cmap": cmap_table({code: 1 for code in range(0x20, 0x7F)}),
+        "loca": loca,
+        "glyf": glyphs[1],
+        "name": name_table("Zep Huge"),
+        "post": post_table(),
+    }
 
 
 def font_seeds():
@@ -528,6 +575,10 @@ def font_seeds():
     write("font", "tiny.ttc", collection(truetype_tables()))
     write("font", "tiny_bitmap_only.ttf", sfnt(bitmap_tables()))
     write("font", "tiny.bdf", bdf_font())
+    # Gray strikes keep their depth in the monochrome mode too.
+    for depth in (2, 4, 8):
+        write("font", "tiny_gray%d.bdf" % depth, bdf_font(depth))
+    write("font", "huge_outline.ttf", sfnt(huge_outline_tables()))
 
 
 if __name__ == "__main__":

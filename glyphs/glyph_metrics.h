@@ -8,7 +8,7 @@ namespace zep {
 enum class GlyphLoad {
   Undefined,  // the font has no glyph for the character
   Failed,     // FreeType could not load or render it
-  Rendered,
+  Rendered,   // measured: the size rendering gives, or the preset size of a glyph too large to place
 };
 
 // A rendered glyph's size and placement, whole pixels.

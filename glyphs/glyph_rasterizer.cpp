@@ -35,6 +35,15 @@ bool SizeKnownWithoutRender(const FT_GlyphSlot slot) {
   return slot->format == FT_GLYPH_FORMAT_OUTLINE && PresetIsTrusted(slot);
 }
 
+// The preset comes from the outline's box. Rendering gives that same size or
+// fails, so a preset that already fills the page settles that the glyph cannot
+// be placed, without a render that could take seconds and hundreds of
+// megabytes.
+bool PresetExceedsPage(const FT_GlyphSlot slot, PageLimit page) {
+  return slot->format == FT_GLYPH_FORMAT_OUTLINE &&
+         (slot->bitmap.width >= page.width || slot->bitmap.rows >= page.height);
+}
+
 FT_Render_Mode RenderModeOf(PixelMode mode) {
   return mode == PixelMode::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
 }
@@ -61,20 +70,35 @@ BitmapFormat FormatOf(unsigned char pixelMode) {
 
 }  // namespace
 
-GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode) : face_(face), mode_(mode) {}
+GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page)
+    : face_(face), mode_(mode), page_(page) {}
 
 GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
-  if (face == nullptr || FT_Get_Char_Index(face, code) == 0) return GlyphLoad::Undefined;
-  if (FT_Load_Char(face, code, LoadFlagsOf(mode_)) != 0) return GlyphLoad::Failed;
+  const FT_UInt glyphIndex = face != nullptr ? FT_Get_Char_Index(face, code) : 0;
+  if (glyphIndex == 0) return GlyphLoad::Undefined;
+  auto known = measured_.find(glyphIndex);
+  if (known == measured_.end()) known = measured_.emplace(glyphIndex, MeasureGlyph(glyphIndex)).first;
+  if (known->second.load == GlyphLoad::Rendered) metrics = known->second.metrics;
+  return known->second.load;
+}
+
+GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex) const {
+  const FT_Face face = FreeTypeAccess::FaceOf(face_);
+  Measured result;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_)) != 0) return result;
   const FT_GlyphSlot slot = face->glyph;
-  if (!SizeKnownWithoutRender(slot) && FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) return GlyphLoad::Failed;
-  metrics.width = slot->bitmap.width;
-  metrics.height = slot->bitmap.rows;
-  metrics.advance = static_cast<std::uint32_t>(WholePixels(slot->metrics.horiAdvance));
-  metrics.bearingX = WholePixels(slot->metrics.horiBearingX);
-  metrics.bearingY = WholePixels(slot->metrics.horiBearingY);
-  return GlyphLoad::Rendered;
+  if (!SizeKnownWithoutRender(slot) && !PresetExceedsPage(slot, page_) &&
+      FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) {
+    return result;
+  }
+  result.load = GlyphLoad::Rendered;
+  result.metrics.width = slot->bitmap.width;
+  result.metrics.height = slot->bitmap.rows;
+  result.metrics.advance = static_cast<std::uint32_t>(WholePixels(slot->metrics.horiAdvance));
+  result.metrics.bearingX = WholePixels(slot->metrics.horiBearingX);
+  result.metrics.bearingY = WholePixels(slot->metrics.horiBearingY);
+  return result;
 }
 
 bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <unordered_map>
 
 #include "config/settings.h"
 #include "font/font_face.h"
@@ -9,22 +11,42 @@
 
 namespace zep {
 
-// Loads and renders the glyphs of one sized face. Does not own the face, and
-// keeps no state beyond the face's own glyph slot, so one rasterizer per face.
+// The page a measured glyph has to fit, in pixels. A bitmap at least as wide
+// or as tall as the page can never be placed: its cell is never smaller than
+// the bitmap and must end strictly inside the page.
+struct PageLimit {
+  std::uint32_t width = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t height = std::numeric_limits<std::uint32_t>::max();
+};
+
+// Loads and renders the glyphs of one sized face. Does not own the face;
+// besides the face's own glyph slot it keeps only what it has measured, so
+// one rasterizer per face.
 class GlyphRasterizer {
  public:
-  GlyphRasterizer(const FontFace& face, PixelMode mode);
+  GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page = {});
 
   // Measures the glyph of `code` as rendered in the pixel mode, loading it but
-  // rendering only when the size cannot be known otherwise.
+  // rendering only when the size cannot be known otherwise. A glyph is
+  // measured once, however many codes the font maps to it. A glyph whose
+  // preset size shows it cannot fit the page is never rendered here: that
+  // size is what it reports (and what a render would give, where one works).
   GlyphLoad Measure(std::uint32_t code, GlyphMetrics& metrics);
   // Loads and renders `code` again into `bitmap`, whose bytes live in the
   // face's glyph slot until the next load. False when FreeType fails.
   bool Render(std::uint32_t code, BitmapView& bitmap);
 
  private:
+  struct Measured {
+    GlyphLoad load = GlyphLoad::Failed;
+    GlyphMetrics metrics;
+  };
+  Measured MeasureGlyph(std::uint32_t glyphIndex) const;
+
   const FontFace& face_;
   PixelMode mode_;
+  PageLimit page_;
+  std::unordered_map<std::uint32_t, Measured> measured_;  // by glyph index
 };
 
 }  // namespace zep

@@ -41,6 +41,17 @@ enum class MessageId : std::int32_t {
   PreviewNotText = 25,           // path, line, byte
   PreviewTooLarge = 26,          // path, line, largest side, most pixels
   PreviewCharacterMissing = 27,  // code point, the character
+  // Glyphs the font maps but FreeType cannot load or render.
+  GlyphLeftOut = 28,         // code, the character
+  NoCharacterRendered = 29,  // font path, font size
+  // A font size the font cannot be set to.
+  FontSizeOutOfRange = 30,  // size, lowest, highest
+  FontSizeNotInFont = 31,   // size, font path, the sizes the font has
+  // Configuration mistakes that would pass silently.
+  UnknownKeyNearKnownOne = 32,  // key, the known key
+  NumberValueIgnored = 33,      // key, value, default
+  FlagValueIgnored = 34,        // key, value, default
+  ValueWithComment = 35,        // key, value, default
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "messages/shift_jis_map.h"
 #include "text/unicode_reader.h"
@@ -13,6 +14,11 @@ namespace {
 constexpr std::size_t kReservedOutputBytes = 4096;
 // Code points below this pass through as one byte of the same value.
 constexpr std::uint32_t kSingleByteLimit = 255;
+// Half-width katakana: one byte each, in the same order as their code points.
+constexpr std::uint32_t kFirstHalfWidthKatakana = 0xFF61;
+constexpr std::uint32_t kLastHalfWidthKatakana = 0xFF9F;
+constexpr unsigned char kFirstHalfWidthKatakanaByte = 0xA1;
+constexpr unsigned char kLastHalfWidthKatakanaByte = 0xDF;
 
 // The map entry for `codePoint`, or nullptr. The whole 32-bit value is
 // compared, so a code point above U+FFFF never matches an entry that shares
@@ -24,9 +30,33 @@ const ShiftJisMapEntry* FindEntry(std::uint32_t codePoint) {
   return entry != end && entry->codePoint == codePoint ? entry : nullptr;
 }
 
+// The map's entries in the order of their Shift_JIS codes, for the way back.
+const std::vector<ShiftJisMapEntry>& EntriesByCode() {
+  static const std::vector<ShiftJisMapEntry> entries = [] {
+    std::vector<ShiftJisMapEntry> sorted(ShiftJisMap, ShiftJisMap + kShiftJisMapSize);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const ShiftJisMapEntry& a, const ShiftJisMapEntry& b) { return a.shiftJis < b.shiftJis; });
+    return sorted;
+  }();
+  return entries;
+}
+
+// The map entry for a two-byte code, or nullptr.
+const ShiftJisMapEntry* FindCode(std::uint16_t code) {
+  const std::vector<ShiftJisMapEntry>& entries = EntriesByCode();
+  const auto entry =
+      std::lower_bound(entries.begin(), entries.end(), code,
+                       [](const ShiftJisMapEntry& e, std::uint16_t value) { return e.shiftJis < value; });
+  return entry != entries.end() && entry->shiftJis == code ? &*entry : nullptr;
+}
+
 void AppendCharacter(std::uint32_t codePoint, std::string& output) {
   if (codePoint < kSingleByteLimit) {
     output += static_cast<char>(codePoint);
+    return;
+  }
+  if (codePoint >= kFirstHalfWidthKatakana && codePoint <= kLastHalfWidthKatakana) {
+    output += static_cast<char>(kFirstHalfWidthKatakanaByte + (codePoint - kFirstHalfWidthKatakana));
     return;
   }
   const ShiftJisMapEntry* entry = FindEntry(codePoint);
@@ -54,6 +84,28 @@ bool ConvertUtf8ToShiftJis(const char* bytes, std::size_t length, std::string& o
       return false;
     }
     AppendCharacter(codePoint, output);
+  }
+  return true;
+}
+
+bool ConvertShiftJisToUtf8(const char* bytes, std::size_t length, std::string& output) {
+  output.clear();
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte < 0x80) {
+      output += static_cast<char>(byte);
+    } else if (byte >= kFirstHalfWidthKatakanaByte && byte <= kLastHalfWidthKatakanaByte) {
+      output += EncodeUtf8(kFirstHalfWidthKatakana + (byte - kFirstHalfWidthKatakanaByte));
+    } else {
+      // A lead byte and the trail byte after it, if there is one.
+      const auto trail = i + 1 < length ? static_cast<unsigned char>(bytes[++i]) : 0;
+      const ShiftJisMapEntry* entry = FindCode(static_cast<std::uint16_t>(byte << 8 | trail));
+      if (entry == nullptr) {
+        output.clear();
+        return false;
+      }
+      output += EncodeUtf8(entry->codePoint);
+    }
   }
   return true;
 }

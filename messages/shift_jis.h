@@ -6,9 +6,16 @@
 namespace zep {
 
 // Converts UTF-8 `bytes` to Shift_JIS for a code page 932 console. Code points
-// below 255 become one byte of the same value; other characters of JIS X 0208
-// become their two-byte code, and anything else "??". False, with `output`
-// left empty, when the text holds a byte that cannot start a UTF-8 sequence.
+// below 255 become one byte of the same value; half-width katakana (U+FF61 to
+// U+FF9F) their one-byte codes 0xA1 to 0xDF; other characters of JIS X 0208
+// their two-byte code, and anything else "??". False, with `output` left
+// empty, when the text holds a byte that cannot start a UTF-8 sequence.
 bool ConvertUtf8ToShiftJis(const char* bytes, std::size_t length, std::string& output);
+
+// Converts Shift_JIS `bytes` to UTF-8: bytes below 0x80 as ASCII, 0xA1 to
+// 0xDF as half-width katakana, and two-byte codes of JIS X 0208 as their
+// characters. False, with `output` left empty, for any other byte or pair
+// (a vendor extension, a cut-off lead byte).
+bool ConvertShiftJisToUtf8(const char* bytes, std::size_t length, std::string& output);
 
 }  // namespace zep

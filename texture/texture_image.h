@@ -19,7 +19,8 @@ enum class ImageFormat : std::int32_t {
 std::uint32_t ChannelsOf(ImageFormat format);
 
 // How a glyph bitmap becomes page pixels: coverage as the alpha of white, or
-// opaque white where a monochrome bit is set and transparent black elsewhere.
+// opaque white where a monochrome bit is set (or, for a gray bitmap, where
+// coverage reaches half) and transparent black elsewhere.
 enum class GlyphInk { Coverage, Mono };
 
 struct Color {
@@ -53,7 +54,8 @@ struct TextureImage {
   void SetPixel(std::int32_t x, std::int32_t y, Color color);
   // Copies a rendered glyph bitmap with its top left corner at (x, y). The
   // bitmap's own format decides how each pixel is read; `ink` is the mode it
-  // was rendered in.
+  // was rendered in, so Mono pages hold only 0 and 255 whatever the depth of
+  // a bitmap font's strikes.
   void DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink);
 
  private:
@@ -68,9 +70,11 @@ struct TextureImage {
   // can be written directly; anything else goes pixel by pixel through PixelAt.
   bool IsPlainRgba() const;
   void FillRgbaRows(std::int32_t right, std::int32_t bottom, Color color);
-  static Color GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k);
-  static void DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, std::uint8_t* target);
-  void DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, std::int32_t pageY);
+  static Color GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k, GlyphInk ink);
+  static void DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, GlyphInk ink,
+                          std::uint8_t* target);
+  void DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, GlyphInk ink,
+                           std::int32_t pageY);
   // The first byte of pixel (x, y); nullptr unless the page holds the pixel
   // and all the bytes its format writes lie inside `pixels`.
   std::uint8_t* PixelAt(std::int32_t x, std::int32_t y);

@@ -29,6 +29,7 @@ using zep::testing::RunTool;
 using zep::testing::TempDirectory;
 using zep::testing::ToolRun;
 using zep::testing::Utf16Le;
+using zep::testing::WithDamagedGlyph;
 
 const std::string kSeedFonts = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/";
 const std::string kConvertFailed = "Error: Failed to convert.\n";
@@ -57,19 +58,8 @@ std::string NoiseBytes(std::size_t count, std::uint32_t seed) {
 // DejaVu Sans with the contents of its glyph table replaced by noise; the
 // table directory and every other table stay valid.
 std::string WithNoisyGlyphs(std::string font) {
-  auto read32 = [&font](std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint8_t>(font[at + i]);
-    return value;
-  };
-  const std::size_t tableCount = static_cast<std::uint8_t>(font[4]) << 8 | static_cast<std::uint8_t>(font[5]);
-  for (std::size_t table = 0; table < tableCount; ++table) {
-    const std::size_t entry = 12 + 16 * table;
-    if (font.compare(entry, 4, "glyf") != 0) continue;
-    const std::uint32_t offset = read32(entry + 8);
-    const std::uint32_t length = read32(entry + 12);
-    font.replace(offset, length, NoiseBytes(length, 7));
-  }
+  const zep::testing::TableSpan glyphs = zep::testing::FindTable(font, "glyf");
+  font.replace(glyphs.offset, glyphs.length, NoiseBytes(glyphs.length, 7));
   return font;
 }
 
@@ -213,6 +203,13 @@ TEST(BadInputTest, ConfigurationFiles) {
        {},
        1,
        Fixed(ReadFailed(std::string(1 << 20, 'a')))},
+      // Rejected at its fourth token; the line is held as its own UTF-8
+      // bytes, so memory stays near the size of the file.
+      {"a 10 MB line of '='",
+       [](Scene& s) { s.config = std::string(10 << 20, '=') + "\n"; },
+       {},
+       1,
+       Fixed("parser error: line 1\n" + ReadFailed("run.config"))},
       {"unclosed quote",
        [](Scene& s) { s.config = Config("\"" + kDejaVuSans); },
        {},
@@ -238,6 +235,18 @@ TEST(BadInputTest, ConfigurationFiles) {
        {},
        1,
        Fixed(ReadFailed("\xED\xB0\x80x.ttf"))},
+      // Both are ignored as before, now with a warning.
+      {"a misspelt key",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FontSzie = 48\n"); },
+       {},
+       0,
+       Fixed("Warning: Unknown key 'FontSzie' is ignored: did you mean 'FontSize'?\n")},
+      {"a comment after a number",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 24   # pixels\n"); },
+       {},
+       0,
+       Fixed("Warning: 'FontSize' cannot be '24   # pixels', so the default 32 is used: a '#' after a value does not "
+             "start a comment.\n")},
       {"missing", [](Scene&) {}, [](Scene& s) { fs::remove(s.Path("run.config")); }, 1,
        Fixed(ReadFailed("run.config"))},
       {"a directory", [](Scene&) {},
@@ -343,14 +352,34 @@ TEST(BadInputTest, Fonts) {
       // FreeType leaves out the table the cut shortens, here the last one (prep).
       fontCase("truncated by one byte", dejaVu.substr(0, dejaVu.size() - 1), 0),
       fontCase("random bytes", NoiseBytes(4096, 1)),
+      // No glyph but the space loads: nothing could be baked.
       {"corrupted glyph data",
        [dejaVu](Scene& s) { s.config = Config(s.Write("font.bin", WithNoisyGlyphs(dejaVu))); },
        {},
        1,
-       [](const Scene& s) { return ReadFailed(s.Path("font.bin")) + kConvertFailed; }},
+       [](const Scene& s) {
+         return "Error: No character of '" + s.Path("font.bin") +
+                "' could be rendered at size 16: its glyph data may be damaged.\n" + kConvertFailed;
+       }},
+      // "A" is left out, warned about once however often it occurs.
+      {"one damaged glyph",
+       [dejaVu](Scene& s) {
+         s.Write("chars.txt", "AAbA");
+         s.config = Config(s.Write("font.bin", WithDamagedGlyph(dejaVu, 36)), "TextFiles = chars.txt\n");
+       },
+       {},
+       0,
+       Fixed("Warning: Failed to render U+0041(A): the character is left out.\n")},
       // Face 0 of a collection is used.
       fontCase("a collection", ReadFileBytes(kSeedFonts + "tiny.ttc"), 0),
-      fontCase("bitmap-only at a size it lacks", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf")),
+      {"bitmap-only at a size it lacks",
+       [](Scene& s) { s.config = Config(s.Write("font.bin", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf"))); },
+       {},
+       1,
+       [](const Scene& s) {
+         return "Error: 'FontSize' cannot be 16: the bitmap font '" + s.Path("font.bin") +
+                "' comes in these sizes only: 8\n";
+       }},
       fontCase("bitmap-only at its own size", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf"), 0, "FontSize = 8\n"),
       {"a directory",
        [](Scene& s) {
@@ -360,12 +389,37 @@ TEST(BadInputTest, Fonts) {
        {},
        1,
        [](const Scene& s) { return ReadFailed(s.Path("fonts")); }},
-      // FreeType sets the size but refuses to render glyphs beyond 32767 pixels.
+      // FreeType sets the size but refuses to render glyphs beyond 32767
+      // pixels; the outlines' boxes already show that no glyph but the space
+      // fits the page, the low line being the shortest.
       {"a size too large to render",
        [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 65535\n"); },
        {},
        1,
-       Fixed(ReadFailed(kDejaVuSans) + kConvertFailed)},
+       Fixed("Error: Detected a character over the pallet size: U+5F: width 34050: height 4578\n" + kConvertFailed)},
+      // All of ASCII maps to one glyph of 20006 x 15782 pixels: known too large
+      // from its box, in a few milliseconds, where rendering it for every
+      // character took minutes.
+      {"one huge glyph for every character",
+       [](Scene& s) { s.config = Config(s.Write("font.bin", ReadFileBytes(kSeedFonts + "huge_outline.ttf"))); },
+       {},
+       1,
+       Fixed("Error: Detected a character over the pallet size: U+20: width 20008: height 15784\n" + kConvertFailed)},
+  });
+}
+
+TEST(BadInputTest, FontSizes) {
+  auto sizeCase = [](const char* name, const std::string& size) -> BadInputCase {
+    return {name,
+            [size](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = " + size + "\n"); },
+            {},
+            1,
+            Fixed("Error: 'FontSize' cannot be " + size + ": use a size from 1 to 65535 pixels.\n")};
+  };
+  RunCases({
+      sizeCase("zero", "0"),
+      sizeCase("negative", "-5"),
+      sizeCase("beyond 65535", "70000"),
   });
 }
 

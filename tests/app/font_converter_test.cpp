@@ -2,23 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "tests/support/png_file.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
 
 namespace zep {
 namespace {
 
+using testing::DecodedPng;
+using testing::DecodePngAsRgba;
 using testing::FilesIn;
 using testing::kDejaVuDirectory;
 using testing::kDejaVuReport;
 using testing::kDejaVuSans;
 using testing::kIpaGothic;
+using testing::ReadFileBytes;
 using testing::ScopedWorkingDirectory;
 using testing::TempDirectory;
+using testing::WithDamagedGlyph;
 
 ConvertSettings SettingsFor(const std::string& fontPath) {
   ConvertSettings settings;
@@ -89,6 +96,57 @@ TEST_F(FontConverterTest, MetricsMessageComesEvenWithBothMetricsFilesOff) {
   EXPECT_TRUE(converter_.Convert());
   EXPECT_EQ(console.Output(), "Collecting character data...\nGenerating textures...\nOutputting metrics data...\n");
   EXPECT_EQ(FilesIn(files_.Path()), std::set<std::string>{"font_00.png"});
+}
+
+TEST_F(FontConverterTest, ADamagedGlyphIsLeftOutLikeAMissingCharacter) {
+  ConvertSettings settings = SettingsFor(files_.Write("damaged.ttf", WithDamagedGlyph(ReadFileBytes(kDejaVuSans), 36)));
+  settings.textFiles = files_.Write("chars.txt", "ABA\xE2\x82\xAC");  // A, B, A, euro sign
+  settings.outputBasePath = files_.File("font");
+  ASSERT_TRUE(converter_.Initialize(settings));
+  platform::ScopedConsoleCapture console;
+  ASSERT_TRUE(converter_.Convert());
+  EXPECT_EQ(console.Error(), "Warning: Failed to render U+0041(A): the character is left out.\n");
+
+  // The binary metrics hold every other character of the ASCII set and the
+  // euro sign, in code order: no record for "A".
+  const std::string binary = ReadFileBytes(files_.File("font_metrics.bin"));
+  std::vector<std::uint32_t> codes;
+  for (std::size_t at = 32; at + 44 <= binary.size(); at += 44) {
+    codes.push_back(static_cast<std::uint8_t>(binary[at]) | static_cast<std::uint8_t>(binary[at + 1]) << 8);
+  }
+  ASSERT_EQ(codes.size(), 94u);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 'A'), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 'B'), 1);
+  EXPECT_EQ(codes.back(), 0x20ACu);
+}
+
+// Bitmap fonts keep the depth of their strikes in the monochrome mode: pages
+// of 2-, 4- and 8-bit strikes hold gray levels in the gray mode but only
+// transparent black and opaque white in the monochrome one.
+TEST_F(FontConverterTest, MonochromePagesOfGrayBitmapFontsHoldOnlyZeroAnd255) {
+  for (const char* depth : {"2", "4", "8"}) {
+    for (const PixelMode mode : {PixelMode::GrayScale, PixelMode::Monochrome}) {
+      const bool mono = mode == PixelMode::Monochrome;
+      SCOPED_TRACE(std::string(depth) + (mono ? " bits, mono" : " bits, gray"));
+      ConvertSettings settings = SettingsFor(std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/tiny_gray" + depth + ".bdf");
+      settings.fontSize = 8;
+      settings.pixelMode = mode;
+      settings.outputBasePath = files_.File(std::string(mono ? "mono" : "gray") + depth);
+      FontConverter converter;
+      platform::ScopedConsoleCapture quiet;
+      ASSERT_TRUE(converter.Initialize(settings));
+      ASSERT_TRUE(converter.Convert());
+      const DecodedPng page = DecodePngAsRgba(settings.outputBasePath + "_00.png");
+      ASSERT_TRUE(page.ok);
+      std::set<std::uint8_t> alphas;
+      for (std::size_t at = 3; at < page.pixels.size(); at += 4) alphas.insert(page.pixels[at]);
+      if (mono) {
+        EXPECT_EQ(alphas, (std::set<std::uint8_t>{0, 255}));
+      } else {
+        EXPECT_GT(alphas.size(), 2u);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -257,6 +257,33 @@ TEST(ConfigParser, KeepsLoneSurrogatesAsThreeByteText) {
             "a");
 }
 
+// UTF-32 can carry values above U+1FFFFF, which UTF-8 cannot write: such a
+// character still counts as one (it starts a word, makes a number a word)
+// but adds nothing to any text.
+TEST(ConfigParser, CharactersBeyondUtf8AddNothingToTheirToken) {
+  auto utf32 = [](const std::vector<std::uint32_t>& codes) {
+    std::string bytes("\xFF\xFE\0\0", 4);
+    for (const std::uint32_t code : codes) {
+      for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(code >> shift);
+    }
+    return bytes;
+  };
+  constexpr std::uint32_t kBeyond = 0x200000;
+  const ParseResult result = ParseFile(utf32({'k',     ' ',  '=', ' ', 'a',     kBeyond, 'b',     '\n', 'n', '=', '1',
+                                              kBeyond, '\n', 'e', '=', kBeyond, '\n',    kBeyond, '=',  '2', '\n'}));
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.parser.GetString("k"), "ab");
+  EXPECT_TRUE(result.parser.HoldsWord("n"));
+  EXPECT_EQ(result.parser.GetString("n"), "1");
+  EXPECT_TRUE(result.parser.HasKey("e"));
+  EXPECT_EQ(result.parser.GetString("e", "absent"), "");
+  EXPECT_EQ(result.parser.GetInt("", 0), 2);
+
+  const ParseResult alone = ParseFile(utf32({'k', '=', '1', '\n', kBeyond, '\n'}));
+  EXPECT_FALSE(alone.ok);
+  EXPECT_EQ(alone.error, "parser error: line 2\n");
+}
+
 TEST(ConfigParser, HandlesMegabyteLines) {
   const std::string megabyte(1 << 20, 'a');
   const ParseResult word = ParseUtf8("k = " + megabyte + "\nn = 1");

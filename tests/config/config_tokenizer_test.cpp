@@ -7,20 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "text/unicode_reader.h"
-
 namespace zep {
 namespace {
 
 using Kind = ConfigTokenKind;
-
-std::vector<std::uint32_t> CodePoints(const std::string& utf8) {
-  UnicodeReader reader;
-  reader.AttachUtf8(utf8.data(), utf8.size());
-  std::vector<std::uint32_t> line;
-  while (!reader.AtEnd()) line.push_back(reader.NextCodePoint());
-  return line;
-}
 
 struct ExpectedToken {
   Kind kind;
@@ -94,7 +84,7 @@ TEST(ConfigParserTokenize, SplitsLinesIntoTypedTokens) {
   for (const TokenCase& c : kTokenCases) {
     SCOPED_TRACE(c.line);
     std::vector<ConfigToken> tokens;
-    ASSERT_TRUE(TokenizeLine(CodePoints(c.line), tokens));
+    ASSERT_TRUE(TokenizeLine(c.line, tokens));
     ASSERT_EQ(tokens.size(), c.tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
       const ExpectedToken& expected = c.tokens[i];
@@ -124,7 +114,7 @@ TEST(ConfigParserTokenize, RejectsUnclosedDelimitersAndNumbersItCannotHold) {
   };
   for (const std::string& line : cases) {
     std::vector<ConfigToken> tokens;
-    EXPECT_FALSE(TokenizeLine(CodePoints(line), tokens)) << line;
+    EXPECT_FALSE(TokenizeLine(line, tokens)) << line;
   }
 }
 
@@ -138,7 +128,7 @@ TEST(ConfigParserTokenize, AcceptsTheFloatRangeEnds) {
   };
   for (const auto& c : cases) {
     std::vector<ConfigToken> tokens;
-    ASSERT_TRUE(TokenizeLine(CodePoints(c.line), tokens)) << c.line;
+    ASSERT_TRUE(TokenizeLine(c.line, tokens)) << c.line;
     EXPECT_EQ(tokens.at(0).RealValue(), c.value);
   }
 }

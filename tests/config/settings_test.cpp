@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "config/key_warnings.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
 #include "tests/support/message_language.h"
@@ -112,8 +114,7 @@ TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {
       "FontPath = f\nAlignmentSize = 64",
       "FontPath = f\nAppendAsciiCharacter = No\nAppendKatakana = yes",
       "FontPath = f\nAppendAsciiCharacter = No\nTextFiles = x",
-      "FontPath = f\nAppendAsciiCharacter = maybe",  // a word keeps the default
-      "FontPath = f\nFontSize = 2147483648.0",       // too large for GetInt: default
+      "FontPath = f\nFontSize = 2147483648.0",  // too large for GetInt: default
   };
   for (const std::string& config : configs) {
     const LoadResult result = LoadText(config);
@@ -173,8 +174,11 @@ const ErrorCase kErrorCases[] = {
      "Error: 'FontPath'が未指定です．\n", false},
     {"FontPath in a section", "[Font]\nFontPath = f\n", "Error: 'FontPath' is not specified.\n",
      "Error: 'FontPath'が未指定です．\n", false},
-    {"FontPath in lower case", "fontpath = f\n", "Error: 'FontPath' is not specified.\n",
-     "Error: 'FontPath'が未指定です．\n", false},
+    {"FontPath in lower case", "fontpath = f\n",
+     "Warning: Unknown key 'fontpath' is ignored: did you mean 'FontPath'?\nError: 'FontPath' is not specified.\n",
+     "Warning: 不明なキー'fontpath'は無視されます．'FontPath'の誤りではありませんか？\n"
+     "Error: 'FontPath'が未指定です．\n",
+     false},
     {"FontPath missing and pixel mode bad", "PixelMode = x\nAlignmentSize = 3\n",
      "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
     {"pixel mode in lower case", "FontPath = f\nPixelMode = grayscale\n", "Error: Unsupported pixel mode: grayscale\n",
@@ -247,6 +251,97 @@ TEST(LoadSettings, ReportsTheFirstProblemInEitherLanguage) {
       EXPECT_EQ(result.combined, error + hint);
     }
   }
+}
+
+// Keys and values the settings cannot use are still taken as before (an
+// unknown key is ignored, a word where a number or flag belongs gives the
+// default), but no longer in silence.
+TEST(LoadSettings, WarnsAboutMisspeltKeysAndValuesOfTheWrongKind) {
+  const std::string unknown = "Warning: Unknown key '";
+  struct Case {
+    std::string lines;  // after "FontPath = f"
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {"FontSzie = 48", unknown + "FontSzie' is ignored: did you mean 'FontSize'?\n"},
+      {"fontsize = 48", unknown + "fontsize' is ignored: did you mean 'FontSize'?\n"},
+      {"PalletWidht = 512", unknown + "PalletWidht' is ignored: did you mean 'PalletWidth'?\n"},
+      {"TextFile = a.txt", unknown + "TextFile' is ignored: did you mean 'TextFiles'?\n"},
+      {"ConfigFormatVersoin = 1", unknown + "ConfigFormatVersoin' is ignored: did you mean 'ConfigFormatVersion'?\n"},
+      {"FontSize = 24   # pixels",
+       "Warning: 'FontSize' cannot be '24   # pixels', so the default 32 is used: a '#' after a value does not "
+       "start a comment.\n"},
+      {"FontSize = large", "Warning: 'FontSize' takes a number, not 'large': the default 32 is used.\n"},
+      {"PalletHeight = \"512\"", "Warning: 'PalletHeight' takes a number, not '512': the default 256 is used.\n"},
+      {"AppendHiragana = on", "Warning: 'AppendHiragana' takes Yes or No, not 'on': the default No is used.\n"},
+      {"OutputJSONMetrics = Yes # json",
+       "Warning: 'OutputJSONMetrics' cannot be 'Yes # json', so the default Yes is used: a '#' after a value does "
+       "not start a comment.\n"},
+      // One warning per key, in byte order of the keys.
+      {"PalletWidht = 1\nAppendHiragana = on",
+       "Warning: 'AppendHiragana' takes Yes or No, not 'on': the default No is used.\n" + unknown +
+           "PalletWidht' is ignored: did you mean 'PalletWidth'?\n"},
+      // Silent: keys far from every known one, keys under a section (other
+      // programs' keys), text keys whatever their value, numbers for flags.
+      {"Colour = red\nFonts = 3\nUnknownKey = 1\nConfigVersion = 1", ""},
+      {"[Engine]\nFontSzie = 1\nFontSize = big\n[]\nAlignmentSize = 4", ""},
+      {"NamePrefix = 12\nTextFiles = 3.5\nOutputPath = \"#out\"\nAppendKatakana = 0.0", ""},
+  };
+  for (const Case& c : cases) {
+    const LoadResult result = LoadText("FontPath = f\n" + c.lines + "\n");
+    EXPECT_TRUE(result.ok) << c.lines;
+    EXPECT_EQ(result.error, c.warnings) << c.lines;
+    EXPECT_EQ(result.output, "") << c.lines;
+  }
+  // The settings are what they were without the warnings.
+  const LoadResult typo = LoadText("FontPath = f\nFontSzie = 48\nFontSize = 24 # pixels\nAppendHiragana = on\n");
+  EXPECT_EQ(FieldsOf(typo.settings), FieldsOf(DefaultsWithFontPath("f")));
+}
+
+TEST(LoadSettings, WarningsComeInTheUsersLanguageBeforeAnyError) {
+  ScopedLocale japanese(std::map<std::string, std::string>{{"LANG", "ja_JP.UTF-8"}});
+  const LoadResult result = LoadText("FontPth = f.ttf\nFontSize = 24 # px\n");
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(
+      result.error,
+      "Warning: 不明なキー'FontPth'は無視されます．'FontPath'の誤りではありませんか？\n"
+      "Warning: 'FontSize'に'24 # px'は指定できないため，既定値32を使用します．値の後の'#'はコメントになりません．\n"
+      "Error: 'FontPath'が未指定です．\n");
+}
+
+TEST(KeyWarnings, EditDistanceIgnoresLetterCaseAndStopsPastTheLimit) {
+  struct Case {
+    std::string a;
+    std::string b;
+    std::size_t distance;  // with a limit of 2; 3 stands for anything beyond
+  };
+  const Case cases[] = {
+      {"FontSize", "FontSize", 0},
+      {"fontSIZE", "FontSize", 0},
+      {"FontSzie", "FontSize", 2},
+      {"FontSiz", "FontSize", 1},
+      {"FontSizes", "FontSize", 1},
+      {"", "ab", 2},
+      {"", "abc", 3},
+      {"kitten", "sitting", 3},
+      {"Font", "FontSize", 3},
+      {std::string(100000, 'x'), "FontSize", 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EditDistanceWithin(c.a, c.b, 2), c.distance) << c.a.substr(0, 20) << " / " << c.b;
+    EXPECT_EQ(EditDistanceWithin(c.b, c.a, 2), c.distance) << c.b << " / " << c.a.substr(0, 20);
+  }
+}
+
+TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
+  std::set<std::string> names;
+  for (const KnownKey& key : KnownSettingKeys()) EXPECT_TRUE(names.insert(key.name).second) << key.name;
+  const std::set<std::string> expected = {
+      "FontPath",       "OutputPath",          "NamePrefix",           "TextFiles",      "OutputJSONMetrics",
+      "AppendHiragana", "OutputBinaryMetrics", "AppendAsciiCharacter", "AppendKatakana", "FontSize",
+      "PalletWidth",    "PalletHeight",        "AlignmentSize",        "PixelMode",      "ConfigFormatVersion",
+      "Threads",        "PngCompression",      "DependencyFile",       "PreviewText"};
+  EXPECT_EQ(names, expected);
 }
 
 TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPath) {

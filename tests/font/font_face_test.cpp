@@ -83,6 +83,20 @@ TEST_F(FontFaceTest, MissingNamesShowAsNullInTheReportAndEmptyOtherwise) {
   EXPECT_EQ(face.FamilyName(), "");
 }
 
+// A terminal would obey control characters in a font's names; the report
+// shows them as text instead, leaving every other byte as it is.
+TEST_F(FontFaceTest, ControlCharactersInNamesAreShownEscaped) {
+  std::string font = BitmapFont(true);
+  const std::string family = "Zep\x1B[2J\x07 \xC2\x9B\xC3\xA9\x7FTest\\";
+  font.replace(font.find("Zep Test"), 8, family);
+  const std::string report = FaceReport(files_.Write("escape.bdf", font), 16);
+  EXPECT_NE(report.find("\n family_name: Zep\\x1B[2J\\x07 \\x9B\xC3\xA9\\x7FTest\\\n"), std::string::npos) << report;
+  FontFace face;
+  platform::ScopedConsoleCapture quiet;
+  ASSERT_TRUE(LoadFontFace(files_.File("escape.bdf"), 16, face));
+  EXPECT_EQ(face.FamilyName(), family);  // the metrics files keep the name as it is
+}
+
 TEST_F(FontFaceTest, CollectionsOpenTheirFirstFace) {
   const std::string path = files_.Write("pair.ttc", FontCollection(ReadFileBytes(kDejaVuSans), 2));
   const std::string report = FaceReport(path);
@@ -129,10 +143,6 @@ TEST_F(FontFaceTest, LoadingFailsWithOneReadFailedLine) {
       {"truncated", files_.Write("cut.ttf", font.substr(0, 2000)), 32},
       {"corrupt", files_.Write("text.ttf", "not a font at all\n"), 32},
       {"collection without faces", files_.Write("none.ttc", FontCollection(font, 0)), 32},
-      {"no strike of the size", files_.Write("strike.bdf", BitmapFont(true)), 12},
-      {"font size 0", kDejaVuSans, 0},
-      {"negative font size", kDejaVuSans, -5},
-      {"font size beyond 65535", kDejaVuSans, 65536},
       {"no font path", "", 32},
   };
   for (const Case& c : cases) {
@@ -142,6 +152,44 @@ TEST_F(FontFaceTest, LoadingFailsWithOneReadFailedLine) {
     EXPECT_EQ(console.Output(), "") << c.name;
     EXPECT_EQ(console.Error(), ReadFailedLine(c.fontPath)) << c.name;
   }
+}
+
+// A size is the user's choice, not a fault of the font: the message names the
+// size and the sizes that would do.
+TEST_F(FontFaceTest, AnUnusableSizeIsReportedWithTheSizesThatWork) {
+  const std::string bitmapFont = files_.Write("strike.bdf", BitmapFont(true));
+  struct Case {
+    std::string fontPath;
+    std::int32_t fontSize;
+    std::string error;
+  };
+  const std::string range = ": use a size from 1 to 65535 pixels.\n";
+  const Case cases[] = {
+      {kDejaVuSans, 0, "Error: 'FontSize' cannot be 0" + range},
+      {kDejaVuSans, -5, "Error: 'FontSize' cannot be -5" + range},
+      {kDejaVuSans, 65536, "Error: 'FontSize' cannot be 65536" + range},
+      {bitmapFont, 12,
+       "Error: 'FontSize' cannot be 12: the bitmap font '" + bitmapFont + "' comes in these sizes only: 16\n"},
+      {bitmapFont, 0,
+       "Error: 'FontSize' cannot be 0: the bitmap font '" + bitmapFont + "' comes in these sizes only: 16\n"},
+  };
+  for (const Case& c : cases) {
+    FontFace face;
+    platform::ScopedConsoleCapture console;
+    EXPECT_FALSE(LoadFontFace(c.fontPath, c.fontSize, face)) << c.fontSize;
+    EXPECT_EQ(console.Error(), c.error);
+  }
+}
+
+TEST_F(FontFaceTest, FixedSizesAreThoseOfTheStrikesOfAFaceWithoutOutlines) {
+  platform::ScopedConsoleCapture quiet;
+  FontFace face;
+  ASSERT_TRUE(LoadFontFace(files_.Write("strike.bdf", BitmapFont(true)), 16, face));
+  EXPECT_EQ(face.FixedSizes(), std::vector<std::int32_t>{16});
+  ASSERT_TRUE(LoadFontFace(std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/tiny_bitmap_only.ttf", 8, face));
+  EXPECT_EQ(face.FixedSizes(), std::vector<std::int32_t>{8});
+  ASSERT_TRUE(LoadFontFace(kDejaVuSans, 16, face));
+  EXPECT_EQ(face.FixedSizes(), std::vector<std::int32_t>{});
 }
 
 }  // namespace

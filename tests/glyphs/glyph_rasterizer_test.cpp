@@ -82,5 +82,42 @@ TEST_F(GlyphRasterizerTest, GlyphsBeyondTheRasterizersRangeAreMeasuredByRenderin
   EXPECT_EQ(rasterizer.Measure(0x4E00, metrics), GlyphLoad::Undefined);
 }
 
+// A seed font whose character map sends all of ASCII to one glyph, a box that
+// renders at 20006 x 15782 pixels at 16 pixels per em.
+const std::string kHugeOutlineFont = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/huge_outline.ttf";
+
+TEST_F(GlyphRasterizerTest, AGlyphThatCannotFitThePageIsMeasuredWithoutRendering) {
+  const FontFace huge = Open(kHugeOutlineFont, 16);
+  GlyphRasterizer rasterizer(huge, PixelMode::GrayScale, PageLimit{256, 256});
+  GlyphMetrics metrics;
+  ASSERT_EQ(rasterizer.Measure('A', metrics), GlyphLoad::Rendered);
+  EXPECT_EQ(metrics.width, 20006u);
+  EXPECT_EQ(metrics.height, 15782u);
+  EXPECT_EQ(FreeTypeAccess::FaceOf(huge)->glyph->format, FT_GLYPH_FORMAT_OUTLINE);  // loaded, never rendered
+
+  // Beyond the rasterizer's range a render fails; on a page the glyph cannot
+  // fit, the preset size stands instead.
+  const FontFace dejaVu = Open(testing::kDejaVuSans, 0xFFFF);
+  GlyphRasterizer onPage(dejaVu, PixelMode::Monochrome, PageLimit{256, 256});
+  ASSERT_EQ(onPage.Measure('W', metrics), GlyphLoad::Rendered);
+  EXPECT_GE(metrics.width, 256u);
+}
+
+TEST_F(GlyphRasterizerTest, EachGlyphIsMeasuredOnceHoweverManyCodesMapToIt) {
+  const FontFace face = Open(kHugeOutlineFont, 16);
+  const FT_Face freeType = FreeTypeAccess::FaceOf(face);
+  GlyphRasterizer rasterizer(face, PixelMode::GrayScale, PageLimit{256, 256});
+  GlyphMetrics first;
+  ASSERT_EQ(rasterizer.Measure('A', first), GlyphLoad::Rendered);
+  // Another glyph in the slot shows whether measuring 'B' loads glyph 1 again.
+  ASSERT_EQ(FT_Load_Glyph(freeType, 0, FT_LOAD_DEFAULT), 0);
+  GlyphMetrics second;
+  ASSERT_EQ(rasterizer.Measure('B', second), GlyphLoad::Rendered);
+  EXPECT_EQ(freeType->glyph->glyph_index, 0u);
+  EXPECT_EQ(second.width, first.width);
+  EXPECT_EQ(second.height, first.height);
+  EXPECT_EQ(second.advance, first.advance);
+}
+
 }  // namespace
 }  // namespace zep

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "messages/console_text.h"
 #include "messages/message_catalogue.h"
 #include "messages/shift_jis_map.h"
 #include "platform/environment.h"
 #include "tests/support/message_language.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {
@@ -34,13 +36,15 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
+// One conversion: what it shows, its input and its output.
+struct ConversionCase {
+  const char* what;
+  std::string input;
+  std::string expected;
+};
+
 TEST(ShiftJisConversion, CharactersByBytes) {
-  struct Case {
-    const char* what;
-    std::string input;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const ConversionCase cases[] = {
       {"empty", "", ""},
       {"ASCII with backslash and tilde", "a\\b~", "a\\b~"},
       {"NUL inside the text", std::string("a\0b", 3), std::string("a\0b", 3)},
@@ -58,11 +62,16 @@ TEST(ShiftJisConversion, CharactersByBytes) {
       {"U+FF3C has no entry", "\xEF\xBC\xBC", "??"},
       {"U+FF5E has no entry", "\xEF\xBD\x9E", "??"},
       {"U+1F600", "\xF0\x9F\x98\x80", "??"},
+      {"U+FF61 first half-width katakana", "\xEF\xBD\xA1", "\xA1"},
+      {"U+FF71 half-width katakana a", "\xEF\xBD\xB1", "\xB1"},
+      {"U+FF9F last half-width katakana", "\xEF\xBE\x9F", "\xDF"},
+      {"U+FF60 just before them", "\xEF\xBD\xA0", "??"},
+      {"U+FFA0 just after them", "\xEF\xBE\xA0", "??"},
       {"U+13042 shares its low 16 bits with U+3042", "\xF0\x93\x81\x82", "??"},
       {"U+2005C shares its low 16 bits with U+005C", "\xF0\xA0\x81\x9C", "??"},
       {"mixed", "x \xE3\x81\x82.\xC3\xA9", "x \x82\xA0.\xE9"},
   };
-  for (const Case& c : cases) {
+  for (const ConversionCase& c : cases) {
     std::string output = "stale";
     EXPECT_TRUE(ConvertUtf8ToShiftJis(c.input.data(), c.input.size(), output)) << c.what;
     EXPECT_EQ(Hex(output), Hex(c.expected)) << c.what;
@@ -76,6 +85,48 @@ TEST(ShiftJisConversion, ByteThatCannotStartUtf8FailsWithEmptyOutput) {
     EXPECT_FALSE(ConvertUtf8ToShiftJis(input.data(), input.size(), output)) << Hex(input);
     EXPECT_EQ(output, "") << Hex(input);
   }
+}
+
+TEST(ShiftJisConversion, ShiftJisBackToUtf8) {
+  const ConversionCase cases[] = {
+      {"empty", "", ""},
+      {"ASCII with backslash and tilde", "a\\b~", "a\\b~"},
+      {"hiragana a", "\x82\xA0", "\xE3\x81\x82"},
+      {"first half-width katakana", "\xA1", "\xEF\xBD\xA1"},
+      {"last half-width katakana", "\xDF", "\xEF\xBE\x9F"},
+      {"a path", "/home/\x83\x74\x83\x48\x83\x93\x83\x67/\xB1.ttf",
+       "/home/\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88/\xEF\xBD\xB1.ttf"},
+      {"a trail byte that is also ASCII", "\x83\x5C", "\xE3\x82\xBD"},  // katakana so
+  };
+  for (const ConversionCase& c : cases) {
+    std::string output = "stale";
+    EXPECT_TRUE(ConvertShiftJisToUtf8(c.input.data(), c.input.size(), output)) << c.what;
+    EXPECT_EQ(Hex(output), Hex(c.expected)) << c.what;
+  }
+  // Bytes outside the encoding, a cut-off lead byte, a pair with no JIS X 0208
+  // character (a vendor's circled digit one, a blank trail byte).
+  for (const std::string input : {"\x80", "\xA0", "a\xFD", "\x82", "\x87\x40", "\x82\x20"}) {
+    std::string output = "stale";
+    EXPECT_FALSE(ConvertShiftJisToUtf8(input.data(), input.size(), output)) << Hex(input);
+    EXPECT_EQ(output, "") << Hex(input);
+  }
+}
+
+// Every character of the map and every half-width katakana makes the round
+// trip, except the map's few code points below 255, which print as one byte.
+TEST(ShiftJisConversion, EveryCharacterComesBackTheWayItWent) {
+  auto roundTrip = [](std::uint32_t codePoint, const std::string& shiftJis) {
+    std::string utf8;
+    std::string back;
+    ASSERT_TRUE(ConvertShiftJisToUtf8(shiftJis.data(), shiftJis.size(), utf8)) << Hex(shiftJis);
+    EXPECT_EQ(utf8, EncodeUtf8(codePoint)) << Hex(shiftJis);
+    ASSERT_TRUE(ConvertUtf8ToShiftJis(utf8.data(), utf8.size(), back));
+    EXPECT_EQ(Hex(back), Hex(codePoint < 255 ? std::string(1, static_cast<char>(codePoint)) : shiftJis));
+  };
+  for (const ShiftJisMapEntry& entry : ShiftJisMap) {
+    roundTrip(entry.codePoint, {static_cast<char>(entry.shiftJis >> 8), static_cast<char>(entry.shiftJis & 0xFF)});
+  }
+  for (std::uint32_t byte = 0xA1; byte <= 0xDF; ++byte) roundTrip(0xFF61 + byte - 0xA1, {static_cast<char>(byte)});
 }
 
 // The map entry for a code point, or nullptr; a plain search independent of
@@ -131,6 +182,10 @@ TEST(ShiftJisMapTable, FixedRowsAndAbsences) {
 }
 
 using zep::testing::ScopedLocale;
+
+// "の読み込みに失敗しました．" in Shift_JIS: the end of ReadFailed in Japanese.
+const std::string kReadFailedTail =
+    "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44";
 
 // Japanese texts come back in Shift_JIS; English ones keep their ASCII, and
 // only the characters their arguments bring in are converted.
@@ -224,6 +279,60 @@ TEST(ShiftJisMessages, CodePageIsAskedOnEveryCall) {
     EXPECT_EQ(GetMessageText(MessageId::Succeeded), "成功．");
   }
   EXPECT_EQ(Hex(GetMessageText(MessageId::Succeeded)), Hex("\x90\xAC\x8C\xF7\x81\x44"));
+}
+
+// What the console hands over is read in its own encoding, so the messages
+// that name it stay in the user's language and print it back unchanged.
+TEST(ShiftJisMessages, ConsoleTextIsReadInTheConsolesEncoding) {
+  const std::string sjisPath = "\x83\x74\x83\x48\x83\x93\x83\x67/\xB1.ttf";  // フォント/ｱ.ttf
+  const std::string utf8Path = "\xE3\x83\x95\xE3\x82\xA9\xE3\x83\xB3\xE3\x83\x88/\xEF\xBD\xB1.ttf";
+  struct Case {
+    const char* lang;
+    std::string bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ja_JP.SJIS", sjisPath, utf8Path},
+      {"en_US.SJIS", sjisPath, utf8Path},
+      {"ja_JP.SJIS", "plain.config", "plain.config"},
+      // Not Shift_JIS, or not printed back the same (0x815F reads as U+005C,
+      // which prints as the single byte 0x5C): left as they are.
+      {"ja_JP.SJIS", "\x87\x40.ttf", "\x87\x40.ttf"},
+      {"ja_JP.SJIS", "\x81\x5F", "\x81\x5F"},
+      {"ja_JP.UTF-8", utf8Path, utf8Path},
+      {"ja_JP.UTF-8", sjisPath, sjisPath},
+      {"C", sjisPath, sjisPath},
+  };
+  for (const Case& c : cases) {
+    ScopedLocale locale(Env{{"LANG", c.lang}});
+    EXPECT_EQ(Hex(ConsoleTextForMessages(c.bytes)), Hex(c.expected)) << c.lang << " " << Hex(c.bytes);
+  }
+  ScopedLocale locale(Env{{"LANG", "ja_JP.SJIS"}});
+  EXPECT_EQ(Hex(GetMessageText(MessageId::ReadFailed, {A::String(ConsoleTextForMessages(sjisPath))})),
+            Hex("'" + sjisPath + "'" + kReadFailedTail));
+}
+
+// The same, through the real executable: a configuration path on the command
+// line, a home directory, a file for init, all in Shift_JIS.
+TEST(ShiftJisProgramRun, PathsFromTheConsoleAppearInJapaneseMessages) {
+  testing::TempDirectory directory;
+  const std::string home = directory.Path() + "/\x83\x7A\x81\x5B\x83\x80";                        // ホーム
+  const std::string config = directory.Write("\x90\xDD\x92\xE8.config", "FontPath = ~/x.ttf\n");  // 設定.config
+  const Env environment = {{"LANG", "ja_JP.SJIS"}, {"HOME", home}};
+
+  const auto missing = testing::RunTool({"\x83\x74\x83\x40\x83\x43\x83\x8B.config"}, environment, directory.Path());
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(Hex(missing.error), Hex("Error: '\x83\x74\x83\x40\x83\x43\x83\x8B.config'" + kReadFailedTail + "\n"));
+
+  const auto font = testing::RunTool({config}, environment, directory.Path());
+  EXPECT_EQ(font.exitStatus, 1);
+  EXPECT_EQ(Hex(font.error), Hex("Error: '" + home + "/x.ttf'" + kReadFailedTail + "\n"));
+
+  const auto init = testing::RunTool({"init", "none/\x83\x74.config"}, environment, directory.Path());
+  EXPECT_EQ(init.exitStatus, 1);
+  EXPECT_EQ(Hex(init.error),
+            Hex("Error: 'none/\x83\x74.config'"
+                "\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n"));
 }
 
 TEST(ShiftJisProgramRun, InitFailurePrintsTheJapaneseErrorInShiftJis) {

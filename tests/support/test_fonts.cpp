@@ -5,11 +5,13 @@
 namespace zep::testing {
 namespace {
 
-std::uint32_t ReadBigEndian32(const std::string& bytes, std::size_t at) {
+std::uint32_t ReadBigEndian(const std::string& bytes, std::size_t at, std::size_t size) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+  for (std::size_t i = 0; i < size; ++i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + i]);
   return value;
 }
+
+std::uint32_t ReadBigEndian32(const std::string& bytes, std::size_t at) { return ReadBigEndian(bytes, at, 4); }
 
 void WriteBigEndian32(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
@@ -42,6 +44,27 @@ std::string BitmapFont(bool withFamilyName) {
          "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 10 3 0 -1\nBITMAP\n8040\n4000\n0040\nENDCHAR\n"
          "STARTCHAR space\nENCODING 32\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n"
          "ENDFONT\n";
+}
+
+TableSpan FindTable(const std::string& font, const char* tag) {
+  for (std::size_t table = 0; table < ReadBigEndian(font, 4, 2); ++table) {
+    const std::size_t entry = 12 + 16 * table;
+    if (font.compare(entry, 4, tag) == 0) return {ReadBigEndian32(font, entry + 8), ReadBigEndian32(font, entry + 12)};
+  }
+  return {};
+}
+
+// The glyph's data starts with its contour count; `loca` holds where each
+// glyph's data starts, in 16-bit words or bytes as `head` says.
+std::string WithDamagedGlyph(std::string font, std::uint32_t glyphIndex) {
+  const bool longOffsets = ReadBigEndian(font, FindTable(font, "head").offset + 50, 2) == 1;
+  const std::uint32_t locations = FindTable(font, "loca").offset;
+  const std::uint32_t glyphOffset = longOffsets ? ReadBigEndian32(font, locations + 4 * glyphIndex)
+                                                : 2 * ReadBigEndian(font, locations + 2 * glyphIndex, 2);
+  const std::size_t at = FindTable(font, "glyf").offset + glyphOffset;
+  font[at] = '\x7F';
+  font[at + 1] = '\xF0';
+  return font;
 }
 
 // A font collection of `faceCount` faces, all sharing the tables of one

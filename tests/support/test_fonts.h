@@ -36,6 +36,19 @@ inline const char kIpaGothicReport[] =
 // and the space; `withFamilyName` false leaves out its family name.
 std::string BitmapFont(bool withFamilyName);
 
+// Where a table lies in a TrueType font, from its table directory; 0 and 0
+// when the font has no such table.
+struct TableSpan {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+};
+TableSpan FindTable(const std::string& font, const char* tag);
+
+// The TrueType font `font` with the contour count of glyph `glyphIndex` set to
+// 0x7FF0, far more contours than its data holds: FreeType cannot load that
+// glyph, and every other glyph stays as it was. Glyph 36 of DejaVu Sans is "A".
+std::string WithDamagedGlyph(std::string font, std::uint32_t glyphIndex);
+
 // A font collection of `faceCount` faces that all share the tables of the
 // TrueType font `font`.
 std::string FontCollection(const std::string& font, std::uint32_t faceCount);

@@ -249,6 +249,39 @@ TEST(TextureImageTest, DrawGlyphScalesPackedGrayLevels) {
   }
 }
 
+// Bitmap fonts keep their strikes' depth in either mode: in Mono ink, gray
+// levels from half coverage up become opaque white, the rest transparent
+// black, whichever way the rows are stored.
+TEST(TextureImageTest, DrawGlyphInMonoInkThresholdsGrayLevelsAtHalf) {
+  struct Case {
+    BitmapFormat format;
+    unsigned int width;
+    std::vector<unsigned char> bytes;  // one row
+    std::vector<bool> set;
+  };
+  const Case cases[] = {
+      {BitmapFormat::Gray2, 4, {0xE4}, {true, true, false, false}},             // 255, 170, 85, 0
+      {BitmapFormat::Gray4, 4, {0x87, 0xF0}, {true, false, true, false}},       // 136, 119, 255, 0
+      {BitmapFormat::Gray, 4, {127, 128, 255, 0}, {false, true, true, false}},  // as they are
+  };
+  for (Case c : cases) {
+    for (const int pitch : {4, -4}) {
+      // Two rows in storage order, the case's row first: the top row, or
+      // the bottom one of an upward-flowing bitmap.
+      std::vector<unsigned char> bytes = c.bytes;
+      bytes.resize(8);
+      TextureImage image = MakeImage(4, 2);
+      image.DrawGlyph(MakeBitmap(2, c.width, pitch, c.format, bytes), 0, 0, GlyphInk::Mono);
+      const unsigned int row = pitch > 0 ? 0 : 1;
+      for (unsigned int k = 0; k < c.width; ++k) {
+        EXPECT_EQ(PixelOf(image, k, row), c.set[k] ? kWhitePixel : kTransparent)
+            << static_cast<int>(c.format) << " pitch " << pitch << " column " << k;
+        EXPECT_EQ(PixelOf(image, k, 1 - row), kTransparent);
+      }
+    }
+  }
+}
+
 TEST(TextureImageTest, DrawGlyphDrawsNothingForUnknownFormatsOrEmptyBitmaps) {
   std::vector<unsigned char> bytes(12, 0xFF);
   const BitmapView cases[] = {
