@@ -21,13 +21,19 @@ struct GlyphOutcome {
   bool inkMeasured = false;             // some glyph has pixels
 };
 
-// Measures with `rasterizer`, noting the outcome. A glyph that fails is left
-// out of the collection like a character the font lacks.
-MeasureGlyph MeasureWith(GlyphRasterizer& rasterizer, GlyphOutcome& outcome) {
-  return [&rasterizer, &outcome](std::uint32_t code, GlyphMetrics& metrics) {
-    const GlyphLoad load = rasterizer.Measure(code, metrics);
+// Measures with the first of `rasterizers` (the main font's, then the
+// fallbacks') whose font maps the character, noting the outcome and, in
+// `fallbackOf`, which fallback gave it. A glyph that fails is left out of the
+// collection like a character no font has.
+MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome& outcome,
+                         std::map<std::uint32_t, std::size_t>& fallbackOf) {
+  return [&rasterizers, &outcome, &fallbackOf](std::uint32_t code, GlyphMetrics& metrics) {
+    GlyphLoad load = GlyphLoad::Undefined;
+    std::size_t font = 0;
+    while (load == GlyphLoad::Undefined && font < rasterizers.size()) load = rasterizers[font++].Measure(code, metrics);
     if (load == GlyphLoad::Failed) outcome.failedCodes.insert(code);
     if (load == GlyphLoad::Rendered && metrics.width > 0 && metrics.height > 0) outcome.inkMeasured = true;
+    if (load == GlyphLoad::Rendered && font > 1) fallbackOf[code] = font - 2;
     return load;
   };
 }
@@ -59,8 +65,8 @@ bool FontConverter::Initialize(const ConvertSettings& settings) {
   if (initialized_) return false;
   std::string fontFilePath;
   if (!LoadFontFace(settings.fontPath, settings.fontSize, face_, &fontFilePath)) return false;
-  // Fallback fonts, when there are any, follow the main font.
   filesRead_ = {fontFilePath};
+  if (!LoadFallbackFonts(settings)) return false;
   settings_ = settings;
   characterTable_.clear();
   sortedCharacters_.clear();
@@ -68,8 +74,24 @@ bool FontConverter::Initialize(const ConvertSettings& settings) {
   return true;
 }
 
+// Each font FallbackFonts names, found and sized as FontPath is; an error
+// names the first that cannot be.
+bool FontConverter::LoadFallbackFonts(const ConvertSettings& settings) {
+  for (const std::string& fontPath : SplitTextFiles(settings.fallbackFonts)) {
+    FontFace face;
+    std::string fontFilePath;
+    if (!LoadFontFace(fontPath, settings.fontSize, face, &fontFilePath)) return false;
+    fallbacks_.push_back(std::move(face));
+    fallbackPaths_.push_back(fontFilePath);
+    filesRead_.push_back(fontFilePath);
+  }
+  return true;
+}
+
 void FontConverter::PrintFaceInfo() const {
-  if (initialized_) PrintFaceReport(settings_.fontPath, face_);
+  if (!initialized_) return;
+  PrintFaceReport(settings_.fontPath, face_);
+  for (std::size_t i = 0; i < fallbacks_.size(); ++i) PrintFallbackReport(fallbackPaths_[i], fallbacks_[i]);
 }
 
 bool FontConverter::Convert() {
@@ -85,10 +107,12 @@ bool FontConverter::Convert() {
 }
 
 bool FontConverter::CollectCharacters() {
-  GlyphRasterizer rasterizer(face_, settings_.pixelMode, PageLimitOf(settings_));
+  std::vector<GlyphRasterizer> rasterizers{GlyphRasterizer(face_, settings_.pixelMode, PageLimitOf(settings_))};
+  for (const FontFace& fallback : fallbacks_)
+    rasterizers.emplace_back(fallback, settings_.pixelMode, PageLimitOf(settings_));
   GlyphOutcome outcome;
-  if (!zep::CollectCharacters(settings_, MeasureWith(rasterizer, outcome), characterTable_, sortedCharacters_,
-                              maxHeight_)) {
+  if (!zep::CollectCharacters(settings_, MeasureWith(rasterizers, outcome, fallbackOf_), characterTable_,
+                              sortedCharacters_, maxHeight_)) {
     return false;
   }
   for (const std::string& entry : SplitTextFiles(settings_.textFiles)) filesRead_.push_back(TextFilePath(entry));

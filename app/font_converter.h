@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,8 +41,13 @@ class FontConverter {
   const std::vector<KerningPair>& Kerning();
   bool PublishOutputs();
 
+  bool LoadFallbackFonts(const ConvertSettings& settings);
+
   ConvertSettings settings_;
   FontFace face_;
+  std::vector<FontFace> fallbacks_;                  // in the order FallbackFonts lists them
+  std::vector<std::string> fallbackPaths_;           // the files they were read from
+  std::map<std::uint32_t, std::size_t> fallbackOf_;  // a character a fallback gave: its index
   CharacterTable characterTable_;
   std::vector<CharacterInfo> sortedCharacters_;
   std::vector<std::string> filesRead_;  // as opened: the font file, then the text files in list order

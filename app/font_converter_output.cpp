@@ -61,19 +61,38 @@ unsigned WorkerCount(const ConvertSettings& settings) {
   return settings.threads > 0 ? static_cast<unsigned>(settings.threads) : platform::UsableProcessorCount();
 }
 
-// Worker 0 renders with the converter's own face, which nothing else uses
-// while the pages are drawn; every other worker opens a face of its own over
+// The faces one worker renders with, each with its rasterizer: the main
+// font's first, then the fallbacks'.
+struct WorkerFonts {
+  std::vector<std::shared_ptr<const FontFace>> faces;
+  std::vector<GlyphRasterizer> rasterizers;
+};
+
+// Worker 0 renders with the converter's own faces, which nothing else uses
+// while the pages are drawn; every other worker opens faces of its own over
 // the same font bytes, since a FreeType face serves one thread at a time.
-MakeRenderer RenderersOver(const FontFace& face, const ConvertSettings& settings) {
-  return [&face, &settings](unsigned index) -> RenderGlyph {
-    std::shared_ptr<const FontFace> own(&face, [](const FontFace*) {});
-    if (index > 0) {
-      auto opened = std::make_shared<FontFace>();
-      opened->Open(face.Bytes(), settings.fontSize);
-      own = std::move(opened);
-    }
-    auto rasterizer = std::make_shared<GlyphRasterizer>(*own, settings.pixelMode);
-    return [own, rasterizer](std::uint32_t code, BitmapView& bitmap) { return rasterizer->Render(code, bitmap); };
+std::shared_ptr<const FontFace> FaceForWorker(const FontFace& face, unsigned worker, std::int32_t pixelSize) {
+  if (worker == 0) return std::shared_ptr<const FontFace>(&face, [](const FontFace*) {});
+  auto opened = std::make_shared<FontFace>();
+  opened->Open(face.Bytes(), pixelSize);
+  return opened;
+}
+
+// Each character is rendered with the font that gave it: a fallback's when
+// `fallbackOf` names one, else the main font's.
+MakeRenderer RenderersOver(const FontFace& face, const std::vector<FontFace>& fallbacks,
+                           const std::map<std::uint32_t, std::size_t>& fallbackOf, const ConvertSettings& settings) {
+  return [&face, &fallbacks, &fallbackOf, &settings](unsigned worker) -> RenderGlyph {
+    auto fonts = std::make_shared<WorkerFonts>();
+    fonts->faces.push_back(FaceForWorker(face, worker, settings.fontSize));
+    for (const FontFace& fallback : fallbacks)
+      fonts->faces.push_back(FaceForWorker(fallback, worker, settings.fontSize));
+    for (const auto& opened : fonts->faces) fonts->rasterizers.emplace_back(*opened, settings.pixelMode);
+    return [fonts, &fallbackOf](std::uint32_t code, BitmapView& bitmap) {
+      const auto fallback = fallbackOf.find(code);
+      const std::size_t font = fallback == fallbackOf.end() ? 0 : fallback->second + 1;
+      return fonts->rasterizers[font].Render(code, bitmap);
+    };
   };
 }
 
@@ -115,7 +134,7 @@ bool FontConverter::GenerateTextures() {
   const auto characters = static_cast<std::uint32_t>(sortedCharacters_.size());
   const std::string& base = settings_.outputBasePath;
   const PagesDrawn drawn = DrawPages(
-      pages, PageStyleOf(settings_), WorkerCount(settings_), RenderersOver(face_, settings_),
+      pages, PageStyleOf(settings_), WorkerCount(settings_), RenderersOver(face_, fallbacks_, fallbackOf_, settings_),
       [&base](std::uint32_t page) { return PageFileName(base, page); }, outputs_,
       [pageCount, characters](std::uint32_t done) {
         platform::ShowProgress(GetMessageText(MessageId::TextureProgress,

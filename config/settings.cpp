@@ -45,6 +45,7 @@ constexpr TextKey kTextKeys[] = {
     {"TextFiles", &ConvertSettings::textFiles},
     {"DependencyFile", &ConvertSettings::dependencyFile},
     {"PreviewText", &ConvertSettings::previewText},
+    {"FallbackFonts", &ConvertSettings::fallbackFonts},
 };
 constexpr NumberKey kNumberKeys[] = {
     {"FontSize", &ConvertSettings::fontSize},
@@ -61,7 +62,8 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath", "NamePrefix", "PixelMode", "Threads", "PngCompression"};
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",        "Threads",
+                                              "PngCompression", "CharacterRanges", "MissingCharacters"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -77,6 +79,8 @@ constexpr PixelModeName kPixelModes[] = {{"Monochrome", PixelMode::Monochrome}, 
 constexpr ChoiceName<PngCompression> kPngCompressions[] = {{"Default", PngCompression::Default},
                                                            {"Fast", PngCompression::Fast}};
 constexpr std::int32_t kMaxThreads = 256;
+constexpr ChoiceName<MissingCharacters> kMissingCharacters[] = {
+    {"Each", MissingCharacters::Each}, {"Once", MissingCharacters::Once}, {"Fail", MissingCharacters::Fail}};
 
 const char* NameOf(PixelMode mode) {
   for (const PixelModeName& entry : kPixelModes) {
@@ -115,7 +119,7 @@ void ReadPlainKeys(const ConfigParser& parser, ConvertSettings& settings) {
 
 bool CheckInputText(const ConvertSettings& settings) {
   if (!settings.textFiles.empty() || settings.appendAsciiCharacter || settings.appendHiragana ||
-      settings.appendKatakana) {
+      settings.appendKatakana || !settings.characterRanges.empty()) {
     return true;
   }
   PrintError(MessageId::InputTextNotSpecified);
@@ -131,14 +135,24 @@ bool CheckAlignmentSize(const ConvertSettings& settings) {
   return false;
 }
 
+bool ReadCharacterRanges(const ConfigParser& parser, std::vector<CodeRange>& ranges) {
+  std::string badItem;
+  if (ParseCharacterRanges(parser.GetString("CharacterRanges"), ranges, badItem)) return true;
+  PrintError(MessageId::InvalidCharacterRange, {FormatArgument::String(badItem)});
+  return false;
+}
+
 // Keys beyond the original ones: an unusable value is an error, and a
 // configuration without them reads as before.
 bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   const ConvertSettings defaults;
   settings.threads = defaults.threads;
   settings.pngCompression = defaults.pngCompression;
+  settings.missingCharacters = defaults.missingCharacters;
   return ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
-         ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression);
+         ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&
+         ReadChoice(parser, "MissingCharacters", kMissingCharacters, settings.missingCharacters) &&
+         ReadCharacterRanges(parser, settings.characterRanges);
 }
 
 }  // namespace
@@ -177,7 +191,8 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
                                                parser.GetString("NamePrefix", kDefaultNamePrefix));
   if (!ReadPixelMode(parser, settings.pixelMode)) return false;
   ReadPlainKeys(parser, settings);
-  return CheckInputText(settings) && CheckAlignmentSize(settings) && ReadNewKeys(parser, settings);
+  // The newer keys first: character ranges count as input text.
+  return ReadNewKeys(parser, settings) && CheckInputText(settings) && CheckAlignmentSize(settings);
 }
 
 }  // namespace zep

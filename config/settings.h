@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/character_ranges.h"
 #include "config/key_warnings.h"
 
 namespace zep {
@@ -16,6 +17,13 @@ enum class PixelMode : std::int32_t {
 enum class PngCompression : std::int32_t {
   Default = 0,  // libpng's default: the smallest files of the two
   Fast = 1,     // libpng's fast setting: the same pixels, quicker
+};
+
+// What is said about characters the text files need and no font has.
+enum class MissingCharacters : std::int32_t {
+  Each = 0,  // a warning at every occurrence
+  Once = 1,  // one warning per character: where it first occurs and how often
+  Fail = 2,  // as Once, then the conversion fails before any page is written
 };
 
 // Defaults of the keys that make up other settings.
@@ -44,6 +52,9 @@ struct ConvertSettings {
   std::int32_t alignmentSize = 2;
   std::int32_t threads = 0;  // page drawing threads; 0: one per core the process may use
   PngCompression pngCompression = PngCompression::Default;
+  std::string fallbackFonts;               // fonts for the characters FontPath lacks, separated by ':'
+  std::vector<CodeRange> characterRanges;  // code points added as the built-in sets are
+  MissingCharacters missingCharacters = MissingCharacters::Each;
   std::string previewText;     // text file the preview image shows; empty: no preview
   std::string dependencyFile;  // Make rule naming the files read; empty: none asked for by the configuration
 };

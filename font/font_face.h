@@ -65,6 +65,9 @@ class FontFace {
   // names, and its first bitmap strike if it has any. One line each; control
   // characters in the names are shown as \x1B and the like.
   std::string Report() const;
+  // The family name as the report shows it: control characters as \x1B and
+  // the like, "(null)" when the face has none.
+  std::string FamilyNameForConsole() const;
 
  private:
   struct Handles;

@@ -64,4 +64,8 @@ void PrintFaceReport(const std::string& configuredPath, const FontFace& face) {
   platform::WriteStandardOutput(configuredPath + ":\n" + face.Report());
 }
 
+void PrintFallbackReport(const std::string& fontFilePath, const FontFace& face) {
+  platform::WriteStandardOutput(" fallback: " + fontFilePath + " (" + face.FamilyNameForConsole() + ")\n");
+}
+
 }  // namespace zep

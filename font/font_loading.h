@@ -21,4 +21,8 @@ bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace&
 // colon, then the face's own lines, to standard output.
 void PrintFaceReport(const std::string& configuredPath, const FontFace& face);
 
+// One line of the face report for a fallback font: the path of the file read
+// and the face's family, to standard output.
+void PrintFallbackReport(const std::string& fontFilePath, const FontFace& face);
+
 }  // namespace zep

@@ -10,7 +10,12 @@
 namespace zep {
 namespace {
 
-constexpr SourceFlags kBuiltInSet{false, false};
+const SourceFlags kBuiltInSet{false, false, nullptr, {}};
+
+void WarnUndefined(std::uint32_t code) {
+  PrintWarning(MessageId::UndefinedCharacter,
+               {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
+}
 
 CharacterInfo MakeRecord(std::uint32_t code, const GlyphMetrics& metrics, bool countUses, std::uint32_t alignmentSize) {
   CharacterInfo info;
@@ -26,11 +31,11 @@ CharacterInfo MakeRecord(std::uint32_t code, const GlyphMetrics& metrics, bool c
   return info;
 }
 
-// One occurrence of `code`. A known character costs no glyph load; a missing
-// one is not entered, so each of its occurrences is looked up (and warned
-// about) again.
-void AddCharacter(std::uint32_t code, SourceFlags flags, std::uint32_t alignmentSize, const MeasureGlyph& measure,
-                  CharacterTable& table) {
+// One occurrence of `code`, on line `line` of its source. A known character
+// costs no glyph load; a missing one is not entered, so each of its
+// occurrences is looked up (and noted) again.
+void AddCharacter(std::uint32_t code, std::uint64_t line, const SourceFlags& flags, std::uint32_t alignmentSize,
+                  const MeasureGlyph& measure, CharacterTable& table) {
   const auto known = table.find(code);
   if (known != table.end()) {
     if (flags.countUses) ++known->second.useCount;
@@ -39,9 +44,11 @@ void AddCharacter(std::uint32_t code, SourceFlags flags, std::uint32_t alignment
   GlyphMetrics metrics;
   switch (measure(code, metrics)) {
     case GlyphLoad::Undefined:
-      if (flags.warnUndefined) {
-        PrintWarning(MessageId::UndefinedCharacter,
-                     {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
+      if (!flags.warnUndefined) return;
+      if (flags.missing != nullptr) {
+        flags.missing->Note(code, flags.name, line);
+      } else {
+        WarnUndefined(code);
       }
       return;
     case GlyphLoad::Failed:
@@ -66,7 +73,7 @@ std::vector<std::string_view> ChosenBuiltInSets(const ConvertSettings& settings)
 // Reads one TextFiles entry; a leading '!' silences the warnings for missing
 // characters. An invalid code abandons the rest of this file only.
 bool AddTextFile(const std::string& entry, std::uint32_t alignmentSize, const MeasureGlyph& measure,
-                 CharacterTable& table) {
+                 MissingCharacterLog& missing, CharacterTable& table) {
   const std::string path = TextFilePath(entry);
   const bool quiet = path.size() != entry.size();
   UnicodeReader reader;
@@ -74,8 +81,19 @@ bool AddTextFile(const std::string& entry, std::uint32_t alignmentSize, const Me
     PrintError(MessageId::ReadFailed, {FormatArgument::String(path)});
     return false;
   }
-  AddCharacters(reader, SourceFlags{true, !quiet}, alignmentSize, measure, table);
+  AddCharacters(reader, SourceFlags{true, !quiet, &missing, path}, alignmentSize, measure, table);
   return true;
+}
+
+// Every code point of the ranges, as a built-in set's characters are added.
+void AddRanges(const std::vector<CodeRange>& ranges, std::uint32_t alignmentSize, const MeasureGlyph& measure,
+               CharacterTable& table) {
+  for (const CodeRange& range : ranges) {
+    for (std::uint64_t code = std::max<std::uint32_t>(range.first, 0x20); code <= range.last; ++code) {
+      if (code >= 0xD800 && code <= 0xDFFF) continue;  // surrogates are no characters
+      AddCharacter(static_cast<std::uint32_t>(code), 0, kBuiltInSet, alignmentSize, measure, table);
+    }
+  }
 }
 
 }  // namespace
@@ -85,8 +103,33 @@ std::uint32_t AlignedCellSize(std::uint32_t size, std::uint32_t alignmentSize) {
   return (size + alignmentSize) & mask;
 }
 
+void MissingCharacterLog::Note(std::uint32_t code, const std::string& source, std::uint64_t line) {
+  if (mode_ == MissingCharacters::Each) {
+    WarnUndefined(code);
+    return;
+  }
+  auto [entry, first] = occurrences_.try_emplace(code, Occurrences{source, line, 0});
+  if (first) order_.push_back(code);
+  ++entry->second.count;
+}
+
+bool MissingCharacterLog::Report() const {
+  for (const std::uint32_t code : order_) {
+    const Occurrences& where = occurrences_.at(code);
+    PrintWarning(
+        MessageId::UndefinedCharacterOnce,
+        {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code)), FormatArgument::String(where.source),
+         FormatArgument::Unsigned(where.line), FormatArgument::Unsigned(where.count)});
+  }
+  if (mode_ != MissingCharacters::Fail || order_.empty()) return true;
+  PrintError(MessageId::MissingCharactersFailed, {FormatArgument::Unsigned(order_.size())});
+  return false;
+}
+
 bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize, const MeasureGlyph& measure,
                    CharacterTable& table) {
+  std::uint64_t line = 1;
+  bool afterCr = false;  // an LF right after a CR ends no second line
   for (;;) {
     const std::uint32_t value = reader.NextCodePoint();
     const std::uint32_t code = value & ~InvalidCodeFlag;
@@ -98,8 +141,13 @@ bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t align
       return false;
     }
     // Line ends, tabs and other control codes are never characters.
-    if (code < 0x20) continue;
-    AddCharacter(code, flags, alignmentSize, measure, table);
+    if (code < 0x20) {
+      line += code == '\r' || (code == '\n' && !afterCr) ? 1 : 0;
+      afterCr = code == '\r';
+      continue;
+    }
+    afterCr = false;
+    AddCharacter(code, line, flags, alignmentSize, measure, table);
   }
 }
 
@@ -130,9 +178,12 @@ bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& meas
     reader.AttachUtf8(set.data(), set.size());
     AddCharacters(reader, kBuiltInSet, alignmentSize, measure, table);
   }
+  AddRanges(settings.characterRanges, alignmentSize, measure, table);
+  MissingCharacterLog missing(settings.missingCharacters);
   for (const std::string& entry : SplitTextFiles(settings.textFiles)) {
-    if (!AddTextFile(entry, alignmentSize, measure, table)) return false;
+    if (!AddTextFile(entry, alignmentSize, measure, missing, table)) return false;
   }
+  if (!missing.Report()) return false;
   sortedCharacters.clear();
   for (const auto& record : table) sortedCharacters.push_back(record.second);
   SortForPacking(sortedCharacters);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,37 @@ namespace zep {
 // collection itself works on plain records.
 using MeasureGlyph = std::function<GlyphLoad(std::uint32_t code, GlyphMetrics& metrics)>;
 
+// The characters the text files need and no font has, and what is said about
+// them (MissingCharacters): a warning at each occurrence, or one per
+// character once the collection is over.
+class MissingCharacterLog {
+ public:
+  explicit MissingCharacterLog(MissingCharacters mode) : mode_(mode) {}
+  // One occurrence of `code` on line `line` (from 1) of the file `source`;
+  // warned about at once in mode Each.
+  void Note(std::uint32_t code, const std::string& source, std::uint64_t line);
+  // In modes Once and Fail, one warning per character, in the order of their
+  // first occurrences, naming where and how often; in mode Fail, when any
+  // character is missing, then the MissingCharactersFailed error and false.
+  bool Report() const;
+
+ private:
+  struct Occurrences {
+    std::string source;  // where it first occurs
+    std::uint64_t line = 0;
+    std::uint64_t count = 0;
+  };
+  MissingCharacters mode_;
+  std::vector<std::uint32_t> order_;  // codes in the order of first occurrence
+  std::map<std::uint32_t, Occurrences> occurrences_;
+};
+
 // How one source is read.
 struct SourceFlags {
-  bool countUses = false;      // every occurrence adds to useCount
-  bool warnUndefined = false;  // a character the font lacks is warned about
+  bool countUses = false;                  // every occurrence adds to useCount
+  bool warnUndefined = false;              // a character the font lacks is warned about
+  MissingCharacterLog* missing = nullptr;  // where the warnings go; none: one at each occurrence
+  std::string name;                        // the source as the warnings name it
 };
 
 // Cell side for a bitmap side: the next multiple of `alignmentSize` strictly
@@ -47,10 +75,13 @@ std::string TextFilePath(const std::string& entry);
 // useCount; equal records keep their order.
 void SortForPacking(std::vector<CharacterInfo>& characters);
 
-// Fills `table` from the built-in sets chosen by `settings`, then from the
-// text files in list order; then `sortedCharacters` in packing order and
-// `maxHeight` (0 when nothing was collected). False, after the ReadFailed
-// error, when a text file cannot be read; the later results then keep their
+// Fills `table` from the built-in sets chosen by `settings`, then from its
+// character ranges (surrogates and codes below U+0020 left out), then from
+// the text files in list order; then `sortedCharacters` in packing order and
+// `maxHeight` (0 when nothing was collected). Characters no font has are
+// reported as settings.missingCharacters says. False, after the ReadFailed
+// error, when a text file cannot be read, and after the report when
+// missing characters fail the collection; the later results then keep their
 // values.
 bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& measure, CharacterTable& table,
                        std::vector<CharacterInfo>& sortedCharacters, std::uint32_t& maxHeight);

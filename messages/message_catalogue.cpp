@@ -123,6 +123,16 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::ValueWithComment,
      "'{}' cannot be '{}', so the default {} is used: a '#' after a value does not start a comment.",
      "'{}'に'{}'は指定できないため，既定値{}を使用します．値の後の'#'はコメントになりません．"},
+    {MessageId::InvalidCharacterRange,
+     "'CharacterRanges' holds '{}': write U+XXXX or U+XXXX-U+YYYY, the first no greater than the last, up to "
+     "U+10FFFF, separated by commas.",
+     "'CharacterRanges'の'{}'は使えません．U+XXXXかU+XXXX-U+YYYYの形で，U+10FFFFまでを小さい順に，"
+     "コンマで区切って指定してください．"},
+    {MessageId::UndefinedCharacterOnce,
+     "Detected undefined character: U+{f0>4X}({}), first in '{}' at line {}, occurrences: {}",
+     "未定義の文字を検出しました: U+{f0>4X}({})，最初は'{}'の{}行目，全部で{}回"},
+    {MessageId::MissingCharactersFailed, "Characters no font has: {}; nothing is written (MissingCharacters = Fail).",
+     "どのフォントにもない文字が{}個あるため，何も出力しません（MissingCharacters = Fail）．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

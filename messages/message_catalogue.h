@@ -52,6 +52,10 @@ enum class MessageId : std::int32_t {
   NumberValueIgnored = 33,      // key, value, default
   FlagValueIgnored = 34,        // key, value, default
   ValueWithComment = 35,        // key, value, default
+  // Fallback fonts, character ranges and characters no font has.
+  InvalidCharacterRange = 36,    // the item as written
+  UndefinedCharacterOnce = 37,   // code point, the character, text file, line, occurrences
+  MissingCharactersFailed = 38,  // how many characters
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

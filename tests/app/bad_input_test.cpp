@@ -300,6 +300,60 @@ TEST(BadInputTest, TextFiles) {
   });
 }
 
+TEST(BadInputTest, CharacterRangesAndFallbackFonts) {
+  auto rangeCase = [](const char* name, const std::string& ranges, const std::string& item) {
+    return BadInputCase{
+        name,
+        [ranges](Scene& s) { s.config = Config(kDejaVuSans, "CharacterRanges = " + ranges + "\n"); },
+        {},
+        1,
+        Fixed("Error: 'CharacterRanges' holds '" + item +
+              "': write U+XXXX or U+XXXX-U+YYYY, the first no greater than the last, up to U+10FFFF, separated by "
+              "commas.\n")};
+  };
+  RunCases({
+      rangeCase("a range that does not read", "U+0020-U+007E, U+41-", "U+41-"),
+      rangeCase("a range that runs backwards", "U+9FFF-U+4E00", "U+9FFF-U+4E00"),
+      rangeCase("a range past U+10FFFF", "U+10FFFF-U+110000", "U+10FFFF-U+110000"),
+      rangeCase("no U+", "0041", "0041"),
+      rangeCase("an empty item", "U+0041,,U+0042", ""),
+      {"a fallback font that cannot be read",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FallbackFonts = " + zep::testing::kIpaGothic + ":absent.ttf\n");
+       },
+       {},
+       1,
+       Fixed(ReadFailed("absent.ttf"))},
+      {"a fallback font without the size",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FallbackFonts = " + s.Write("strike.bdf", zep::testing::BitmapFont(true)) +
+                                            "\nFontSize = 12\n");
+       },
+       {},
+       1,
+       [](const Scene& s) {
+         return "Error: 'FontSize' cannot be 12: the bitmap font '" + s.Path("strike.bdf") +
+                "' comes in these sizes only: 16\n";
+       }},
+      {"characters no font has, with MissingCharacters = Fail",
+       [](Scene& s) {
+         s.Write("text.txt", "A\xE6\xBC\xA2");
+         s.config = Config(kDejaVuSans, "TextFiles = text.txt\nMissingCharacters = Fail\n");
+       },
+       {},
+       1,
+       Fixed("Warning: Detected undefined character: U+6F22(\xE6\xBC\xA2), first in 'text.txt' at line 1, "
+             "occurrences: 1\n"
+             "Error: Characters no font has: 1; nothing is written (MissingCharacters = Fail).\n" +
+             kConvertFailed)},
+      {"MissingCharacters in lower case",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "MissingCharacters = once\n"); },
+       {},
+       1,
+       Fixed("Error: 'MissingCharacters' cannot be 'once': use one of Each, Once, Fail.\n")},
+  });
+}
+
 TEST(BadInputTest, PreviewTexts) {
   auto previewCase = [](const char* name, const std::string& text, int status, const std::string& error) {
     return BadInputCase{name,

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -175,11 +176,14 @@ using Pixels = std::vector<std::uint8_t>;
 // `page` copied into the top left corner of its cell over its whole bitmap
 // box, white with the coverage as alpha (normal mode) or opaque white where
 // a bit is set and transparent black elsewhere (monochrome).
-Pixels ExpectedPage(const GlyphSource& font, const std::vector<CharacterInfo>& records, std::uint32_t page,
-                    std::uint32_t width, std::uint32_t height) {
+// `fontOf` gives the font of each character.
+Pixels ExpectedPage(const std::function<const GlyphSource&(std::uint32_t code)>& fontOf,
+                    const std::vector<CharacterInfo>& records, std::uint32_t page, std::uint32_t width,
+                    std::uint32_t height) {
   Pixels pixels(std::size_t{width} * height * 4, 0);
   for (const CharacterInfo& record : records) {
     if (record.texturePage != page) continue;
+    const GlyphSource& font = fontOf(record.code);
     const Glyph glyph = font.Render(record.code);
     if (record.textureX + glyph.width > width || record.textureY + glyph.rows > height) {
       ADD_FAILURE() << "glyph U+" << std::hex << record.code << " does not lie inside its page";
@@ -201,6 +205,11 @@ Pixels ExpectedPage(const GlyphSource& font, const std::vector<CharacterInfo>& r
     }
   }
   return pixels;
+}
+
+Pixels ExpectedPage(const GlyphSource& font, const std::vector<CharacterInfo>& records, std::uint32_t page,
+                    std::uint32_t width, std::uint32_t height) {
+  return ExpectedPage([&font](std::uint32_t) -> const GlyphSource& { return font; }, records, page, width, height);
 }
 
 // Decodes `path` and compares it with `expected`, naming the first pixel
@@ -370,16 +379,22 @@ std::array<std::int64_t, 11> Placed(const CharacterInfo& r) {
           r.textureX, r.textureY, r.textureWidth, r.textureHeight, r.texturePage};
 }
 
-// Metrics as FreeType gives them and the cell padded by the alignment rule.
-void ExpectMeasuredByFreeType(const GlyphSource& font, const std::vector<CharacterInfo>& records,
-                              std::uint32_t alignment) {
+// Metrics as FreeType gives them in each character's font (`fontOf`) and the
+// cell padded by the alignment rule.
+void ExpectMeasuredByFreeType(const std::function<const GlyphSource&(std::uint32_t code)>& fontOf,
+                              const std::vector<CharacterInfo>& records, std::uint32_t alignment) {
   for (const CharacterInfo& record : records) {
-    CharacterInfo expected = Measured(font, record.code, alignment);
+    CharacterInfo expected = Measured(fontOf(record.code), record.code, alignment);
     expected.textureX = record.textureX;
     expected.textureY = record.textureY;
     expected.texturePage = record.texturePage;
     EXPECT_EQ(Placed(record), Placed(expected)) << "U+" << std::hex << record.code;
   }
+}
+
+void ExpectMeasuredByFreeType(const GlyphSource& font, const std::vector<CharacterInfo>& records,
+                              std::uint32_t alignment) {
+  ExpectMeasuredByFreeType([&font](std::uint32_t) -> const GlyphSource& { return font; }, records, alignment);
 }
 
 // Each cell ends strictly inside its page, and no two cells of a page share
@@ -607,6 +622,45 @@ TEST(Conversion, MetricsSwitchedOffStillReportsTheStepAndWritesOnlyPages) {
                   {"PalletHeight", "512"}},
                  kDejaVuSans + ":\n" + kDejaVuReport);
   EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"test.config", "font_00.png"}));
+}
+
+// DejaVu Sans with IPAGothic to fall back on: the Latin letters come from
+// DejaVu Sans and the kana from IPAGothic, each glyph as its own font renders
+// it and measured from the same baseline, without a warning.
+TEST(Conversion, AFallbackFontGivesWhatTheMainFontLacks) {
+  TempDirectory directory;
+  directory.Write("text.txt",
+                  "Hxa\xE3\x81\x82\xE3\x82\xAB\xE3\x83\xBC");  // Hxa, hiragana a, katakana ka, long vowel mark
+  const std::uint32_t kWidth = 128, kHeight = 64;
+  ConvertCleanly(directory,
+                 {{"FontPath", Quoted(kDejaVuSans)},
+                  {"FallbackFonts", Quoted(kIpaGothic)},
+                  {"TextFiles", "text.txt"},
+                  {"AppendAsciiCharacter", "No"},
+                  {"FontSize", "24"},
+                  {"PalletWidth", std::to_string(kWidth)},
+                  {"PalletHeight", std::to_string(kHeight)}},
+                 kDejaVuSans + ":\n" + kDejaVuReport + " fallback: " + kIpaGothic + " (IPAGothic)\n");
+  const GlyphSource dejaVu(kDejaVuSans, 24, FT_RENDER_MODE_NORMAL);
+  const GlyphSource ipa(kIpaGothic, 24, FT_RENDER_MODE_NORMAL);
+  auto fontOf = [&](std::uint32_t code) -> const GlyphSource& { return dejaVu.Has(code) ? dejaVu : ipa; };
+  const Json::Value root = ParseJson(ReadFileBytes(directory.File("font_metrics.json")));
+  const std::vector<CharacterInfo> records = RecordsFromJson(root);
+  ASSERT_EQ(records.size(), 6u);
+  ExpectMeasuredByFreeType(fontOf, records, 2);
+  EXPECT_FALSE(dejaVu.Has(0x3042));
+  EXPECT_EQ(root["fontMetrics"]["fontInfo"]["familyName"].asString(), "DejaVu Sans");
+  const std::uint32_t pageCount = root["fontMetrics"]["fontInfo"]["texturePageCount"].asUInt();
+  for (std::uint32_t page = 0; page < pageCount; ++page) {
+    ExpectPage(directory.File(PageName("font", page)), kWidth, kHeight,
+               ExpectedPage(fontOf, records, page, kWidth, kHeight));
+  }
+  // A Latin capital and a katakana rest on the same line: their bottoms lie
+  // within a pixel or two of the baseline both fonts are measured from.
+  for (const CharacterInfo& record : records) {
+    if (record.code != 'H' && record.code != 0x30AB) continue;
+    EXPECT_LE(std::abs(record.bearingY - static_cast<std::int32_t>(record.height)), 2) << std::hex << record.code;
+  }
 }
 
 // A bake with fewer pages than the one before it removes the earlier pages

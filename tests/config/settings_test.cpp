@@ -337,10 +337,11 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
   std::set<std::string> names;
   for (const KnownKey& key : KnownSettingKeys()) EXPECT_TRUE(names.insert(key.name).second) << key.name;
   const std::set<std::string> expected = {
-      "FontPath",       "OutputPath",          "NamePrefix",           "TextFiles",      "OutputJSONMetrics",
-      "AppendHiragana", "OutputBinaryMetrics", "AppendAsciiCharacter", "AppendKatakana", "FontSize",
-      "PalletWidth",    "PalletHeight",        "AlignmentSize",        "PixelMode",      "ConfigFormatVersion",
-      "Threads",        "PngCompression",      "DependencyFile",       "PreviewText"};
+      "FontPath",        "OutputPath",          "NamePrefix",           "TextFiles",      "OutputJSONMetrics",
+      "AppendHiragana",  "OutputBinaryMetrics", "AppendAsciiCharacter", "AppendKatakana", "FontSize",
+      "PalletWidth",     "PalletHeight",        "AlignmentSize",        "PixelMode",      "ConfigFormatVersion",
+      "Threads",         "PngCompression",      "DependencyFile",       "PreviewText",    "FallbackFonts",
+      "CharacterRanges", "MissingCharacters"};
   EXPECT_EQ(names, expected);
 }
 

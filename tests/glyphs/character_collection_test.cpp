@@ -52,8 +52,8 @@ std::map<std::uint32_t, std::uint32_t> UseCounts(const CharacterTable& table) {
   return counts;
 }
 
-constexpr SourceFlags kCounted{true, true};
-constexpr SourceFlags kUncounted{false, false};
+const SourceFlags kCounted{true, true, nullptr, {}};
+const SourceFlags kUncounted{false, false, nullptr, {}};
 
 TEST(CharacterCollectionTest, AlignedCellSizeGrowsToTheNextMultipleAbove) {
   struct Case {
@@ -158,7 +158,7 @@ TEST(CharacterCollectionTest, MissingCharactersAreWarnedAboutAtEveryOccurrence) 
   const std::string warning = "Warning: Detected undefined character: U+3042(\xE3\x81\x82)\n";
   const Case cases[] = {
       {kCounted, warning + warning + warning + warning + warning},
-      {SourceFlags{true, false}, ""},
+      {SourceFlags{true, false, nullptr, {}}, ""},
       {kUncounted, ""},
   };
   for (const Case& c : cases) {

@@ -130,6 +130,20 @@ const CatalogueCase kCatalogueCases[] = {
      {A::String("FontSize"), A::String("24   # pixels"), A::String("32")},
      "'FontSize' cannot be '24   # pixels', so the default 32 is used: a '#' after a value does not start a comment.",
      "'FontSize'に'24   # pixels'は指定できないため，既定値32を使用します．値の後の'#'はコメントになりません．"},
+    {MessageId::InvalidCharacterRange,
+     {A::String("U+9FFF-U+4E00")},
+     "'CharacterRanges' holds 'U+9FFF-U+4E00': write U+XXXX or U+XXXX-U+YYYY, the first no greater than the last, "
+     "up to U+10FFFF, separated by commas.",
+     "'CharacterRanges'の'U+9FFF-U+4E00'は使えません．U+XXXXかU+XXXX-U+YYYYの形で，U+10FFFFまでを小さい順に，"
+     "コンマで区切って指定してください．"},
+    {MessageId::UndefinedCharacterOnce,
+     {A::Unsigned(0x6F22), A::String("漢"), A::String("chars.txt"), A::Unsigned(3), A::Unsigned(12)},
+     "Detected undefined character: U+6F22(漢), first in 'chars.txt' at line 3, occurrences: 12",
+     "未定義の文字を検出しました: U+6F22(漢)，最初は'chars.txt'の3行目，全部で12回"},
+    {MessageId::MissingCharactersFailed,
+     {A::Unsigned(2)},
+     "Characters no font has: 2; nothing is written (MissingCharacters = Fail).",
+     "どのフォントにもない文字が2個あるため，何も出力しません（MissingCharacters = Fail）．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
