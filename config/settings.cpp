@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "config/config_parser.h"
+#include "config/key_readers.h"
 #include "messages/message_catalogue.h"
 #include "text/unicode_reader.h"
 
@@ -51,6 +52,13 @@ struct PixelModeName {
 // Exact spelling only: "grayscale" is not a pixel mode.
 constexpr PixelModeName kPixelModes[] = {{"Monochrome", PixelMode::Monochrome}, {"GrayScale", PixelMode::GrayScale}};
 
+constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::None},
+                                                       {"Text", BMFontFormat::Text},
+                                                       {"XML", BMFontFormat::XML},
+                                                       {"Binary", BMFontFormat::Binary}};
+constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
+                                                           {"White", PageBackground::White}};
+
 const char* NameOf(PixelMode mode) {
   for (const PixelModeName& entry : kPixelModes) {
     if (entry.mode == mode) return entry.name;
@@ -83,6 +91,15 @@ void ReadPlainKeys(const ConfigParser& parser, ConvertSettings& settings) {
   for (const TextKey& entry : kTextKeys) settings.*entry.field = parser.GetString(entry.key, defaults.*entry.field);
   for (const NumberKey& entry : kNumberKeys) settings.*entry.field = parser.GetInt(entry.key, defaults.*entry.field);
   for (const FlagKey& entry : kFlagKeys) settings.*entry.field = parser.GetBool(entry.key, defaults.*entry.field);
+}
+
+// An absent key takes its default, whatever `settings` held before.
+bool ReadEngineKeys(const ConfigParser& parser, ConvertSettings& settings) {
+  const ConvertSettings defaults;
+  settings.bmfontFormat = defaults.bmfontFormat;
+  settings.pageBackground = defaults.pageBackground;
+  return ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
+         ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground);
 }
 
 bool CheckInputText(const ConvertSettings& settings) {
@@ -121,6 +138,7 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   settings.outputBasePath = JoinOutputBasePath(parser.GetString("OutputPath", kDefaultOutputPath),
                                                parser.GetString("NamePrefix", kDefaultNamePrefix));
   if (!ReadPixelMode(parser, settings.pixelMode)) return false;
+  if (!ReadEngineKeys(parser, settings)) return false;
   ReadPlainKeys(parser, settings);
   return CheckInputText(settings) && CheckAlignmentSize(settings);
 }

@@ -10,6 +10,13 @@ enum class PixelMode : std::int32_t {
   GrayScale = 1,
 };
 
+// Which BMFont descriptor is written beside the pages, if any.
+enum class BMFontFormat : std::int32_t { None, Text, XML, Binary };
+
+// The colour of every page pixel; only alpha carries the glyphs. White keeps
+// the glyphs' edges from darkening where an engine filters straight alpha.
+enum class PageBackground : std::int32_t { Black, White };
+
 // Defaults of the keys that make up other settings.
 inline constexpr const char* kDefaultOutputPath = "./";
 inline constexpr const char* kDefaultNamePrefix = "font";
@@ -33,6 +40,8 @@ struct ConvertSettings {
   bool outputJSONMetrics = true;
   bool outputBinaryMetrics = true;
   std::int32_t alignmentSize = 2;
+  BMFontFormat bmfontFormat = BMFontFormat::None;
+  PageBackground pageBackground = PageBackground::Black;
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

@@ -10,7 +10,7 @@ namespace zep::testing {
 inline auto FieldsOf(const ConvertSettings& s) {
   return std::tie(s.fontPath, s.textFiles, s.fontSize, s.palletWidth, s.palletHeight, s.pixelMode, s.outputBasePath,
                   s.appendAsciiCharacter, s.appendHiragana, s.appendKatakana, s.outputJSONMetrics,
-                  s.outputBinaryMetrics, s.alignmentSize);
+                  s.outputBinaryMetrics, s.alignmentSize, s.bmfontFormat, s.pageBackground);
 }
 
 // The defaults, with `fontPath` as given.
