@@ -11,12 +11,14 @@
 namespace zep {
 namespace {
 
-constexpr Color kTransparentBlack{0, 0, 0, 0};
-
 void ReportOverSize(const CharacterInfo& record) {
   PrintError(MessageId::CharacterOverPalletSize,
              {FormatArgument::Unsigned(record.code), FormatArgument::Unsigned(record.textureWidth),
               FormatArgument::Unsigned(record.textureHeight)});
+}
+
+Color BackgroundOf(PageBackground background) {
+  return background == PageBackground::White ? kTransparentWhite : kTransparentBlack;
 }
 
 void RecordPlacement(const CellPlacement& cell, CharacterInfo& record, CharacterTable& table) {
@@ -48,7 +50,8 @@ FontSummary SummaryOf(const ConvertSettings& settings, const FontFace& face, std
 // Places every cell, draws its glyph and saves each page as it fills up. A
 // glyph that cannot be rendered again keeps the placement 0, 0, 0.
 bool FontConverter::GenerateTextures() {
-  textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, kTransparentBlack);
+  const Color background = BackgroundOf(settings_.pageBackground);
+  textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, background);
   PagePacker packer(settings_.palletWidth, settings_.palletHeight);
   GlyphRasterizer rasterizer(face_, settings_.pixelMode);
   const GlyphInk ink = settings_.pixelMode == PixelMode::Monochrome ? GlyphInk::Mono : GlyphInk::Coverage;
@@ -60,11 +63,12 @@ bool FontConverter::GenerateTextures() {
     }
     if (cell.pageFinished) {
       if (!SaveTexture(cell.finishedPage)) return false;
-      textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, kTransparentBlack);
+      textureImage_.Fill(settings_.palletWidth, settings_.palletHeight, background);
     }
     BitmapView bitmap;
     if (!rasterizer.Render(record.code, bitmap)) continue;
-    textureImage_.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), ink);
+    textureImage_.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), ink,
+                            background);
     RecordPlacement(cell, record, characterTable_);
     packer.Advance(record.textureWidth, record.textureHeight);
   }

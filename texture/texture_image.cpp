@@ -158,7 +158,7 @@ void TextureImage::FillRgbaRows(std::int32_t right, std::int32_t bottom, Color c
   for (std::int32_t y = 1; y < bottom; ++y) std::memcpy(row + rowBytes * y, row, static_cast<std::size_t>(right) * 4);
 }
 
-void TextureImage::DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk) {
+void TextureImage::DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk, Color background) {
   if (bitmap.format == BitmapFormat::Other || bitmap.buffer == nullptr || !allocated) return;
   // The part of the bitmap that lands on the page, as bitmap columns and rows.
   const std::int64_t firstColumn = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
@@ -173,24 +173,24 @@ void TextureImage::DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int3
     const std::uint8_t* row = RowOf(bitmap, static_cast<unsigned int>(r));
     const auto pageY = static_cast<std::int32_t>(y + r);
     if (plainRgba) {
-      DrawRgbaRow(bitmap, row, span, pixels.data() + (static_cast<std::size_t>(pageY) * width + span.pageX) * 4);
+      DrawRgbaRow(bitmap, row, span, background,
+                  pixels.data() + (static_cast<std::size_t>(pageY) * width + span.pageX) * 4);
     } else {
-      DrawRowPixelByPixel(bitmap, row, span, pageY);
+      DrawRowPixelByPixel(bitmap, row, span, background, pageY);
     }
   }
 }
 
 // Coverage becomes the alpha of a white pixel; a set monochrome bit becomes
-// opaque white, a clear one transparent black.
-Color TextureImage::GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k) {
+// opaque white, a clear one the background.
+Color TextureImage::GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k, Color background) {
   if (bitmap.format == BitmapFormat::Mono) {
-    const std::uint8_t v = (row[k >> 3] & (0x80 >> (k & 7))) != 0 ? 255 : 0;
-    return {v, v, v, v};
+    return (row[k >> 3] & (0x80 >> (k & 7))) != 0 ? Color{255, 255, 255, 255} : background;
   }
   return {255, 255, 255, CoverageAt(bitmap, row, k)};
 }
 
-void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span,
+void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, Color background,
                                std::uint8_t* target) {
   if (bitmap.format == BitmapFormat::Gray) {
     for (unsigned int k = span.first; k < span.end; ++k, target += 4) {
@@ -200,7 +200,7 @@ void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row
     return;
   }
   for (unsigned int k = span.first; k < span.end; ++k, target += 4) {
-    const Color color = GlyphColor(bitmap, row, k);
+    const Color color = GlyphColor(bitmap, row, k, background);
     target[0] = color.red;
     target[1] = color.green;
     target[2] = color.blue;
@@ -209,9 +209,11 @@ void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row
 }
 
 void TextureImage::DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span,
-                                       std::int32_t pageY) {
+                                       Color background, std::int32_t pageY) {
   std::int32_t pageX = span.pageX;
-  for (unsigned int k = span.first; k < span.end; ++k, ++pageX) SetPixel(pageX, pageY, GlyphColor(bitmap, row, k));
+  for (unsigned int k = span.first; k < span.end; ++k, ++pageX) {
+    SetPixel(pageX, pageY, GlyphColor(bitmap, row, k, background));
+  }
 }
 
 }  // namespace zep

@@ -19,7 +19,8 @@ enum class ImageFormat : std::int32_t {
 std::uint32_t ChannelsOf(ImageFormat format);
 
 // How a glyph bitmap becomes page pixels: coverage as the alpha of white, or
-// opaque white where a monochrome bit is set and transparent black elsewhere.
+// opaque white where a monochrome bit is set and the page's background
+// elsewhere.
 enum class GlyphInk { Coverage, Mono };
 
 struct Color {
@@ -28,6 +29,11 @@ struct Color {
   std::uint8_t blue = 0;
   std::uint8_t alpha = 0;
 };
+
+// Page backgrounds. On a white one every pixel is white and only alpha tells
+// glyph from page, as a glyph's own pixels are white.
+inline constexpr Color kTransparentBlack{0, 0, 0, 0};
+inline constexpr Color kTransparentWhite{255, 255, 255, 0};
 
 // Gray level of a colour: Rec. 709 weights on gamma-2.2 decoded channels,
 // encoded again, in single precision.
@@ -53,8 +59,10 @@ struct TextureImage {
   void SetPixel(std::int32_t x, std::int32_t y, Color color);
   // Copies a rendered glyph bitmap with its top left corner at (x, y). The
   // bitmap's own format decides how each pixel is read; `ink` is the mode it
-  // was rendered in.
-  void DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink);
+  // was rendered in. A clear bit of a monochrome bitmap becomes `background`,
+  // the colour the page was filled with.
+  void DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink,
+                 Color background = kTransparentBlack);
 
  private:
   // Bitmap columns [first, end) of one glyph row, and the page column of `first`.
@@ -68,9 +76,11 @@ struct TextureImage {
   // can be written directly; anything else goes pixel by pixel through PixelAt.
   bool IsPlainRgba() const;
   void FillRgbaRows(std::int32_t right, std::int32_t bottom, Color color);
-  static Color GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k);
-  static void DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, std::uint8_t* target);
-  void DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, std::int32_t pageY);
+  static Color GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k, Color background);
+  static void DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, Color background,
+                          std::uint8_t* target);
+  void DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, Color background,
+                           std::int32_t pageY);
   // The first byte of pixel (x, y); nullptr unless the page holds the pixel
   // and all the bytes its format writes lie inside `pixels`.
   std::uint8_t* PixelAt(std::int32_t x, std::int32_t y);
