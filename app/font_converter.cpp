@@ -32,6 +32,7 @@ bool FontConverter::Initialize(const ConvertSettings& settings) {
   settings_ = settings;
   characterTable_.clear();
   sortedCharacters_.clear();
+  kerningPairs_.clear();
   initialized_ = true;
   return true;
 }
@@ -43,13 +44,15 @@ void FontConverter::PrintFaceInfo() const {
 bool FontConverter::Convert() {
   PrintInfo(MessageId::CollectingCharacterData);
   if (!CollectCharacters()) return false;
+  const bool bmfont = settings_.bmfontFormat != BMFontFormat::None;
+  if (bmfont && !PrepareBMFont()) return false;
   PrintInfo(MessageId::GeneratingTextures);
   if (!GenerateTextures()) return false;
-  // Printed even when both metrics files are switched off.
+  // Printed even when every metrics file is switched off; it covers the BMFont file too.
   PrintInfo(MessageId::OutputtingMetrics);
   if (settings_.outputJSONMetrics && !WriteJsonMetrics()) return false;
   if (settings_.outputBinaryMetrics && !WriteBinaryMetrics()) return false;
-  return true;
+  return !bmfont || WriteBMFont();
 }
 
 bool FontConverter::CollectCharacters() {

@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "glyphs/character_info.h"
+#include "metrics/bmfont_writer.h"
 #include "texture/texture_image.h"
 
 namespace zep {
@@ -31,12 +32,18 @@ class FontConverter {
   bool SaveTexture(std::uint32_t page);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
+  // The BMFont descriptor (font_converter_bmfont.cpp): the kerning and a check
+  // of the planned pages before anything is drawn, the file after the metrics.
+  bool PrepareBMFont();
+  bool WriteBMFont();
+  bool FitsBMFont(const CharacterTable& characters, const BMFontInfo& info) const;
 
   ConvertSettings settings_;
   FontFace face_;
   TextureImage textureImage_;
   CharacterTable characterTable_;
   std::vector<CharacterInfo> sortedCharacters_;
+  std::vector<KerningPair> kerningPairs_;  // read only for a BMFont file
   bool initialized_ = false;
   std::uint32_t maxHeight_ = 0;
   std::uint32_t texturePageCount_ = 0;

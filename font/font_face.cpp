@@ -76,6 +76,11 @@ LineMetrics FontFace::Lines() const {
   return {static_cast<std::int32_t>(metrics.ascender >> 6), static_cast<std::int32_t>(metrics.height >> 6)};
 }
 
+const std::vector<std::uint8_t>& FontFace::FileBytes() const {
+  static const std::vector<std::uint8_t> kNoBytes;
+  return IsOpen() && handles_->bytes != nullptr ? *handles_->bytes : kNoBytes;
+}
+
 std::vector<std::int32_t> FontFace::StrikeHeights() const {
   std::vector<std::int32_t> heights;
   if (!IsOpen() || handles_->face->available_sizes == nullptr) return heights;

@@ -48,6 +48,8 @@ class FontFace {
   bool IsBold() const;
   bool IsItalic() const;
   LineMetrics Lines() const;
+  // The whole font file the face was opened from; empty when it is not open.
+  const std::vector<std::uint8_t>& FileBytes() const;
   // The pixel heights of the face's bitmap strikes, in the face's order.
   std::vector<std::int32_t> StrikeHeights() const;
   // The face report after its first line: the face's counts, flags and

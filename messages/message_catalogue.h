@@ -33,6 +33,12 @@ enum class MessageId : std::int32_t {
   // Settings beyond the original nineteen keys.
   InvalidSettingValue = 20,  // key, value, the values it can take
   SettingOutOfRange = 21,    // key, lowest, highest, value
+  // BMFont files and kerning.
+  BMFontTooManyPages = 22,     // the most pages, the pages of the bake
+  BMFontPageNameLengths = 23,  // a page file name, the first page's file name
+  BMFontValueOutOfRange = 24,  // field, value, lowest, highest
+  BMFontPageNameUnfit = 25,    // BMFontFormat value, page file name
+  KerningIncomplete = 26,
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -113,6 +113,17 @@ TEST_F(FontFaceTest, LineMetricsAndStyleComeFromTheSizedFace) {
   EXPECT_EQ(face.Lines().height, 28);
 }
 
+// The kerning reads the same bytes the face was opened from.
+TEST_F(FontFaceTest, FileBytesAreTheWholeFontFileWhileOpen) {
+  FontFace face;
+  EXPECT_TRUE(face.FileBytes().empty());
+  platform::ScopedConsoleCapture quiet;
+  ASSERT_TRUE(LoadFontFace(kDejaVuSans, 24, face));
+  const std::string file = ReadFileBytes(kDejaVuSans);
+  ASSERT_FALSE(file.empty());
+  EXPECT_TRUE(std::string(face.FileBytes().begin(), face.FileBytes().end()) == file);
+}
+
 TEST_F(FontFaceTest, LoadingFailsWithOneReadFailedLine) {
   const std::string font = ReadFileBytes(kDejaVuSans);
   fs::create_directory(files_.File("folder.ttf"));
