@@ -13,6 +13,7 @@
 namespace zep {
 namespace {
 
+// Only asked once a format other than None is chosen.
 BMFontForm FormOf(BMFontFormat format) {
   switch (format) {
     case BMFontFormat::XML:
@@ -126,32 +127,28 @@ void ReportProblem(const BMFontProblem& problem, BMFontForm form, const BMFontIn
   }
 }
 
-// The characters with the cells GenerateTextures will give them when every
-// glyph renders; `fits` false when a cell fits no page, which GenerateTextures
-// then reports.
-struct PlannedPages {
-  bool fits = false;
-  CharacterTable characters;
-  std::uint32_t pageCount = 0;
-};
-
-PlannedPages PlanPages(const std::vector<CharacterInfo>& packingOrder, const CharacterTable& table,
-                       const ConvertSettings& settings) {
-  PlannedPages plan;
-  plan.characters = table;
+// Gives every character of `table` the cell GenerateTextures will give it
+// when every glyph renders, and returns the page count; 0 when a cell fits no
+// page, which GenerateTextures then reports.
+std::uint32_t PlaceCells(const std::vector<CharacterInfo>& packingOrder, const ConvertSettings& settings,
+                         CharacterTable& table) {
   PagePacker packer(settings.palletWidth, settings.palletHeight);
   for (const CharacterInfo& record : packingOrder) {
     const CellPlacement cell = packer.Place(record.textureWidth, record.textureHeight);
-    if (!cell.fits) return {};
-    CharacterInfo& planned = plan.characters[record.code];
-    planned.textureX = cell.x;
-    planned.textureY = cell.y;
-    planned.texturePage = cell.page;
+    if (!cell.fits) return 0;
+    CharacterInfo& placed = table[record.code];
+    placed.textureX = cell.x;
+    placed.textureY = cell.y;
+    placed.texturePage = cell.page;
     packer.Advance(record.textureWidth, record.textureHeight);
   }
-  plan.fits = true;
-  plan.pageCount = packer.CurrentPage() + 1;
-  return plan;
+  return packer.CurrentPage() + 1;
+}
+
+// Back to the cells of collection: GenerateTextures records each cell it
+// draws and leaves a glyph it cannot render at 0, 0, 0.
+void ClearCells(CharacterTable& table) {
+  for (auto& entry : table) entry.second.textureX = entry.second.textureY = entry.second.texturePage = 0;
 }
 
 }  // namespace
@@ -165,8 +162,12 @@ bool FontConverter::PrepareBMFont() {
   KerningResult kerning = FindKerningPairs(face_.FileBytes(), codes, settings_.fontSize);
   if (!kerning.complete) PrintWarning(MessageId::KerningIncomplete);
   kerningPairs_ = std::move(kerning.pairs);
-  const PlannedPages plan = PlanPages(sortedCharacters_, characterTable_, settings_);
-  return !plan.fits || FitsBMFont(plan.characters, InfoOf(settings_, face_, plan.pageCount));
+  // The planned cells go into the table itself for the check: a copy would
+  // add a tenth to the peak memory of a large bake.
+  const std::uint32_t pageCount = PlaceCells(sortedCharacters_, settings_, characterTable_);
+  const bool fits = pageCount == 0 || FitsBMFont(characterTable_, InfoOf(settings_, face_, pageCount));
+  ClearCells(characterTable_);
+  return fits;
 }
 
 // Checked again on the pages as drawn: a glyph that failed to render leaves

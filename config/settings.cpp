@@ -94,7 +94,7 @@ void ReadPlainKeys(const ConfigParser& parser, ConvertSettings& settings) {
 }
 
 // An absent key takes its default, whatever `settings` held before.
-bool ReadEngineKeys(const ConfigParser& parser, ConvertSettings& settings) {
+bool ReadBMFontAndBackground(const ConfigParser& parser, ConvertSettings& settings) {
   const ConvertSettings defaults;
   settings.bmfontFormat = defaults.bmfontFormat;
   settings.pageBackground = defaults.pageBackground;
@@ -138,7 +138,7 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   settings.outputBasePath = JoinOutputBasePath(parser.GetString("OutputPath", kDefaultOutputPath),
                                                parser.GetString("NamePrefix", kDefaultNamePrefix));
   if (!ReadPixelMode(parser, settings.pixelMode)) return false;
-  if (!ReadEngineKeys(parser, settings)) return false;
+  if (!ReadBMFontAndBackground(parser, settings)) return false;
   ReadPlainKeys(parser, settings);
   return CheckInputText(settings) && CheckAlignmentSize(settings);
 }
