@@ -9,6 +9,7 @@
 #include "font/font_locator.h"
 #include "glyphs/character_collection.h"
 #include "glyphs/glyph_rasterizer.h"
+#include "glyphs/kerning.h"
 #include "messages/message_catalogue.h"
 #include "text/unicode_reader.h"
 
@@ -70,6 +71,7 @@ bool FontConverter::Initialize(const ConvertSettings& settings) {
   settings_ = settings;
   characterTable_.clear();
   sortedCharacters_.clear();
+  kerning_.reset();
   initialized_ = true;
   return true;
 }
@@ -88,6 +90,31 @@ bool FontConverter::LoadFallbackFonts(const ConvertSettings& settings) {
   return true;
 }
 
+// Kerning is read only between characters of the same font: each font's
+// pairs among the characters it gave.
+const std::vector<KerningPair>& FontConverter::Kerning() {
+  if (kerning_) return *kerning_;
+  std::vector<std::vector<std::uint32_t>> codesOfFont(1 + fallbacks_.size());
+  for (const auto& entry : characterTable_) {
+    const auto fallback = fallbackOf_.find(entry.first);
+    codesOfFont[fallback == fallbackOf_.end() ? 0 : fallback->second + 1].push_back(entry.first);
+  }
+  std::vector<KerningPair> pairs;
+  bool complete = true;
+  for (std::size_t font = 0; font < codesOfFont.size(); ++font) {
+    const FontFace& face = font == 0 ? face_ : fallbacks_[font - 1];
+    const KerningResult result = FindKerningPairs(*face.Bytes(), codesOfFont[font], settings_.fontSize);
+    pairs.insert(pairs.end(), result.pairs.begin(), result.pairs.end());
+    complete = complete && result.complete;
+  }
+  if (!complete) PrintWarning(MessageId::KerningIncomplete);
+  std::sort(pairs.begin(), pairs.end(), [](const KerningPair& a, const KerningPair& b) {
+    return a.first != b.first ? a.first < b.first : a.second < b.second;
+  });
+  kerning_ = std::move(pairs);
+  return *kerning_;
+}
+
 void FontConverter::PrintFaceInfo() const {
   if (!initialized_) return;
   PrintFaceReport(settings_.fontPath, face_);
@@ -99,10 +126,11 @@ bool FontConverter::Convert() {
   if (!CollectCharacters()) return false;
   PrintInfo(MessageId::GeneratingTextures);
   if (!GenerateTextures()) return false;
-  // Printed even when both metrics files are switched off.
+  // Printed even when every metrics file is switched off; it covers the BMFont file too.
   PrintInfo(MessageId::OutputtingMetrics);
   if (settings_.outputJSONMetrics && !WriteJsonMetrics()) return false;
   if (settings_.outputBinaryMetrics && !WriteBinaryMetrics()) return false;
+  if (settings_.bmfontFormat != BMFontFormat::None && !WriteBMFont()) return false;
   return WritePreview() && WriteDependencyFile() && PublishOutputs();
 }
 

@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "glyphs/character_info.h"
+#include "metrics/bmfont_writer.h"
 #include "platform/output_set.h"
 #include "texture/page_drawing.h"
 
@@ -35,6 +36,10 @@ class FontConverter {
   bool LayOutPages(std::vector<std::vector<CellToDraw>>& pages);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
+  // The BMFont descriptor (font_converter_bmfont.cpp): checked once the
+  // cells are placed, before anything is drawn; written after the metrics.
+  bool BMFontHolds(std::uint32_t pageCount);
+  bool WriteBMFont();
   bool WritePreview();
   bool WriteDependencyFile();
   // The kerning pairs of the baked characters, read once.

@@ -15,12 +15,14 @@
 namespace zep {
 namespace {
 
-constexpr Color kTransparentBlack{0, 0, 0, 0};
-
 void ReportOverSize(const CharacterInfo& record) {
   PrintError(MessageId::CharacterOverPalletSize,
              {FormatArgument::Unsigned(record.code), FormatArgument::Unsigned(record.textureWidth),
               FormatArgument::Unsigned(record.textureHeight)});
+}
+
+Color BackgroundOf(PageBackground background) {
+  return background == PageBackground::White ? kTransparentWhite : kTransparentBlack;
 }
 
 void RecordPlacement(const CellPlacement& cell, CharacterInfo& record, CharacterTable& table) {
@@ -52,7 +54,7 @@ PageStyle PageStyleOf(const ConvertSettings& settings) {
   style.width = settings.palletWidth;
   style.height = settings.palletHeight;
   style.ink = settings.pixelMode == PixelMode::Monochrome ? GlyphInk::Mono : GlyphInk::Coverage;
-  style.background = kTransparentBlack;
+  style.background = BackgroundOf(settings.pageBackground);
   style.fastCompression = settings.pngCompression == PngCompression::Fast;
   return style;
 }
@@ -129,7 +131,8 @@ bool FontConverter::LayOutPages(std::vector<std::vector<CellToDraw>>& pages) {
 // showing the progress on a terminal.
 bool FontConverter::GenerateTextures() {
   std::vector<std::vector<CellToDraw>> pages;
-  if (!LayOutPages(pages)) return false;
+  // A bake the chosen BMFont form cannot hold stops before any page is drawn.
+  if (!LayOutPages(pages) || !BMFontHolds(static_cast<std::uint32_t>(pages.size()))) return false;
   const auto pageCount = static_cast<std::uint32_t>(pages.size());
   const auto characters = static_cast<std::uint32_t>(sortedCharacters_.size());
   const std::string& base = settings_.outputBasePath;

@@ -2,7 +2,6 @@
 #include <new>
 
 #include "app/font_converter.h"
-#include "glyphs/kerning.h"
 #include "messages/message_catalogue.h"
 #include "platform/file_reading.h"
 #include "preview/preview_image.h"
@@ -49,28 +48,6 @@ bool ReportPreview(const PreviewStatus& status, const std::string& textPath, con
 }
 
 }  // namespace
-
-// Kerning is read only between characters of the same font: each font's
-// pairs among the characters it gave.
-const std::vector<KerningPair>& FontConverter::Kerning() {
-  if (kerning_) return *kerning_;
-  std::vector<std::vector<std::uint32_t>> codesOfFont(1 + fallbacks_.size());
-  for (const auto& entry : characterTable_) {
-    const auto fallback = fallbackOf_.find(entry.first);
-    codesOfFont[fallback == fallbackOf_.end() ? 0 : fallback->second + 1].push_back(entry.first);
-  }
-  std::vector<KerningPair> pairs;
-  for (std::size_t font = 0; font < codesOfFont.size(); ++font) {
-    const FontFace& face = font == 0 ? face_ : fallbacks_[font - 1];
-    const KerningResult result = FindKerningPairs(*face.Bytes(), codesOfFont[font], settings_.fontSize);
-    pairs.insert(pairs.end(), result.pairs.begin(), result.pairs.end());
-  }
-  std::sort(pairs.begin(), pairs.end(), [](const KerningPair& a, const KerningPair& b) {
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
-  });
-  kerning_ = std::move(pairs);
-  return *kerning_;
-}
 
 // The preview of the text file PreviewText names, drawn from the pages as
 // they were just written (not yet in place) and the character records the

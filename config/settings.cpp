@@ -62,8 +62,9 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",        "Threads",
-                                              "PngCompression", "CharacterRanges", "MissingCharacters"};
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
+                                              "Threads",           "PngCompression", "CharacterRanges",
+                                              "MissingCharacters", "BMFontFormat",   "PageBackground"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -81,6 +82,12 @@ constexpr ChoiceName<PngCompression> kPngCompressions[] = {{"Default", PngCompre
 constexpr std::int32_t kMaxThreads = 256;
 constexpr ChoiceName<MissingCharacters> kMissingCharacters[] = {
     {"Each", MissingCharacters::Each}, {"Once", MissingCharacters::Once}, {"Fail", MissingCharacters::Fail}};
+constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::None},
+                                                       {"Text", BMFontFormat::Text},
+                                                       {"XML", BMFontFormat::XML},
+                                                       {"Binary", BMFontFormat::Binary}};
+constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
+                                                           {"White", PageBackground::White}};
 
 const char* NameOf(PixelMode mode) {
   for (const PixelModeName& entry : kPixelModes) {
@@ -149,7 +156,11 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   settings.threads = defaults.threads;
   settings.pngCompression = defaults.pngCompression;
   settings.missingCharacters = defaults.missingCharacters;
-  return ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
+  settings.bmfontFormat = defaults.bmfontFormat;
+  settings.pageBackground = defaults.pageBackground;
+  return ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
+         ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground) &&
+         ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&
          ReadChoice(parser, "MissingCharacters", kMissingCharacters, settings.missingCharacters) &&
          ReadCharacterRanges(parser, settings.characterRanges);

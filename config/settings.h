@@ -25,6 +25,12 @@ enum class MissingCharacters : std::int32_t {
   Once = 1,  // one warning per character: where it first occurs and how often
   Fail = 2,  // as Once, then the conversion fails before any page is written
 };
+// Which BMFont descriptor is written beside the pages, if any.
+enum class BMFontFormat : std::int32_t { None, Text, XML, Binary };
+
+// The colour of every page pixel; only alpha carries the glyphs. White keeps
+// the glyphs' edges from darkening where an engine filters straight alpha.
+enum class PageBackground : std::int32_t { Black, White };
 
 // Defaults of the keys that make up other settings.
 inline constexpr const char* kDefaultOutputPath = "./";
@@ -57,6 +63,8 @@ struct ConvertSettings {
   MissingCharacters missingCharacters = MissingCharacters::Each;
   std::string previewText;     // text file the preview image shows; empty: no preview
   std::string dependencyFile;  // Make rule naming the files read; empty: none asked for by the configuration
+  BMFontFormat bmfontFormat = BMFontFormat::None;
+  PageBackground pageBackground = PageBackground::Black;
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

@@ -133,6 +133,31 @@ constexpr CatalogueEntry kCatalogue[] = {
      "未定義の文字を検出しました: U+{f0>4X}({})，最初は'{}'の{}行目，全部で{}回"},
     {MessageId::MissingCharactersFailed, "Characters no font has: {}; nothing is written (MissingCharacters = Fail).",
      "どのフォントにもない文字が{}個あるため，何も出力しません（MissingCharacters = Fail）．"},
+    {MessageId::BMFontTooManyPages,
+     "A binary BMFont file holds at most {} pages, and this bake needs {}: choose larger pages, or BMFontFormat "
+     "Text or XML.",
+     "バイナリ形式のBMFontファイルに入るページは{}枚までですが，この変換には{}枚必要です．"
+     "ページを大きくするか，BMFontFormatにTextかXMLを指定してください．"},
+    {MessageId::BMFontPageNameLengths,
+     "A binary BMFont file needs page file names of one length, and '{}' is longer than '{}': choose larger pages, "
+     "so that 100 or fewer are needed, or BMFontFormat Text or XML.",
+     "バイナリ形式のBMFontファイルではページのファイル名がすべて同じ長さでなければなりませんが，"
+     "'{}'は'{}'より長くなります．"
+     "ページが100枚以下で収まる大きさにするか，BMFontFormatにTextかXMLを指定してください．"},
+    {MessageId::BMFontValueOutOfRange,
+     "A binary BMFont file cannot hold {} = {}: the field holds {} to {}. Use BMFontFormat Text or XML.",
+     "バイナリ形式のBMFontファイルには{} = {}を格納できません（{}から{}まで）．"
+     "BMFontFormatにTextかXMLを指定してください．"},
+    {MessageId::BMFontPageNameUnfit,
+     "A BMFont {} file cannot carry the page file name '{}': for BMFont files, NamePrefix must be UTF-8 without "
+     "control characters, and without '\"' or '=' in the Text form.",
+     "BMFontの{}形式のファイルにはページのファイル名'{}'を書き込めません．"
+     "BMFontファイルを出力するときは，NamePrefixを制御文字を含まないUTF-8とし，"
+     "Text形式では'\"'と'='も使わないでください．"},
+    {MessageId::KerningIncomplete,
+     "The font kerns too many pairs of these characters: pairs beginning with the characters of the highest codes are "
+     "left out of the kerning.",
+     "カーニングする文字の組が多すぎるため，コードの大きい文字から始まる組をカーニングから除きました．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -56,6 +56,12 @@ enum class MessageId : std::int32_t {
   InvalidCharacterRange = 36,    // the item as written
   UndefinedCharacterOnce = 37,   // code point, the character, text file, line, occurrences
   MissingCharactersFailed = 38,  // how many characters
+  // BMFont files and kerning.
+  BMFontTooManyPages = 39,     // the most pages, the pages of the bake
+  BMFontPageNameLengths = 40,  // a page file name, the first page's file name
+  BMFontValueOutOfRange = 41,  // field, value, lowest, highest
+  BMFontPageNameUnfit = 42,    // BMFontFormat value, page file name
+  KerningIncomplete = 43,
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -23,7 +23,8 @@ bool DrawPage(const std::vector<CellToDraw>& cells, const PageStyle& style, cons
   for (const CellToDraw& cell : cells) {
     BitmapView bitmap;
     if (!render(cell.code, bitmap)) return false;
-    image.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), style.ink);
+    image.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), style.ink,
+                    style.background);
   }
   return WritePngFile(outputs, image, file, style.fastCompression);
 }

@@ -155,7 +155,7 @@ void TextureImage::FillRgbaRows(std::int32_t right, std::int32_t bottom, Color c
   for (std::int32_t y = 1; y < bottom; ++y) std::memcpy(row + rowBytes * y, row, static_cast<std::size_t>(right) * 4);
 }
 
-void TextureImage::DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink) {
+void TextureImage::DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink, Color background) {
   if (bitmap.format == BitmapFormat::Other || bitmap.buffer == nullptr || !allocated) return;
   // The part of the bitmap that lands on the page, as bitmap columns and rows.
   const std::int64_t firstColumn = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
@@ -170,32 +170,32 @@ void TextureImage::DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int3
     const std::uint8_t* row = RowOf(bitmap, static_cast<unsigned int>(r));
     const auto pageY = static_cast<std::int32_t>(y + r);
     if (plainRgba) {
-      DrawRgbaRow(bitmap, row, span, ink, pixels.data() + (static_cast<std::size_t>(pageY) * width + span.pageX) * 4);
+      DrawRgbaRow(bitmap, row, span, {ink, background},
+                  pixels.data() + (static_cast<std::size_t>(pageY) * width + span.pageX) * 4);
     } else {
-      DrawRowPixelByPixel(bitmap, row, span, ink, pageY);
+      DrawRowPixelByPixel(bitmap, row, span, {ink, background}, pageY);
     }
   }
 }
 
 // Coverage becomes the alpha of a white pixel; a set monochrome bit becomes
-// opaque white, a clear one transparent black. In Mono ink, coverage from
-// half up counts as a set bit.
-Color TextureImage::GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k, GlyphInk ink) {
+// opaque white, a clear one the page's background. In Mono ink, coverage
+// from half up counts as a set bit.
+Color TextureImage::GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k, Paint paint) {
   bool set = false;
   if (bitmap.format == BitmapFormat::Mono) {
     set = (row[k >> 3] & (0x80 >> (k & 7))) != 0;
   } else {
     const std::uint8_t coverage = CoverageAt(bitmap, row, k);
-    if (ink == GlyphInk::Coverage) return {255, 255, 255, coverage};
+    if (paint.ink == GlyphInk::Coverage) return {255, 255, 255, coverage};
     set = coverage >= kHalfCoverage;
   }
-  const std::uint8_t v = set ? 255 : 0;
-  return {v, v, v, v};
+  return set ? Color{255, 255, 255, 255} : paint.background;
 }
 
-void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, GlyphInk ink,
+void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, Paint paint,
                                std::uint8_t* target) {
-  if (bitmap.format == BitmapFormat::Gray && ink == GlyphInk::Coverage) {
+  if (bitmap.format == BitmapFormat::Gray && paint.ink == GlyphInk::Coverage) {
     for (unsigned int k = span.first; k < span.end; ++k, target += 4) {
       target[0] = target[1] = target[2] = 255;
       target[3] = row[k];
@@ -203,7 +203,7 @@ void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row
     return;
   }
   for (unsigned int k = span.first; k < span.end; ++k, target += 4) {
-    const Color color = GlyphColor(bitmap, row, k, ink);
+    const Color color = GlyphColor(bitmap, row, k, paint);
     target[0] = color.red;
     target[1] = color.green;
     target[2] = color.blue;
@@ -211,11 +211,11 @@ void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row
   }
 }
 
-void TextureImage::DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, GlyphInk ink,
+void TextureImage::DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, Paint paint,
                                        std::int32_t pageY) {
   std::int32_t pageX = span.pageX;
   for (unsigned int k = span.first; k < span.end; ++k, ++pageX) {
-    SetPixel(pageX, pageY, GlyphColor(bitmap, row, k, ink));
+    SetPixel(pageX, pageY, GlyphColor(bitmap, row, k, paint));
   }
 }
 

@@ -20,7 +20,7 @@ std::uint32_t ChannelsOf(ImageFormat format);
 
 // How a glyph bitmap becomes page pixels: coverage as the alpha of white, or
 // opaque white where a monochrome bit is set (or, for a gray bitmap, where
-// coverage reaches half) and transparent black elsewhere.
+// coverage reaches half) and the page's background elsewhere.
 enum class GlyphInk { Coverage, Mono };
 
 struct Color {
@@ -29,6 +29,11 @@ struct Color {
   std::uint8_t blue = 0;
   std::uint8_t alpha = 0;
 };
+
+// Page backgrounds. On a white one every pixel is white and only alpha tells
+// glyph from page, as a glyph's own pixels are white.
+inline constexpr Color kTransparentBlack{0, 0, 0, 0};
+inline constexpr Color kTransparentWhite{255, 255, 255, 0};
 
 // Gray level of a colour: Rec. 709 weights on gamma-2.2 decoded channels,
 // encoded again, in single precision.
@@ -54,9 +59,11 @@ struct TextureImage {
   void SetPixel(std::int32_t x, std::int32_t y, Color color);
   // Copies a rendered glyph bitmap with its top left corner at (x, y). The
   // bitmap's own format decides how each pixel is read; `ink` is the mode it
-  // was rendered in, so Mono pages hold only 0 and 255 whatever the depth of
-  // a bitmap font's strikes.
-  void DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink);
+  // was rendered in, so Mono pages hold only opaque white and `background`
+  // (the colour the page was filled with) whatever the depth of a bitmap
+  // font's strikes.
+  void DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink,
+                 Color background = kTransparentBlack);
 
  private:
   // Bitmap columns [first, end) of one glyph row, and the page column of `first`.
@@ -70,10 +77,15 @@ struct TextureImage {
   // can be written directly; anything else goes pixel by pixel through PixelAt.
   bool IsPlainRgba() const;
   void FillRgbaRows(std::int32_t right, std::int32_t bottom, Color color);
-  static Color GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k, GlyphInk ink);
-  static void DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, GlyphInk ink,
+  // How a glyph's pixels are painted.
+  struct Paint {
+    GlyphInk ink;
+    Color background;
+  };
+  static Color GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k, Paint paint);
+  static void DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, Paint paint,
                           std::uint8_t* target);
-  void DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, GlyphInk ink,
+  void DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint8_t* row, GlyphSpan span, Paint paint,
                            std::int32_t pageY);
   // The first byte of pixel (x, y); nullptr unless the page holds the pixel
   // and all the bytes its format writes lie inside `pixels`.

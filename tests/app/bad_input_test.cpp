@@ -16,6 +16,7 @@
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {
@@ -583,6 +584,56 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
          s.options.unprivileged = true;
        },
        [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1, Fixed(SaveFailed("out/font_00.png"))},
+  });
+}
+
+// A binary BMFont file holds at most 256 pages, whose file names must all be
+// as long as the first (so fewer than 101 of them), and 16-bit sizes; a text
+// file names its pages between '"' marks after '='. Such a bake stops before
+// any page is written.
+TEST(BadInputTest, BMFontFilesAndPageBackgrounds) {
+  // DejaVu Sans at 16 pixels maps all of these: 94 + 431 characters.
+  std::string latin;
+  for (std::uint32_t code = 0xA1; code <= 0x24F; ++code) latin += EncodeUtf8(code);
+  auto bmfontCase = [latin](const char* name, const std::string& extra, int exitStatus,
+                            const std::string& error) -> BadInputCase {
+    return {name,
+            [latin, extra](Scene& s) {
+              s.Write("latin.txt", latin);
+              s.config = Config(kDejaVuSans, extra);
+            },
+            {},
+            exitStatus,
+            Fixed(error)};
+  };
+  const std::string useTextOrXml = "BMFontFormat Text or XML.\n";
+  RunCases({
+      bmfontCase("BMFontFormat in lower case", "BMFontFormat = binary\n", 1,
+                 "Error: 'BMFontFormat' cannot be 'binary': use one of None, Text, XML, Binary.\n"),
+      bmfontCase("PageBackground grey", "PageBackground = Grey\n", 1,
+                 "Error: 'PageBackground' cannot be 'Grey': use one of Black, White.\n"),
+      // One glyph a page.
+      bmfontCase("binary, over 256 pages",
+                 "TextFiles = latin.txt\nPalletWidth = 24\nPalletHeight = 24\nBMFontFormat = Binary\n", 1,
+                 "Error: A binary BMFont file holds at most 256 pages, and this bake needs 326: choose larger pages, "
+                 "or " +
+                     useTextOrXml + kConvertFailed),
+      bmfontCase("binary, page 100",
+                 "TextFiles = latin.txt\nPalletWidth = 40\nPalletHeight = 24\nBMFontFormat = Binary\n", 1,
+                 "Error: A binary BMFont file needs page file names of one length, and 'font_100.png' is longer than "
+                 "'font_00.png': choose larger pages, so that 100 or fewer are needed, or " +
+                     useTextOrXml + kConvertFailed),
+      bmfontCase("binary, pages 70000 pixels wide", "PalletWidth = 70000\nPalletHeight = 32\nBMFontFormat = Binary\n",
+                 1,
+                 "Error: A binary BMFont file cannot hold scaleW = 70000: the field holds 0 to 65535. Use " +
+                     useTextOrXml + kConvertFailed),
+      bmfontCase("text, '=' in the page names", "NamePrefix = \"a=b\"\nBMFontFormat = Text\n", 1,
+                 "Error: A BMFont Text file cannot carry the page file name 'a=b_00.png': for BMFont files, NamePrefix "
+                 "must be UTF-8 without control characters, and without '\"' or '=' in the Text form.\n" +
+                     kConvertFailed),
+      // The text form has no page limit.
+      bmfontCase("text, over 256 pages",
+                 "TextFiles = latin.txt\nPalletWidth = 24\nPalletHeight = 24\nBMFontFormat = Text\n", 0, ""),
   });
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/key_warnings.h"
@@ -59,6 +60,8 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   stale.outputJSONMetrics = stale.outputBinaryMetrics = false;
   stale.alignmentSize = 64;
   stale.dependencyFile = "old.d";
+  stale.bmfontFormat = BMFontFormat::Binary;
+  stale.pageBackground = PageBackground::White;
   const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.combined, "");
@@ -84,6 +87,8 @@ TEST(LoadSettings, ReadsEveryKey) {
       "Threads = 7  \n"
       "PngCompression = Fast\n"
       "DependencyFile = \"build/font deps.d\"\n"
+      "BMFontFormat = XML\n"
+      "PageBackground = \"White\"\n"
       "ConfigFormatVersion = whatever\n"
       "UnknownKey = 1\n");
   ASSERT_TRUE(result.ok);
@@ -105,6 +110,23 @@ TEST(LoadSettings, ReadsEveryKey) {
   EXPECT_EQ(s.threads, 7);
   EXPECT_EQ(s.pngCompression, PngCompression::Fast);
   EXPECT_EQ(s.dependencyFile, "build/font deps.d");
+  EXPECT_EQ(s.bmfontFormat, BMFontFormat::XML);
+  EXPECT_EQ(s.pageBackground, PageBackground::White);
+}
+
+TEST(LoadSettings, ReadsEachBMFontFormatAndPageBackground) {
+  const std::pair<const char*, BMFontFormat> formats[] = {{"None", BMFontFormat::None},
+                                                          {"Text", BMFontFormat::Text},
+                                                          {"XML", BMFontFormat::XML},
+                                                          {"Binary", BMFontFormat::Binary}};
+  for (const auto& [name, format] : formats) {
+    const LoadResult result =
+        LoadText(std::string("FontPath = f\nBMFontFormat = ") + name + "\nPageBackground = Black\n");
+    ASSERT_TRUE(result.ok) << name;
+    EXPECT_EQ(result.combined, "") << name;
+    EXPECT_EQ(result.settings.bmfontFormat, format) << name;
+    EXPECT_EQ(result.settings.pageBackground, PageBackground::Black) << name;
+  }
 }
 
 TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {
@@ -224,6 +246,27 @@ const ErrorCase kErrorCases[] = {
     {"compression in lower case", "FontPath = f\nPngCompression = fast\n",
      "Error: 'PngCompression' cannot be 'fast': use one of Default, Fast.\n",
      "Error: 'PngCompression'に'fast'は指定できません．Default, Fastのいずれかを指定してください．\n", false},
+    {"BMFont format in lower case", "FontPath = f\nBMFontFormat = text\n",
+     "Error: 'BMFontFormat' cannot be 'text': use one of None, Text, XML, Binary.\n",
+     "Error: 'BMFontFormat'に'text'は指定できません．None, Text, XML, Binaryのいずれかを指定してください．\n", false},
+    {"BMFont format as a number", "FontPath = f\nBMFontFormat = 1\n",
+     "Error: 'BMFontFormat' cannot be '1': use one of None, Text, XML, Binary.\n",
+     "Error: 'BMFontFormat'に'1'は指定できません．None, Text, XML, Binaryのいずれかを指定してください．\n", false},
+    {"BMFont format empty", "FontPath = f\nBMFontFormat = \"\"\n",
+     "Error: 'BMFontFormat' cannot be '': use one of None, Text, XML, Binary.\n",
+     "Error: 'BMFontFormat'に''は指定できません．None, Text, XML, Binaryのいずれかを指定してください．\n", false},
+    {"page background Grey", "FontPath = f\nPageBackground = Grey\n",
+     "Error: 'PageBackground' cannot be 'Grey': use one of Black, White.\n",
+     "Error: 'PageBackground'に'Grey'は指定できません．Black, Whiteのいずれかを指定してください．\n", false},
+    {"page background in upper case", "FontPath = f\nPageBackground = WHITE\n",
+     "Error: 'PageBackground' cannot be 'WHITE': use one of Black, White.\n",
+     "Error: 'PageBackground'に'WHITE'は指定できません．Black, Whiteのいずれかを指定してください．\n", false},
+    // The word keys are checked after the pixel mode and before the input.
+    {"pixel mode and BMFont format bad", "FontPath = f\nPixelMode = x\nBMFontFormat = y\n",
+     "Error: Unsupported pixel mode: x\n", "Error: 未対応のピクセルモード: x\n", false},
+    {"BMFont format bad and no input", "FontPath = f\nBMFontFormat = y\nAppendAsciiCharacter = No\n",
+     "Error: 'BMFontFormat' cannot be 'y': use one of None, Text, XML, Binary.\n",
+     "Error: 'BMFontFormat'に'y'は指定できません．None, Text, XML, Binaryのいずれかを指定してください．\n", false},
 };
 
 std::string WithPath(std::string text, const std::string& path) {
@@ -341,7 +384,7 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
       "AppendHiragana",  "OutputBinaryMetrics", "AppendAsciiCharacter", "AppendKatakana", "FontSize",
       "PalletWidth",     "PalletHeight",        "AlignmentSize",        "PixelMode",      "ConfigFormatVersion",
       "Threads",         "PngCompression",      "DependencyFile",       "PreviewText",    "FallbackFonts",
-      "CharacterRanges", "MissingCharacters"};
+      "CharacterRanges", "MissingCharacters",   "BMFontFormat",         "PageBackground"};
   EXPECT_EQ(names, expected);
 }
 

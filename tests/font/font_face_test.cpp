@@ -127,6 +127,19 @@ TEST_F(FontFaceTest, LineMetricsAndStyleComeFromTheSizedFace) {
   EXPECT_EQ(face.Lines().height, 28);
 }
 
+// The kerning and the drawing threads read the same bytes the face was
+// opened from.
+TEST_F(FontFaceTest, BytesAreTheWholeFontFileWhileOpen) {
+  FontFace face;
+  EXPECT_EQ(face.Bytes(), nullptr);
+  platform::ScopedConsoleCapture quiet;
+  ASSERT_TRUE(LoadFontFace(kDejaVuSans, 24, face));
+  const std::string file = ReadFileBytes(kDejaVuSans);
+  ASSERT_FALSE(file.empty());
+  ASSERT_NE(face.Bytes(), nullptr);
+  EXPECT_TRUE(std::string(face.Bytes()->begin(), face.Bytes()->end()) == file);
+}
+
 TEST_F(FontFaceTest, LoadingFailsWithOneReadFailedLine) {
   const std::string font = ReadFileBytes(kDejaVuSans);
   fs::create_directory(files_.File("folder.ttf"));

@@ -144,6 +144,36 @@ const CatalogueCase kCatalogueCases[] = {
      {A::Unsigned(2)},
      "Characters no font has: 2; nothing is written (MissingCharacters = Fail).",
      "どのフォントにもない文字が2個あるため，何も出力しません（MissingCharacters = Fail）．"},
+    {MessageId::BMFontTooManyPages,
+     {A::Signed(256), A::Signed(300)},
+     "A binary BMFont file holds at most 256 pages, and this bake needs 300: choose larger pages, or BMFontFormat "
+     "Text or XML.",
+     "バイナリ形式のBMFontファイルに入るページは256枚までですが，この変換には300枚必要です．"
+     "ページを大きくするか，BMFontFormatにTextかXMLを指定してください．"},
+    {MessageId::BMFontPageNameLengths,
+     {A::String("font_100.png"), A::String("font_00.png")},
+     "A binary BMFont file needs page file names of one length, and 'font_100.png' is longer than 'font_00.png': "
+     "choose larger pages, so that 100 or fewer are needed, or BMFontFormat Text or XML.",
+     "バイナリ形式のBMFontファイルではページのファイル名がすべて同じ長さでなければなりませんが，"
+     "'font_100.png'は'font_00.png'より長くなります．ページが100枚以下で収まる大きさにするか，"
+     "BMFontFormatにTextかXMLを指定してください．"},
+    {MessageId::BMFontValueOutOfRange,
+     {A::String("scaleW"), A::Signed(70000), A::Signed(0), A::Signed(65535)},
+     "A binary BMFont file cannot hold scaleW = 70000: the field holds 0 to 65535. Use BMFontFormat Text or XML.",
+     "バイナリ形式のBMFontファイルにはscaleW = 70000を格納できません（0から65535まで）．"
+     "BMFontFormatにTextかXMLを指定してください．"},
+    {MessageId::BMFontPageNameUnfit,
+     {A::String("Text"), A::String("a\"b_00.png")},
+     "A BMFont Text file cannot carry the page file name 'a\"b_00.png': for BMFont files, NamePrefix must be UTF-8 "
+     "without control characters, and without '\"' or '=' in the Text form.",
+     "BMFontのText形式のファイルにはページのファイル名'a\"b_00.png'を書き込めません．"
+     "BMFontファイルを出力するときは，NamePrefixを制御文字を含まないUTF-8とし，"
+     "Text形式では'\"'と'='も使わないでください．"},
+    {MessageId::KerningIncomplete,
+     {},
+     "The font kerns too many pairs of these characters: pairs beginning with the characters of the highest codes "
+     "are left out of the kerning.",
+     "カーニングする文字の組が多すぎるため，コードの大きい文字から始まる組をカーニングから除きました．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {

@@ -11,7 +11,8 @@ namespace zep::testing {
 inline auto FieldsOf(const ConvertSettings& s) {
   return std::tie(s.fontPath, s.textFiles, s.fontSize, s.palletWidth, s.palletHeight, s.pixelMode, s.outputBasePath,
                   s.appendAsciiCharacter, s.appendHiragana, s.appendKatakana, s.outputJSONMetrics,
-                  s.outputBinaryMetrics, s.alignmentSize, s.threads, s.pngCompression, s.dependencyFile, s.previewText);
+                  s.outputBinaryMetrics, s.alignmentSize, s.threads, s.pngCompression, s.dependencyFile, s.previewText,
+                  s.bmfontFormat, s.pageBackground);
 }
 
 // The defaults, with `fontPath` as given.

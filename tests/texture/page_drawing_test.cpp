@@ -59,7 +59,9 @@ Drawn Draw(const std::vector<std::vector<CellToDraw>>& pages, unsigned workers, 
         pages, SmallPages(), workers, renderers,
         [&directory](std::uint32_t page) { return directory.File("page" + std::to_string(page) + ".png"); }, outputs,
         [&drawn](std::uint32_t done) { drawn.reported.push_back(done); });
-    if (drawn.result.ok) EXPECT_TRUE(outputs.Publish());
+    if (drawn.result.ok) {
+      EXPECT_TRUE(outputs.Publish());
+    }
   }  // an unpublished set leaves nothing
   drawn.files = FilesIn(directory.Path());
   return drawn;

@@ -228,6 +228,24 @@ TEST(TextureImageTest, DrawGlyphMonochromeReadsBitsFromPaddedRows) {
   }
 }
 
+// On a white background a clear bit keeps the page white, in both the
+// row-wise and the pixel-by-pixel drawing.
+TEST(TextureImageTest, DrawGlyphMonochromeClearBitsTakeTheBackground) {
+  std::vector<unsigned char> bytes{0xA0};  // set, clear, set
+  const BitmapView bitmap = MakeBitmap(1, 3, 1, BitmapFormat::Mono, bytes);
+  for (const bool shortBuffer : {false, true}) {
+    TextureImage image = MakeImage(4, 3);
+    image.Fill(4, 3, kTransparentWhite);
+    if (shortBuffer) image.pixels.resize(4 * 4 * 2);  // ends after the glyph's row
+    image.DrawGlyph(bitmap, 1, 1, GlyphInk::Mono, kTransparentWhite);
+    const Rgba clear = ChannelsOf(kTransparentWhite);
+    EXPECT_EQ(PixelOf(image, 0, 1), clear) << shortBuffer;
+    EXPECT_EQ(PixelOf(image, 1, 1), kWhitePixel) << shortBuffer;
+    EXPECT_EQ(PixelOf(image, 2, 1), clear) << shortBuffer;
+    EXPECT_EQ(PixelOf(image, 3, 1), kWhitePixel) << shortBuffer;
+  }
+}
+
 TEST(TextureImageTest, DrawGlyphScalesPackedGrayLevels) {
   struct Case {
     BitmapFormat format;

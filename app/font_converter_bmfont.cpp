@@ -1,0 +1,149 @@
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/font_converter.h"
+#include "messages/message_catalogue.h"
+#include "metrics/bmfont_writer.h"
+#include "texture/png_writer.h"
+
+namespace zep {
+namespace {
+
+// Only asked once a format other than None is chosen.
+BMFontForm FormOf(BMFontFormat format) {
+  switch (format) {
+    case BMFontFormat::XML:
+      return BMFontForm::XML;
+    case BMFontFormat::Binary:
+      return BMFontForm::Binary;
+    default:
+      return BMFontForm::Text;
+  }
+}
+
+// The form as the BMFontFormat key spells it.
+const char* FormName(BMFontForm form) {
+  switch (form) {
+    case BMFontForm::Text:
+      return "Text";
+    case BMFontForm::XML:
+      return "XML";
+    case BMFontForm::Binary:
+      return "Binary";
+  }
+  return "";
+}
+
+// The descriptor lies beside its pages, so it names them without the
+// directories the base path may hold.
+std::vector<std::string> PageFileNames(const std::string& basePath, std::uint32_t pageCount) {
+  const std::size_t slash = basePath.rfind('/');
+  const std::string stem = slash == std::string::npos ? basePath : basePath.substr(slash + 1);
+  std::vector<std::string> names;
+  for (std::uint32_t page = 0; page < pageCount; ++page) names.push_back(PageFileName(stem, page));
+  return names;
+}
+
+// A font whose size metrics go below zero gets 0 rather than a wrapped value.
+std::uint32_t NotBelowZero(std::int32_t value) { return static_cast<std::uint32_t>(std::max(value, 0)); }
+
+BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::uint32_t pageCount) {
+  const LineMetrics lines = face.Lines();
+  BMFontInfo info;
+  info.faceName = face.FamilyName();
+  info.fontSize = settings.fontSize;
+  info.bold = face.IsBold();
+  info.italic = face.IsItalic();
+  info.smooth = settings.pixelMode == PixelMode::GrayScale;
+  info.lineHeight = NotBelowZero(lines.height);
+  info.base = NotBelowZero(lines.ascender);
+  info.pageWidth = NotBelowZero(settings.palletWidth);
+  info.pageHeight = NotBelowZero(settings.palletHeight);
+  info.pageFiles = PageFileNames(settings.outputBasePath, pageCount);
+  return info;
+}
+
+// The field as the text form writes it, which reads the same in either language.
+std::string FieldName(const BMFontProblem& problem) {
+  const std::string character = "char id=" + std::to_string(problem.code) + " ";
+  switch (problem.limit) {
+    case BMFontLimit::FontSize:
+      return "size";
+    case BMFontLimit::LineHeight:
+      return "lineHeight";
+    case BMFontLimit::Base:
+      return "base";
+    case BMFontLimit::PageWidth:
+      return "scaleW";
+    case BMFontLimit::PageHeight:
+      return "scaleH";
+    case BMFontLimit::CharacterX:
+      return character + "x";
+    case BMFontLimit::CharacterY:
+      return character + "y";
+    case BMFontLimit::CharacterWidth:
+      return character + "width";
+    case BMFontLimit::CharacterHeight:
+      return character + "height";
+    case BMFontLimit::CharacterXOffset:
+      return character + "xoffset";
+    case BMFontLimit::CharacterYOffset:
+      return character + "yoffset";
+    case BMFontLimit::CharacterXAdvance:
+      return character + "xadvance";
+    case BMFontLimit::CharacterPage:
+      return character + "page";
+    case BMFontLimit::KerningAmount:
+      return "kerning first=" + std::to_string(problem.code) + " second=" + std::to_string(problem.secondCode) +
+             " amount";
+    default:
+      return "block size";
+  }
+}
+
+void ReportProblem(const BMFontProblem& problem, BMFontForm form, const BMFontInfo& info) {
+  using A = FormatArgument;
+  switch (problem.limit) {
+    case BMFontLimit::None:
+      return;
+    case BMFontLimit::PageCount:
+      PrintError(MessageId::BMFontTooManyPages, {A::Signed(problem.highest), A::Signed(problem.value)});
+      return;
+    case BMFontLimit::PageNameLength:
+      PrintError(MessageId::BMFontPageNameLengths,
+                 {A::String(info.pageFiles[problem.page]), A::String(info.pageFiles.front())});
+      return;
+    case BMFontLimit::PageNameCharacter:
+    case BMFontLimit::PageNameEncoding:
+      PrintError(MessageId::BMFontPageNameUnfit, {A::String(FormName(form)), A::String(info.pageFiles[problem.page])});
+      return;
+    default:
+      PrintError(MessageId::BMFontValueOutOfRange, {A::String(FieldName(problem)), A::Signed(problem.value),
+                                                    A::Signed(problem.lowest), A::Signed(problem.highest)});
+  }
+}
+
+}  // namespace
+
+// A file that cannot be written prints nothing here, as with the other
+// metrics files.
+bool FontConverter::WriteBMFont() {
+  const BMFontInfo info = InfoOf(settings_, face_, texturePageCount_);
+  return WriteBMFontFile(outputs_, BMFontFileName(settings_.outputBasePath), FormOf(settings_.bmfontFormat),
+                         characterTable_, Kerning(), info);
+}
+
+// Whether the chosen form can hold the bake of `pageCount` pages, once its
+// cells are placed; false after the message naming the limit.
+bool FontConverter::BMFontHolds(std::uint32_t pageCount) {
+  if (settings_.bmfontFormat == BMFontFormat::None) return true;
+  const BMFontInfo info = InfoOf(settings_, face_, pageCount);
+  const BMFontForm form = FormOf(settings_.bmfontFormat);
+  const BMFontProblem problem = CheckBMFont(form, characterTable_, Kerning(), info);
+  ReportProblem(problem, form, info);
+  return problem.limit == BMFontLimit::None;
+}
+
+}  // namespace zep

@@ -1,0 +1,341 @@
+// BMFont files and page backgrounds of whole conversions through the real
+// executable. Each descriptor is read back by a reader apart from the writer
+// and held against the JSON metrics of the same bake, FreeType's size metrics
+// and FreeType's reading of the font's legacy kerning table; pages are
+// decoded with libpng.
+
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+#include FT_FREETYPE_H
+
+#include "font/freetype_handles.h"
+#include "tests/support/bmfont_readers.h"
+#include "tests/support/png_file.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_directory.h"
+#include "tests/support/test_fonts.h"
+#include "text/unicode_reader.h"
+
+namespace zep {
+namespace {
+
+using testing::BMFontChar;
+using testing::BMFontDocument;
+using testing::BMFontKerning;
+using testing::DecodedPng;
+using testing::DecodePngAsRgba;
+using testing::Describe;
+using testing::FilesIn;
+using testing::kDejaVuSans;
+using testing::kIpaGothic;
+using testing::ReadFileBytes;
+using testing::RunTool;
+using testing::TempDirectory;
+using testing::ToolRun;
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// Converts `settings` with "test.config" in `directory`; expects status 0.
+ToolRun Convert(const TempDirectory& directory, const Settings& settings) {
+  std::string config;
+  for (const auto& [key, value] : settings) config += key + " = " + value + "\n";
+  directory.Write("test.config", config);
+  const ToolRun run = RunTool({"test.config"}, {{"LANG", "en_US.UTF-8"}}, directory.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.error;
+  return run;
+}
+
+Settings With(Settings settings, const Settings& more) {
+  settings.insert(settings.end(), more.begin(), more.end());
+  return settings;
+}
+
+std::string Utf8Range(std::uint32_t first, std::uint32_t last) {
+  std::string text;
+  for (std::uint32_t code = first; code <= last; ++code) text += EncodeUtf8(code);
+  return text;
+}
+
+Json::Value ParseJson(const std::string& text) {
+  Json::Value root;
+  std::string errors;
+  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
+  return root;
+}
+
+// ---------------------------------------------------------------------------
+// What FreeType says of the font, apart from the tool
+
+class FreeTypeReference {
+ public:
+  FreeTypeReference(const std::string& path, FT_UInt pixelSize) : pixelSize_(pixelSize) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return;
+    library_.reset(library);
+    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return;
+    face_.reset(face);
+    FT_Set_Pixel_Sizes(face, 0, pixelSize);
+  }
+
+  bool Opened() const { return face_ != nullptr; }
+  std::int64_t LineHeight() const { return face_->size->metrics.height / 64; }
+  std::int64_t Base() const { return face_->size->metrics.ascender / 64; }
+
+  // The legacy kerning table's value for an ordered pair, in whole pixels:
+  // font units scaled to the pixel size, halves away from zero.
+  std::int64_t LegacyKerning(std::uint32_t first, std::uint32_t second) const {
+    FT_Vector units{0, 0};
+    FT_Get_Kerning(face_.get(), FT_Get_Char_Index(face_.get(), first), FT_Get_Char_Index(face_.get(), second),
+                   FT_KERNING_UNSCALED, &units);
+    return std::lround(static_cast<double>(units.x) * pixelSize_ / face_->units_per_EM);
+  }
+
+  // Every non-zero pair of `codes`, by first and then second code.
+  std::vector<BMFontKerning> LegacyKerning(const std::vector<std::uint32_t>& codes) const {
+    std::vector<BMFontKerning> pairs;
+    for (std::uint32_t first : codes) {
+      for (std::uint32_t second : codes) {
+        const std::int64_t amount = LegacyKerning(first, second);
+        if (amount != 0) pairs.push_back({first, second, amount});
+      }
+    }
+    return pairs;
+  }
+
+ private:
+  FreeTypeLibrary library_;
+  FreeTypeFace face_;
+  FT_UInt pixelSize_;
+};
+
+// ---------------------------------------------------------------------------
+// The descriptor a bake should have, from its JSON metrics and FreeType
+
+struct BakeFacts {
+  std::string family;
+  std::int64_t size = 0;
+  bool smooth = true;
+  std::int64_t pageWidth = 0;
+  std::int64_t pageHeight = 0;
+  std::string pagePrefix;  // the NamePrefix without its directories
+};
+
+BMFontDocument ExpectedDocument(const Json::Value& metrics, const FreeTypeReference& font, const BakeFacts& facts) {
+  BMFontDocument d;
+  d.face = facts.family;
+  d.size = facts.size;
+  d.unicode = 1;
+  d.stretchH = 100;
+  d.smooth = facts.smooth ? 1 : 0;
+  d.aa = 1;
+  d.padding = {0, 0, 0, 0};
+  d.spacing = {1, 1};
+  d.lineHeight = font.LineHeight();
+  d.base = font.Base();
+  d.scaleW = facts.pageWidth;
+  d.scaleH = facts.pageHeight;
+  d.pages = metrics["fontMetrics"]["fontInfo"]["texturePageCount"].asInt64();
+  d.redChnl = d.greenChnl = d.blueChnl = 4;
+  for (std::int64_t page = 0; page < d.pages; ++page) {
+    d.pageFiles.push_back(facts.pagePrefix + (page <= 9 ? "_0" : "_") + std::to_string(page) + ".png");
+  }
+  std::vector<std::uint32_t> codes;
+  for (const Json::Value& c : metrics["fontMetrics"]["characterInfo"]) {
+    d.chars.push_back({c["code"].asInt64(), c["textureX"].asInt64(), c["textureY"].asInt64(), c["width"].asInt64(),
+                       c["height"].asInt64(), c["bearingX"].asInt64(), d.base - c["bearingY"].asInt64(),
+                       c["advance"].asInt64(), c["texturePage"].asInt64(), 15});
+    codes.push_back(c["code"].asUInt());
+  }
+  d.kernings = font.LegacyKerning(codes);
+  d.hasKernings = !d.kernings.empty();
+  return d;
+}
+
+bool ReadDescriptor(const std::string& format, const std::string& bytes, BMFontDocument& document, std::string& error) {
+  if (format == "Text") return ReadBMFontText(bytes, document, error);
+  if (format == "XML") return ReadBMFontXml(bytes, document, error);
+  return ReadBMFontBinary(bytes, document, error);
+}
+
+// Every file of a directory and its bytes.
+std::map<std::string, std::string> Contents(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : FilesIn(directory)) files[name] = ReadFileBytes(directory + "/" + name);
+  return files;
+}
+
+// ---------------------------------------------------------------------------
+
+struct FontBake {
+  const char* name;
+  std::string fontPath;
+  BakeFacts facts;
+  Settings settings;  // besides FontPath and the output place
+  std::size_t pairsAtLeast;
+};
+
+// DejaVu Sans kerns Latin-1 in both its legacy table and GPOS, which the tool
+// reads; IPAGothic has no kerning. Small pages give several of them.
+std::vector<FontBake> FontBakes(const TempDirectory& directory) {
+  directory.Write("latin1.txt", Utf8Range(0xA0, 0xFF));
+  return {
+      {"DejaVu Sans",
+       kDejaVuSans,
+       {"DejaVu Sans", 24, true, 160, 128, "dejavu"},
+       {{"FontSize", "24"}, {"PalletWidth", "160"}, {"PalletHeight", "128"}, {"TextFiles", "latin1.txt"}},
+       600},
+      {"IPAGothic",
+       kIpaGothic,
+       {"IPAGothic", 32, false, 256, 256, "ipa"},
+       {{"FontSize", "32"},
+        {"PixelMode", "Monochrome"},
+        {"AppendHiragana", "Yes"},
+        {"AppendKatakana", "Yes"},
+        {"AlignmentSize", "4"}},
+       0},
+  };
+}
+
+// With each format, the .fnt lines up with the JSON metrics, FreeType's line
+// metrics and legacy kerning, and every other output and the console stay as
+// they are without the key.
+TEST(BMFontConversion, EveryFormatLinesUpWithTheJsonMetricsAndFreeType) {
+  TempDirectory directory;
+  for (const FontBake& bake : FontBakes(directory)) {
+    SCOPED_TRACE(bake.name);
+    const FreeTypeReference font(bake.fontPath, static_cast<FT_UInt>(bake.facts.size));
+    ASSERT_TRUE(font.Opened());
+    const std::string prefix = bake.facts.pagePrefix;
+    const Settings common =
+        With({{"FontPath", bake.fontPath}, {"OutputPath", "out"}, {"NamePrefix", "sub/" + prefix}}, bake.settings);
+    const auto emptyOutput = [&directory] {
+      std::filesystem::remove_all(directory.File("out"));
+      std::filesystem::create_directories(directory.File("out/sub"));
+    };
+    emptyOutput();
+    const ToolRun plain = Convert(directory, common);
+    const std::map<std::string, std::string> plainFiles = Contents(directory.File("out/sub"));
+    ASSERT_EQ(plainFiles.count(prefix + ".fnt"), 0u);
+    const Json::Value metrics = ParseJson(plainFiles.at(prefix + "_metrics.json"));
+    const BMFontDocument expected = ExpectedDocument(metrics, font, bake.facts);
+    EXPECT_GT(expected.pages, 1);
+    EXPECT_GE(expected.kernings.size(), bake.pairsAtLeast);
+    EXPECT_EQ(expected.hasKernings, bake.pairsAtLeast > 0);
+
+    for (const std::string format : {"Text", "XML", "Binary"}) {
+      SCOPED_TRACE(format);
+      emptyOutput();
+      const ToolRun run = Convert(directory, With(common, {{"BMFontFormat", format}}));
+      EXPECT_EQ(run.output, plain.output);
+      EXPECT_EQ(run.error, "");
+      std::map<std::string, std::string> files = Contents(directory.File("out/sub"));
+      BMFontDocument document;
+      std::string error;
+      ASSERT_TRUE(ReadDescriptor(format, files[prefix + ".fnt"], document, error)) << error;
+      EXPECT_EQ(Describe(document), Describe(expected));
+      files.erase(prefix + ".fnt");
+      EXPECT_TRUE(files == plainFiles);
+    }
+  }
+}
+
+// Pairs DejaVu Sans is known for, at 24 pixels.
+TEST(BMFontConversion, KnownDejaVuPairsCarryTheirAmounts) {
+  TempDirectory directory;
+  Convert(directory, {{"FontPath", kDejaVuSans}, {"FontSize", "24"}, {"BMFontFormat", "Text"}});
+  BMFontDocument document;
+  std::string error;
+  ASSERT_TRUE(ReadBMFontText(ReadFileBytes(directory.File("font.fnt")), document, error)) << error;
+  std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> amounts;
+  for (const BMFontKerning& pair : document.kernings) amounts[{pair.first, pair.second}] = pair.amount;
+  const auto amount = [&amounts](char first, char second) {
+    const auto found = amounts.find({first, second});
+    return found != amounts.end() ? found->second : 0;
+  };
+  EXPECT_EQ(amount('T', 'o'), -4);
+  EXPECT_EQ(amount('A', 'T'), -2);
+  EXPECT_EQ(amount('o', 'o'), 0);
+}
+
+// A font whose legacy kerning reaches every pair of its 750 characters (each
+// kerns the next by -100 of 1,000 units): more pairs than the kerning
+// measures, so the pairs of the highest first characters are left out, with
+// a warning, and the bake still succeeds.
+TEST(BMFontConversion, KerningBeyondTheLimitIsCutWithAWarning) {
+  constexpr std::uint32_t kFirst = 0x4E00, kCount = 750;
+  TempDirectory directory;
+  directory.Write("chars.txt", Utf8Range(kFirst, kFirst + kCount - 1));
+  const ToolRun run = Convert(directory, {{"FontPath", ZEP_WIDE_KERNING_FONT},
+                                          {"TextFiles", "chars.txt"},
+                                          {"AppendAsciiCharacter", "No"},
+                                          {"FontSize", "10"},
+                                          {"PalletWidth", "512"},
+                                          {"PalletHeight", "512"},
+                                          {"BMFontFormat", "Text"}});
+  EXPECT_EQ(run.error,
+            "Warning: The font kerns too many pairs of these characters: pairs beginning with the characters of the "
+            "highest codes are left out of the kerning.\n");
+  BMFontDocument document;
+  std::string error;
+  ASSERT_TRUE(ReadBMFontText(ReadFileBytes(directory.File("font.fnt")), document, error)) << error;
+  EXPECT_EQ(document.chars.size(), kCount);
+  ASSERT_FALSE(document.kernings.empty());
+  EXPECT_LT(document.kernings.size(), kCount - 1);
+  for (std::size_t i = 0; i < document.kernings.size(); ++i) {
+    const BMFontKerning& pair = document.kernings[i];
+    EXPECT_EQ(pair.first, kFirst + i);
+    EXPECT_EQ(pair.second, kFirst + i + 1);
+    EXPECT_EQ(pair.amount, -1);
+  }
+}
+
+// On a white background every pixel of every page is white, and alpha alone
+// carries the glyphs, as it does on the default black one.
+TEST(PageBackgroundConversion, WhiteChangesOnlyTheColourOfEveryPixel) {
+  for (const char* mode : {"GrayScale", "Monochrome"}) {
+    SCOPED_TRACE(mode);
+    TempDirectory directory;
+    const Settings settings = {{"FontPath", kIpaGothic},  {"FontSize", "24"},     {"PixelMode", mode},
+                               {"AppendHiragana", "Yes"}, {"PalletWidth", "192"}, {"PalletHeight", "160"}};
+    std::filesystem::create_directories(directory.File("black"));
+    std::filesystem::create_directories(directory.File("white"));
+    Convert(directory, With(settings, {{"OutputPath", "black"}}));
+    Convert(directory, With(settings, {{"OutputPath", "white"}, {"PageBackground", "White"}}));
+    EXPECT_EQ(ReadFileBytes(directory.File("white/font_metrics.json")),
+              ReadFileBytes(directory.File("black/font_metrics.json")));
+    const std::set<std::string> pages = FilesIn(directory.File("black"));
+    EXPECT_EQ(FilesIn(directory.File("white")), pages);
+    std::size_t inked = 0;
+    for (const std::string& name : pages) {
+      if (name.find(".png") == std::string::npos) continue;
+      const DecodedPng black = DecodePngAsRgba(directory.File("black/" + name));
+      const DecodedPng white = DecodePngAsRgba(directory.File("white/" + name));
+      ASSERT_TRUE(black.ok && white.ok) << name;
+      ASSERT_EQ(white.pixels.size(), black.pixels.size()) << name;
+      std::size_t differing = 0;
+      for (std::size_t at = 0; at < white.pixels.size(); at += 4) {
+        const bool whiteColour = white.pixels[at] == 255 && white.pixels[at + 1] == 255 && white.pixels[at + 2] == 255;
+        differing += whiteColour && white.pixels[at + 3] == black.pixels[at + 3] ? 0 : 1;
+        inked += white.pixels[at + 3] != 0;
+      }
+      EXPECT_EQ(differing, 0u) << name;
+    }
+    EXPECT_GT(inked, 1000u);
+  }
+}
+
+}  // namespace
+}  // namespace zep
