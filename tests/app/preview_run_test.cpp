@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Latin and kana from a font without kerning.
         PreviewCase{
             "IPAGothic", testing::kIpaGothic, 24, {U"\u3053\u3093\u306B\u3061\u306F", U"", U"Hello, AV!"}, "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace zep
