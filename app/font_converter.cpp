@@ -1,16 +1,21 @@
 #include "app/font_converter.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "app/dependency_file.h"
+#include "app/worker_fonts.h"
 #include "font/font_loading.h"
 #include "font/font_locator.h"
 #include "glyphs/character_collection.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/kerning.h"
 #include "messages/message_catalogue.h"
+#include "platform/parallel.h"
 #include "text/unicode_reader.h"
 
 namespace zep {
@@ -22,6 +27,17 @@ struct GlyphOutcome {
   bool inkMeasured = false;             // some glyph has pixels
 };
 
+// Measures `code` with the first of `rasterizers` whose font maps it, which
+// `font` then gives (or the number of fonts when none does).
+GlyphLoad MeasureInFirstFont(std::vector<GlyphRasterizer>& rasterizers, std::uint32_t code, GlyphMetrics& metrics,
+                             std::size_t& font) {
+  for (font = 0; font < rasterizers.size(); ++font) {
+    const GlyphLoad load = rasterizers[font].Measure(code, metrics);
+    if (load != GlyphLoad::Undefined) return load;
+  }
+  return GlyphLoad::Undefined;
+}
+
 // Measures with the first of `rasterizers` (the main font's, then the
 // fallbacks') whose font maps the character, noting the outcome and, in
 // `fallbackOf`, which fallback gave it. A glyph that fails is left out of the
@@ -29,14 +45,44 @@ struct GlyphOutcome {
 MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome& outcome,
                          std::map<std::uint32_t, std::size_t>& fallbackOf) {
   return [&rasterizers, &outcome, &fallbackOf](std::uint32_t code, GlyphMetrics& metrics) {
-    GlyphLoad load = GlyphLoad::Undefined;
     std::size_t font = 0;
-    while (load == GlyphLoad::Undefined && font < rasterizers.size()) load = rasterizers[font++].Measure(code, metrics);
+    const GlyphLoad load = MeasureInFirstFont(rasterizers, code, metrics, font);
     if (load == GlyphLoad::Failed) outcome.failedCodes.insert(code);
     if (load == GlyphLoad::Rendered && metrics.width > 0 && metrics.height > 0) outcome.inkMeasured = true;
-    if (load == GlyphLoad::Rendered && font > 1) fallbackOf[code] = font - 2;
+    if (load == GlyphLoad::Rendered && font > 0) fallbackOf[code] = font - 1;
     return load;
   };
+}
+
+// Measures the glyphs of `codes` on `workers` threads at once, each with the
+// fonts `fontsFor` gives it, into `rasterizers` (worker 0's), so that the
+// collection, which reads its sources in order on one thread and prints as
+// it goes, finds them measured. A glyph measures the same on any face of the
+// same font bytes, size, mode and page, so the collection's outcome and
+// messages stay as they are without this.
+void MeasureAhead(const std::vector<std::uint32_t>& codes, unsigned workers,
+                  const std::function<std::shared_ptr<WorkerFonts>(unsigned worker)>& fontsFor,
+                  std::vector<GlyphRasterizer>& rasterizers) {
+  constexpr std::size_t kBatch = 64;  // codes a worker takes at a time
+  std::atomic<std::size_t> next{0};
+  std::vector<std::shared_ptr<WorkerFonts>> others(workers);
+  platform::RunInParallel(workers, [&](unsigned worker) {
+    if (worker > 0) others[worker] = fontsFor(worker);
+    std::vector<GlyphRasterizer>& own = worker == 0 ? rasterizers : others[worker]->rasterizers;
+    GlyphMetrics metrics;
+    std::size_t font = 0;
+    for (std::size_t first = next.fetch_add(kBatch); first < codes.size(); first = next.fetch_add(kBatch)) {
+      for (std::size_t i = first; i < std::min(first + kBatch, codes.size()); ++i) {
+        MeasureInFirstFont(own, codes[i], metrics, font);
+      }
+    }
+  });
+  for (const std::shared_ptr<WorkerFonts>& fonts : others) {
+    if (fonts == nullptr) continue;
+    for (std::size_t font = 0; font < rasterizers.size(); ++font) {
+      rasterizers[font].TakeMeasurements(std::move(fonts->rasterizers[font]));
+    }
+  }
 }
 
 // Damaged glyphs are left out with a warning each, once per character. When
@@ -135,9 +181,13 @@ bool FontConverter::Convert() {
 }
 
 bool FontConverter::CollectCharacters() {
-  std::vector<GlyphRasterizer> rasterizers{GlyphRasterizer(face_, settings_.pixelMode, PageLimitOf(settings_))};
-  for (const FontFace& fallback : fallbacks_)
-    rasterizers.emplace_back(fallback, settings_.pixelMode, PageLimitOf(settings_));
+  auto fontsFor = [this](unsigned worker) {
+    return FontsForWorker(face_, fallbacks_, worker, settings_, PageLimitOf(settings_));
+  };
+  const std::shared_ptr<WorkerFonts> fonts = fontsFor(0);
+  std::vector<GlyphRasterizer>& rasterizers = fonts->rasterizers;
+  const unsigned workers = WorkerCount(settings_);
+  if (workers > 1) MeasureAhead(CodesToLookUp(settings_), workers, fontsFor, rasterizers);
   GlyphOutcome outcome;
   if (!zep::CollectCharacters(settings_, MeasureWith(rasterizers, outcome, fallbackOf_), characterTable_,
                               sortedCharacters_, maxHeight_)) {

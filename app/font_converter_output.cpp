@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/font_converter.h"
+#include "app/worker_fonts.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "messages/message_catalogue.h"
 #include "metrics/binary_metrics.h"
@@ -59,37 +60,12 @@ PageStyle PageStyleOf(const ConvertSettings& settings) {
   return style;
 }
 
-unsigned WorkerCount(const ConvertSettings& settings) {
-  return settings.threads > 0 ? static_cast<unsigned>(settings.threads) : platform::UsableProcessorCount();
-}
-
-// The faces one worker renders with, each with its rasterizer: the main
-// font's first, then the fallbacks'.
-struct WorkerFonts {
-  std::vector<std::shared_ptr<const FontFace>> faces;
-  std::vector<GlyphRasterizer> rasterizers;
-};
-
-// Worker 0 renders with the converter's own faces, which nothing else uses
-// while the pages are drawn; every other worker opens faces of its own over
-// the same font bytes, since a FreeType face serves one thread at a time.
-std::shared_ptr<const FontFace> FaceForWorker(const FontFace& face, unsigned worker, std::int32_t pixelSize) {
-  if (worker == 0) return std::shared_ptr<const FontFace>(&face, [](const FontFace*) {});
-  auto opened = std::make_shared<FontFace>();
-  opened->Open(face.Bytes(), pixelSize);
-  return opened;
-}
-
 // Each character is rendered with the font that gave it: a fallback's when
 // `fallbackOf` names one, else the main font's.
 MakeRenderer RenderersOver(const FontFace& face, const std::vector<FontFace>& fallbacks,
                            const std::map<std::uint32_t, std::size_t>& fallbackOf, const ConvertSettings& settings) {
   return [&face, &fallbacks, &fallbackOf, &settings](unsigned worker) -> RenderGlyph {
-    auto fonts = std::make_shared<WorkerFonts>();
-    fonts->faces.push_back(FaceForWorker(face, worker, settings.fontSize));
-    for (const FontFace& fallback : fallbacks)
-      fonts->faces.push_back(FaceForWorker(fallback, worker, settings.fontSize));
-    for (const auto& opened : fonts->faces) fonts->rasterizers.emplace_back(*opened, settings.pixelMode);
+    std::shared_ptr<WorkerFonts> fonts = FontsForWorker(face, fallbacks, worker, settings);
     return [fonts, &fallbackOf](std::uint32_t code, BitmapView& bitmap) {
       const auto fallback = fallbackOf.find(code);
       const std::size_t font = fallback == fallbackOf.end() ? 0 : fallback->second + 1;

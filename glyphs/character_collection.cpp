@@ -85,14 +85,33 @@ bool AddTextFile(const std::string& entry, std::uint32_t alignmentSize, const Me
   return true;
 }
 
-// Every code point of the ranges, as a built-in set's characters are added.
-void AddRanges(const std::vector<CodeRange>& ranges, std::uint32_t alignmentSize, const MeasureGlyph& measure,
-               CharacterTable& table) {
+// The code points a lookup may be asked for, each one bit: the set of a long
+// text costs no more than that of a short one.
+using CodeSet = std::vector<bool>;
+constexpr std::uint32_t kCodeSpace = 0x110000;
+
+// Notes the codes of a source from U+0020 up, to its end, a U+0000 or an
+// invalid sequence.
+void NoteCodes(UnicodeReader& reader, CodeSet& codes) {
+  for (;;) {
+    const std::uint32_t value = reader.NextCodePoint();
+    if (value == 0 || (value & InvalidCodeFlag) != 0) return;
+    if (value >= 0x20 && value < kCodeSpace) codes[value] = true;
+  }
+}
+
+// Each code point of the ranges from U+0020 up, once however often the
+// ranges overlap (so a long list of wide ranges costs no more than one), in
+// ascending order, surrogates (which are no characters) left out.
+template <typename Visit>
+void ForEachCodeOf(std::vector<CodeRange> ranges, const Visit& visit) {
+  std::sort(ranges.begin(), ranges.end(), [](const CodeRange& a, const CodeRange& b) { return a.first < b.first; });
+  std::uint64_t next = 0x20;  // the first code not yet visited
   for (const CodeRange& range : ranges) {
-    for (std::uint64_t code = std::max<std::uint32_t>(range.first, 0x20); code <= range.last; ++code) {
-      if (code >= 0xD800 && code <= 0xDFFF) continue;  // surrogates are no characters
-      AddCharacter(static_cast<std::uint32_t>(code), 0, kBuiltInSet, alignmentSize, measure, table);
+    for (std::uint64_t code = std::max<std::uint64_t>(range.first, next); code <= range.last; ++code) {
+      if (code < 0xD800 || code > 0xDFFF) visit(static_cast<std::uint32_t>(code));
     }
+    next = std::max<std::uint64_t>(next, std::uint64_t{range.last} + 1);
   }
 }
 
@@ -178,7 +197,9 @@ bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& meas
     reader.AttachUtf8(set.data(), set.size());
     AddCharacters(reader, kBuiltInSet, alignmentSize, measure, table);
   }
-  AddRanges(settings.characterRanges, alignmentSize, measure, table);
+  // Range characters are added as a built-in set's are.
+  ForEachCodeOf(settings.characterRanges,
+                [&](std::uint32_t code) { AddCharacter(code, 0, kBuiltInSet, alignmentSize, measure, table); });
   MissingCharacterLog missing(settings.missingCharacters);
   for (const std::string& entry : SplitTextFiles(settings.textFiles)) {
     if (!AddTextFile(entry, alignmentSize, measure, missing, table)) return false;
@@ -190,6 +211,25 @@ bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& meas
   // The last record is the tallest; an empty collection has no glyph height.
   maxHeight = sortedCharacters.empty() ? 0 : sortedCharacters.back().height;
   return true;
+}
+
+std::vector<std::uint32_t> CodesToLookUp(const ConvertSettings& settings) {
+  CodeSet seen(kCodeSpace, false);
+  for (const std::string_view set : ChosenBuiltInSets(settings)) {
+    UnicodeReader reader;
+    reader.AttachUtf8(set.data(), set.size());
+    NoteCodes(reader, seen);
+  }
+  ForEachCodeOf(settings.characterRanges, [&seen](std::uint32_t code) { seen[code] = true; });
+  for (const std::string& entry : SplitTextFiles(settings.textFiles)) {
+    UnicodeReader reader;
+    if (reader.ReadFile(TextFilePath(entry))) NoteCodes(reader, seen);
+  }
+  std::vector<std::uint32_t> codes;
+  for (std::uint32_t code = 0; code < kCodeSpace; ++code) {
+    if (seen[code]) codes.push_back(code);
+  }
+  return codes;
 }
 
 }  // namespace zep

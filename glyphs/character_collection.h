@@ -86,4 +86,11 @@ void SortForPacking(std::vector<CharacterInfo>& characters);
 bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& measure, CharacterTable& table,
                        std::vector<CharacterInfo>& sortedCharacters, std::uint32_t& maxHeight);
 
+// Every code CollectCharacters may ask `measure` about for these settings,
+// each once, in ascending order, read without a message: a text file that
+// cannot be read adds nothing, one with an invalid sequence what comes before
+// it. Lets the glyphs be measured ahead, on several threads, while the
+// collection itself still reads every source in order.
+std::vector<std::uint32_t> CodesToLookUp(const ConvertSettings& settings);
+
 }  // namespace zep

@@ -83,6 +83,8 @@ GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
   return known->second.load;
 }
 
+void GlyphRasterizer::TakeMeasurements(GlyphRasterizer&& other) { measured_.merge(other.measured_); }
+
 GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex) const {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
   Measured result;

@@ -32,6 +32,10 @@ class GlyphRasterizer {
   // preset size shows it cannot fit the page is never rendered here: that
   // size is what it reports (and what a render would give, where one works).
   GlyphLoad Measure(std::uint32_t code, GlyphMetrics& metrics);
+  // Takes what `other`, a rasterizer of the same font at the same size, mode
+  // and page (over a face of its own, on another thread), has measured, so
+  // that Measure finds those glyphs measured.
+  void TakeMeasurements(GlyphRasterizer&& other);
   // Loads and renders `code` again into `bitmap`, whose bytes live in the
   // face's glyph slot until the next load. False when FreeType fails.
   bool Render(std::uint32_t code, BitmapView& bitmap);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the code that works on several threads under ThreadSanitizer: the page
-# drawing and output set tests, and the end-to-end runs with several threads.
+# drawing, thread pool and output set tests, and the end-to-end runs with
+# several threads (glyphs measured ahead and pages drawn on each).
 # Needs clang-14 (scripts/install-deps.sh installs it).
 set -eu
 cd "$(dirname "$0")/.."

@@ -663,6 +663,70 @@ TEST(Conversion, AFallbackFontGivesWhatTheMainFontLacks) {
   }
 }
 
+// Every code point of the ranges that a font maps is baked, the ends of each
+// range included, uncounted; surrogates are passed over and codes no font
+// maps are left out without a warning.
+TEST(Conversion, CharacterRangesBakeWhatTheFontsMap) {
+  TempDirectory directory;
+  ConvertCleanly(directory,
+                 {{"FontPath", Quoted(kDejaVuSans)},
+                  {"FallbackFonts", Quoted(kIpaGothic)},
+                  {"CharacterRanges", "U+0041-U+0043,u+3041 , U+D7F0 - U+E002, U+10FFFF"},
+                  {"AppendAsciiCharacter", "No"},
+                  {"FontSize", "20"}},
+                 kDejaVuSans + ":\n" + kDejaVuReport + " fallback: " + kIpaGothic + " (IPAGothic)\n");
+  const GlyphSource dejaVu(kDejaVuSans, 20, FT_RENDER_MODE_NORMAL);
+  const GlyphSource ipa(kIpaGothic, 20, FT_RENDER_MODE_NORMAL);
+  auto fontOf = [&](std::uint32_t code) -> const GlyphSource& { return dejaVu.Has(code) ? dejaVu : ipa; };
+  std::set<std::uint32_t> expected = {'A', 'B', 'C', 0x3041};
+  for (std::uint32_t code = 0xD7F0; code <= 0xE002; ++code) {
+    if (dejaVu.Has(code) || ipa.Has(code)) expected.insert(code);
+  }
+  const std::vector<CharacterInfo> records =
+      RecordsFromJson(ParseJson(ReadFileBytes(directory.File("font_metrics.json"))));
+  std::set<std::uint32_t> baked;
+  for (const CharacterInfo& record : records) {
+    baked.insert(record.code);
+    EXPECT_EQ(record.useCount, 0u) << std::hex << record.code;
+  }
+  EXPECT_EQ(baked, expected);
+  ExpectMeasuredByFreeType(fontOf, records, 2);
+}
+
+// With MissingCharacters = Once or Fail each missing character is reported
+// once, in the order of first occurrence, with where it first occurs and how
+// often; Fail then writes nothing. Japanese messages, English prefixes.
+TEST(Conversion, MissingCharactersReportedOnceInJapanese) {
+  const std::string warnings =
+      "Warning: 未定義の文字を検出しました: U+3042(あ)，最初は'text.txt'の2行目，全部で3回\n"
+      "Warning: 未定義の文字を検出しました: U+3044(い)，最初は'text.txt'の3行目，全部で1回\n";
+  struct Case {
+    const char* mode;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"Once", 0, warnings},
+      {"Fail", 1,
+       warnings + "Error: どのフォントにもない文字が2個あるため，何も出力しません（MissingCharacters = Fail）．\n"
+                  "Error: コンバートに失敗しました．\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempDirectory directory;
+    directory.Write("text.txt", "a\nbあ\nあいあ");
+    WriteConfig(directory, {{"FontPath", Quoted(kDejaVuSans)},
+                            {"TextFiles", "text.txt"},
+                            {"MissingCharacters", c.mode},
+                            {"OutputPath", "out"}});
+    fs::create_directory(directory.File("out"));
+    const ToolRun run = RunTool({"test.config"}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.error, c.error);
+    EXPECT_EQ(FilesIn(directory.File("out")).empty(), c.status != 0);
+  }
+}
+
 // A bake with fewer pages than the one before it removes the earlier pages
 // past its own, so the folder holds exactly one bake; names as long as the
 // system allows work.

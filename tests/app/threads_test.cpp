@@ -26,7 +26,8 @@ using testing::ToolRun;
 
 // Kana and a few hundred kanji of IPAGothic on pages small enough to need
 // a dozen of them.
-std::string WriteBake(const TempDirectory& directory, const std::string& extra) {
+std::string WriteBake(const TempDirectory& directory, const std::string& extra,
+                      const std::string& textFiles = "!kanji.txt") {
   std::string text;
   for (std::uint32_t code = 0x4E00; code < 0x4F00; ++code) {
     text += static_cast<char>(0xE0 | (code >> 12));
@@ -36,7 +37,8 @@ std::string WriteBake(const TempDirectory& directory, const std::string& extra) 
   directory.Write("kanji.txt", text);
   fs::create_directories(directory.File("out"));
   return directory.Write("run.config", "FontPath = " + testing::kIpaGothic +
-                                           "\nOutputPath = out\nTextFiles = !kanji.txt\nAppendHiragana = Yes\n"
+                                           "\nOutputPath = out\nTextFiles = " + textFiles +
+                                           "\nAppendHiragana = Yes\n"
                                            "FontSize = 24\nPalletWidth = 128\nPalletHeight = 128\n" +
                                            extra);
 }
@@ -49,6 +51,8 @@ std::map<std::string, std::string> Outputs(const TempDirectory& directory) {
   return files;
 }
 
+// Glyphs are measured ahead on every thread and drawn on every thread, from
+// the main font or the fallback, with warnings for characters neither has.
 TEST(Threads, AnyNumberGivesTheSameFilesAndMessages) {
   for (const char* language : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
     SCOPED_TRACE(language);
@@ -57,12 +61,18 @@ TEST(Threads, AnyNumberGivesTheSameFilesAndMessages) {
     for (const char* threads : {"1", "2", "7", "0"}) {
       SCOPED_TRACE(threads);
       TempDirectory directory;
-      WriteBake(directory, std::string("Threads = ") + threads + "\n");
+      // Latin letters with hooks and strokes IPAGothic lacks, and a private
+      // character of plane 16 that no font has, twice.
+      directory.Write("more.txt", "\xC6\x80\xC7\x85\xC8\xB4\xF4\x8F\xBF\xBD\n\xF4\x8F\xBF\xBD");
+      WriteBake(directory, "FallbackFonts = " + testing::kDejaVuSans + "\nThreads = " + threads + "\n",
+                "!kanji.txt:more.txt");
       const ToolRun run = RunTool({"run.config"}, {{"LANG", language}}, directory.Path());
       ASSERT_EQ(run.exitStatus, 0) << run.error;
       const std::map<std::string, std::string> outputs = Outputs(directory);
       if (first.empty()) {
         ASSERT_GT(outputs.size(), 8u);  // pages enough for each thread to take several
+        EXPECT_NE(run.output.find(" fallback: "), std::string::npos);
+        EXPECT_NE(run.error.find("U+10FFFD"), std::string::npos);
         first = outputs;
         firstRun = run;
         continue;

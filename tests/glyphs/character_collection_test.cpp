@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -395,6 +396,52 @@ TEST_F(CollectCharactersTest, NothingCollectedGivesMaxHeightZero) {
     EXPECT_TRUE(sorted_.empty());
     EXPECT_EQ(maxHeight_, 0u);
   }
+}
+
+// Each code of the ranges is looked up once, however the ranges overlap or
+// are ordered: a short list of wide ranges stays one pass over the code
+// space. Codes below U+0020 and surrogates are never looked up.
+TEST_F(CollectCharactersTest, RangesLookUpEachCodeOnce) {
+  settings_.characterRanges = {{0x3000, 0x3002}, {0x10, 0x22}, {0x3001, 0x3001}, {0x21, 0x21}, {0xD7FF, 0xE000}};
+  for (int copy = 0; copy < 1000; ++copy) settings_.characterRanges.push_back({0xD7FF, 0xE000});
+  font_.missing = {0x3001};
+  platform::ScopedConsoleCapture console;
+  ASSERT_TRUE(Collect());
+  std::vector<std::uint32_t> loads = font_.loads;
+  std::sort(loads.begin(), loads.end());
+  EXPECT_EQ(loads, (std::vector<std::uint32_t>{0x20, 0x21, 0x22, 0x3000, 0x3001, 0x3002, 0xD7FF, 0xE000}));
+  EXPECT_EQ(UseCounts(table_),
+            (std::map<std::uint32_t, std::uint32_t>{
+                {0x20, 0}, {0x21, 0}, {0x22, 0}, {0x3000, 0}, {0x3002, 0}, {0xD7FF, 0}, {0xE000, 0}}));
+  EXPECT_EQ(console.Error(), "");  // no warning for a range's missing characters
+}
+
+// The codes listed for measuring ahead are exactly those the collection
+// looks up, read from the same sources, also where a file stops at an
+// invalid sequence or a U+0000, and none from a file that cannot be read.
+TEST_F(CollectCharactersTest, CodesToLookUpAreTheCodesTheCollectionLooksUp) {
+  settings_.appendKatakana = true;
+  settings_.characterRanges = {{0x2190, 0x2193}, {0x41, 0x43}};
+  settings_.textFiles = files_.Write("a.txt", "zz\n\xE6\xBC\xA2\t") + ":!" + files_.Write("bad.txt", "qr\xFFst") + ":" +
+                        files_.Write("nul.txt", std::string("m\0n", 3)) + ":" +
+                        files_.Write("utf16.txt", std::string("\xFF\xFE"
+                                                              "D\0",
+                                                              4));
+  font_.missing = {'z', 0x6F22};
+  {
+    platform::ScopedConsoleCapture console;
+    ASSERT_TRUE(Collect());
+  }
+  const std::set<std::uint32_t> lookedUp(font_.loads.begin(), font_.loads.end());
+  const std::vector<std::uint32_t> listed = CodesToLookUp(settings_);
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+  EXPECT_EQ(std::set<std::uint32_t>(listed.begin(), listed.end()), lookedUp);
+  EXPECT_EQ(listed.size(), lookedUp.size());
+  EXPECT_EQ(lookedUp.count('s'), 0u);
+  EXPECT_EQ(lookedUp.count('n'), 0u);
+  // A file the collection cannot read adds nothing to the list.
+  settings_.textFiles += ":" + files_.File("absent.txt");
+  EXPECT_EQ(CodesToLookUp(settings_), listed);
 }
 
 }  // namespace
