@@ -19,9 +19,10 @@
 #include <vector>
 #include FT_FREETYPE_H
 
-#include "font/freetype_handles.h"
 #include "glyphs/character_info.h"
 #include "tests/support/png_file.h"
+#include "tests/support/preview_composer.h"
+#include "tests/support/reference_face.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
@@ -31,6 +32,7 @@ namespace zep {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CharacterFromJson;
 using testing::DecodedPng;
 using testing::DecodePngAsRgba;
 using testing::FilesIn;
@@ -108,27 +110,21 @@ struct Glyph {
 // One font opened at a pixel size, rendered in one mode.
 class GlyphSource {
  public:
-  GlyphSource(const std::string& path, FT_UInt pixelSize, FT_Render_Mode mode) : mode_(mode) {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return;
-    library_.reset(library);
-    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return;
-    face_.reset(face);
-    FT_Set_Pixel_Sizes(face, 0, pixelSize);
-  }
+  GlyphSource(const std::string& path, FT_UInt pixelSize, FT_Render_Mode mode)
+      : font_(testing::OpenReferenceFace(path, pixelSize)), mode_(mode) {}
 
-  bool Opened() const { return face_ != nullptr; }
-  bool Has(std::uint32_t code) const { return face_ && FT_Get_Char_Index(face_.get(), code) != 0; }
+  bool Opened() const { return font_.face != nullptr; }
+  bool Has(std::uint32_t code) const { return Opened() && FT_Get_Char_Index(font_.face.get(), code) != 0; }
   FT_Render_Mode Mode() const { return mode_; }
 
   Glyph Render(std::uint32_t code) const {
     Glyph glyph;
-    if (!face_ || FT_Load_Char(face_.get(), code, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face_->glyph, mode_) != 0) {
+    const FT_Face face = font_.face.get();
+    if (!Opened() || FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, mode_) != 0) {
       ADD_FAILURE() << "FreeType cannot render U+" << std::hex << code;
       return glyph;
     }
-    const FT_GlyphSlot slot = face_->glyph;
+    const FT_GlyphSlot slot = face->glyph;
     glyph.width = slot->bitmap.width;
     glyph.rows = slot->bitmap.rows;
     glyph.pitch = slot->bitmap.pitch;
@@ -142,8 +138,7 @@ class GlyphSource {
   }
 
  private:
-  FreeTypeLibrary library_;
-  FreeTypeFace face_;
+  testing::ReferenceFace font_;
   FT_Render_Mode mode_;
 };
 
@@ -325,22 +320,7 @@ std::string ExpectedBinary(const std::vector<CharacterInfo>& records, const Font
 
 std::vector<CharacterInfo> RecordsFromJson(const Json::Value& root) {
   std::vector<CharacterInfo> records;
-  for (const Json::Value& entry : root["fontMetrics"]["characterInfo"]) {
-    CharacterInfo r;
-    r.code = entry["code"].asUInt();
-    r.width = entry["width"].asUInt();
-    r.height = entry["height"].asUInt();
-    r.advance = entry["advance"].asUInt();
-    r.bearingX = entry["bearingX"].asInt();
-    r.bearingY = entry["bearingY"].asInt();
-    r.useCount = entry["useCount"].asUInt();
-    r.textureX = entry["textureX"].asUInt();
-    r.textureY = entry["textureY"].asUInt();
-    r.textureWidth = entry["textureWidth"].asUInt();
-    r.textureHeight = entry["textureHeight"].asUInt();
-    r.texturePage = entry["texturePage"].asUInt();
-    records.push_back(r);
-  }
+  for (const Json::Value& entry : root["fontMetrics"]["characterInfo"]) records.push_back(CharacterFromJson(entry));
   return records;
 }
 

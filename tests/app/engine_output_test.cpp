@@ -19,9 +19,9 @@
 #include <vector>
 #include FT_FREETYPE_H
 
-#include "font/freetype_handles.h"
 #include "tests/support/bmfont_readers.h"
 #include "tests/support/png_file.h"
+#include "tests/support/reference_face.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
@@ -80,27 +80,18 @@ Json::Value ParseJson(const std::string& text) {
 
 class FreeTypeReference {
  public:
-  FreeTypeReference(const std::string& path, FT_UInt pixelSize) : pixelSize_(pixelSize) {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return;
-    library_.reset(library);
-    if (FT_New_Face(library, path.c_str(), 0, &face) != 0) return;
-    face_.reset(face);
-    FT_Set_Pixel_Sizes(face, 0, pixelSize);
-  }
+  FreeTypeReference(const std::string& path, FT_UInt pixelSize)
+      : font_(testing::OpenReferenceFace(path, pixelSize)), pixelSize_(pixelSize) {}
 
-  bool Opened() const { return face_ != nullptr; }
-  std::int64_t LineHeight() const { return face_->size->metrics.height / 64; }
-  std::int64_t Base() const { return face_->size->metrics.ascender / 64; }
+  bool Opened() const { return font_.face != nullptr; }
+  std::int64_t LineHeight() const { return font_.face->size->metrics.height / 64; }
+  std::int64_t Base() const { return font_.face->size->metrics.ascender / 64; }
 
   // The legacy kerning table's value for an ordered pair, in whole pixels:
   // font units scaled to the pixel size, halves away from zero.
   std::int64_t LegacyKerning(std::uint32_t first, std::uint32_t second) const {
-    FT_Vector units{0, 0};
-    FT_Get_Kerning(face_.get(), FT_Get_Char_Index(face_.get(), first), FT_Get_Char_Index(face_.get(), second),
-                   FT_KERNING_UNSCALED, &units);
-    return std::lround(static_cast<double>(units.x) * pixelSize_ / face_->units_per_EM);
+    const FT_Pos units = testing::LegacyKerningUnits(font_.face.get(), first, second);
+    return std::lround(static_cast<double>(units) * pixelSize_ / font_.face->units_per_EM);
   }
 
   // Every non-zero pair of `codes`, by first and then second code.
@@ -116,8 +107,7 @@ class FreeTypeReference {
   }
 
  private:
-  FreeTypeLibrary library_;
-  FreeTypeFace face_;
+  testing::ReferenceFace font_;
   FT_UInt pixelSize_;
 };
 

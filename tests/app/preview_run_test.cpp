@@ -10,9 +10,9 @@
 #include <vector>
 #include FT_FREETYPE_H
 
-#include "font/freetype_handles.h"
 #include "tests/support/png_file.h"
 #include "tests/support/preview_composer.h"
+#include "tests/support/reference_face.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
@@ -34,21 +34,16 @@ std::int32_t RoundedHalfAway(double value) { return static_cast<std::int32_t>(st
 
 FontFacts FactsOf(const std::string& fontPath, std::int32_t size, const std::u32string& characters) {
   FontFacts facts;
-  FT_Library library = nullptr;
-  EXPECT_EQ(FT_Init_FreeType(&library), 0);
-  const FreeTypeLibrary ownedLibrary(library);
-  FT_Face face = nullptr;
-  EXPECT_EQ(FT_New_Face(library, fontPath.c_str(), 0, &face), 0);
-  const FreeTypeFace ownedFace(face);
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+  const testing::ReferenceFace font = testing::OpenReferenceFace(fontPath, static_cast<FT_UInt>(size));
+  const FT_Face face = font.face.get();
+  EXPECT_NE(face, nullptr) << fontPath;
+  if (face == nullptr) return facts;
   facts.ascender = static_cast<std::int32_t>(face->size->metrics.ascender >> 6);
   facts.lineHeight = static_cast<std::int32_t>(face->size->metrics.height >> 6);
   for (const char32_t first : characters) {
     for (const char32_t second : characters) {
-      FT_Vector units{};
-      FT_Get_Kerning(face, FT_Get_Char_Index(face, first), FT_Get_Char_Index(face, second), FT_KERNING_UNSCALED,
-                     &units);
-      const std::int32_t amount = RoundedHalfAway(static_cast<double>(units.x) * size / face->units_per_EM);
+      const FT_Pos units = testing::LegacyKerningUnits(face, first, second);
+      const std::int32_t amount = RoundedHalfAway(static_cast<double>(units) * size / face->units_per_EM);
       if (amount != 0) facts.kerning.push_back({first, second, amount});
     }
   }

@@ -15,9 +15,9 @@
 #include <vector>
 #include FT_FREETYPE_H
 
-#include "font/freetype_handles.h"
 #include "glyphs/character_sets.h"
 #include "platform/file_reading.h"
+#include "tests/support/reference_face.h"
 #include "tests/support/test_fonts.h"
 #include "text/unicode_reader.h"
 
@@ -79,20 +79,15 @@ std::vector<std::uint32_t> CodesOf(std::string_view set) {
 // The pairs the font's legacy kern table gives every ordered pair of the
 // (sorted) `codes` that the font maps, read by FreeType in font units.
 std::vector<Pair> FreeTypeKerning(const std::string& path, const std::vector<std::uint32_t>& codes, int size) {
-  FT_Library rawLibrary = nullptr;
-  EXPECT_EQ(FT_Init_FreeType(&rawLibrary), 0);
-  const FreeTypeLibrary library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  EXPECT_EQ(FT_New_Face(rawLibrary, path.c_str(), 0, &rawFace), 0) << path;
-  const FreeTypeFace face(rawFace);
+  const testing::ReferenceFace font = testing::OpenReferenceFace(path);
+  const FT_Face face = font.face.get();
+  EXPECT_NE(face, nullptr) << path;
   std::vector<Pair> pairs;
+  if (face == nullptr) return pairs;
   for (const std::uint32_t first : codes) {
     for (const std::uint32_t second : codes) {
-      const FT_UInt left = FT_Get_Char_Index(rawFace, first);
-      const FT_UInt right = FT_Get_Char_Index(rawFace, second);
-      FT_Vector units{};
-      if (left == 0 || right == 0 || FT_Get_Kerning(rawFace, left, right, FT_KERNING_UNSCALED, &units) != 0) continue;
-      const std::int32_t amount = Pixels(units.x, size, rawFace->units_per_EM);
+      const FT_Pos units = testing::LegacyKerningUnits(face, first, second);
+      const std::int32_t amount = Pixels(units, size, face->units_per_EM);
       if (amount != 0) pairs.emplace_back(first, second, amount);
     }
   }

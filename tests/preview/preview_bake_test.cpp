@@ -14,9 +14,9 @@
 #include <vector>
 #include FT_FREETYPE_H
 
-#include "font/freetype_handles.h"
 #include "preview/preview_image.h"
 #include "tests/support/preview_composer.h"
+#include "tests/support/reference_face.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
@@ -40,13 +40,9 @@ struct FaceFacts {
 
 FaceFacts FactsOf(const std::string& fontPath, FT_UInt pixelSize, const std::vector<std::u32string>& lines) {
   FaceFacts facts;
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return facts;
-  const FreeTypeLibrary libraryHandle(library);
-  if (FT_New_Face(library, fontPath.c_str(), 0, &face) != 0) return facts;
-  const FreeTypeFace faceHandle(face);
-  if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) return facts;
+  const testing::ReferenceFace font = testing::OpenReferenceFace(fontPath, pixelSize);
+  const FT_Face face = font.face.get();
+  if (face == nullptr) return facts;
   facts.ascender = static_cast<std::int32_t>(face->size->metrics.ascender / 64);
   facts.lineHeight = static_cast<std::int32_t>(face->size->metrics.height / 64);
   std::set<std::uint32_t> seen;

@@ -89,6 +89,23 @@ bool StampGlyph(const Stamp& stamp, const DecodedPng& page, ComposedPreview& can
 
 }  // namespace
 
+CharacterInfo CharacterFromJson(const Json::Value& entry) {
+  CharacterInfo r;
+  r.code = entry["code"].asUInt();
+  r.width = entry["width"].asUInt();
+  r.height = entry["height"].asUInt();
+  r.advance = entry["advance"].asUInt();
+  r.bearingX = entry["bearingX"].asInt();
+  r.bearingY = entry["bearingY"].asInt();
+  r.useCount = entry["useCount"].asUInt();
+  r.textureX = entry["textureX"].asUInt();
+  r.textureY = entry["textureY"].asUInt();
+  r.textureWidth = entry["textureWidth"].asUInt();
+  r.textureHeight = entry["textureHeight"].asUInt();
+  r.texturePage = entry["texturePage"].asUInt();
+  return r;
+}
+
 CharacterTable CharactersFromJsonFile(const std::string& path) {
   const std::string text = ReadFileBytes(path);
   Json::Value root;
@@ -100,20 +117,8 @@ CharacterTable CharactersFromJsonFile(const std::string& path) {
   }
   CharacterTable characters;
   for (const Json::Value& entry : root["fontMetrics"]["characterInfo"]) {
-    CharacterInfo r;
-    r.code = entry["code"].asUInt();
-    r.width = entry["width"].asUInt();
-    r.height = entry["height"].asUInt();
-    r.advance = entry["advance"].asUInt();
-    r.bearingX = entry["bearingX"].asInt();
-    r.bearingY = entry["bearingY"].asInt();
-    r.useCount = entry["useCount"].asUInt();
-    r.textureX = entry["textureX"].asUInt();
-    r.textureY = entry["textureY"].asUInt();
-    r.textureWidth = entry["textureWidth"].asUInt();
-    r.textureHeight = entry["textureHeight"].asUInt();
-    r.texturePage = entry["texturePage"].asUInt();
-    characters[r.code] = r;
+    const CharacterInfo record = CharacterFromJson(entry);
+    characters[record.code] = record;
   }
   return characters;
 }

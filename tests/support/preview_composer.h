@@ -6,6 +6,10 @@
 
 #include "glyphs/character_info.h"
 
+namespace Json {
+class Value;
+}
+
 namespace zep::testing {
 
 // An opaque RGB image, rows from the top.
@@ -24,6 +28,9 @@ struct PreviewRequest {
   std::int32_t fontSize = 0;
   std::vector<KerningPair> kerning;  // the first pair given for two characters counts
 };
+
+// One entry of a JSON metrics file's "characterInfo" array, read with jsoncpp.
+CharacterInfo CharacterFromJson(const Json::Value& entry);
 
 // The character records of a JSON metrics file, read with jsoncpp; empty
 // (and a test failure) when the file cannot be parsed.
