@@ -85,10 +85,28 @@ bool AddTextFile(const std::string& entry, std::uint32_t alignmentSize, const Me
   return true;
 }
 
-// The code points a lookup may be asked for, each one bit: the set of a long
-// text costs no more than that of a short one.
-using CodeSet = std::vector<bool>;
-constexpr std::uint32_t kCodeSpace = 0x110000;
+// The code points a lookup may be asked for, one bit each: the set of a long
+// text costs no more than that of a short one, and listing it skips empty
+// words whole.
+class CodeSet {
+ public:
+  void Add(std::uint32_t code) {
+    if (code < kCodeSpace) words_[code / 64] |= std::uint64_t{1} << (code % 64);
+  }
+  std::vector<std::uint32_t> Codes() const {
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t word = 0; word < words_.size(); ++word) {
+      for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
+        codes.push_back(word * 64 + static_cast<std::uint32_t>(__builtin_ctzll(bits)));
+      }
+    }
+    return codes;
+  }
+
+ private:
+  static constexpr std::uint32_t kCodeSpace = 0x110000;
+  std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>(kCodeSpace / 64);
+};
 
 // Notes the codes of a source from U+0020 up, to its end, a U+0000 or an
 // invalid sequence.
@@ -96,7 +114,7 @@ void NoteCodes(UnicodeReader& reader, CodeSet& codes) {
   for (;;) {
     const std::uint32_t value = reader.NextCodePoint();
     if (value == 0 || (value & InvalidCodeFlag) != 0) return;
-    if (value >= 0x20 && value < kCodeSpace) codes[value] = true;
+    if (value >= 0x20) codes.Add(value);
   }
 }
 
@@ -214,22 +232,18 @@ bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& meas
 }
 
 std::vector<std::uint32_t> CodesToLookUp(const ConvertSettings& settings) {
-  CodeSet seen(kCodeSpace, false);
+  CodeSet seen;
   for (const std::string_view set : ChosenBuiltInSets(settings)) {
     UnicodeReader reader;
     reader.AttachUtf8(set.data(), set.size());
     NoteCodes(reader, seen);
   }
-  ForEachCodeOf(settings.characterRanges, [&seen](std::uint32_t code) { seen[code] = true; });
+  ForEachCodeOf(settings.characterRanges, [&seen](std::uint32_t code) { seen.Add(code); });
   for (const std::string& entry : SplitTextFiles(settings.textFiles)) {
     UnicodeReader reader;
     if (reader.ReadFile(TextFilePath(entry))) NoteCodes(reader, seen);
   }
-  std::vector<std::uint32_t> codes;
-  for (std::uint32_t code = 0; code < kCodeSpace; ++code) {
-    if (seen[code]) codes.push_back(code);
-  }
-  return codes;
+  return seen.Codes();
 }
 
 }  // namespace zep
