@@ -92,14 +92,14 @@ TEST(DependencyFile, TheKeyOrTheVariableNamesItAndTheKeyWins) {
   }
 }
 
-TEST(DependencyFile, NamesTheFontFileTheSearchReadAndTheFirstFileWritten) {
+TEST(DependencyFile, NamesTheFontFilesTheSearchReadAndTheFirstFileWritten) {
   const Scene scene(
-      "FontPath = DejaVuSans.ttf\nOutputPath = out/\nNamePrefix = \"$x #1\"\nFontSize = 16\n"
-      "OutputJSONMetrics = No\nOutputBinaryMetrics = No\n");
+      "FontPath = DejaVuSans.ttf\nFallbackFonts = ipag.ttf\nOutputPath = out/\nNamePrefix = \"$x #1\"\n"
+      "FontSize = 16\nOutputJSONMetrics = No\nOutputBinaryMetrics = No\n");
   const ToolRun run = RunTool({scene.File("test.config")}, {{"ZEP_GLYFBAKE_DEPFILE", "deps.d"}}, scene.Path());
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(ReadFileBytes(scene.File("deps.d")),
-            "out/$$x\\ \\#1_00.png: \\\n " + scene.File("test.config") + " \\\n " + kDejaVuSans + "\n");
+  EXPECT_EQ(ReadFileBytes(scene.File("deps.d")), "out/$$x\\ \\#1_00.png: \\\n " + scene.File("test.config") + " \\\n " +
+                                                     kDejaVuSans + " \\\n " + testing::kIpaGothic + "\n");
 }
 
 TEST(DependencyFile, IsNotWrittenWhenTheConversionFails) {
