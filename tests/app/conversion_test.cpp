@@ -40,6 +40,7 @@ using testing::kDejaVuReport;
 using testing::kDejaVuSans;
 using testing::kIpaGothic;
 using testing::kIpaGothicReport;
+using testing::ParseJson;
 using testing::ReadFileBytes;
 using testing::RunTool;
 using testing::TempDirectory;
@@ -322,14 +323,6 @@ std::vector<CharacterInfo> RecordsFromJson(const Json::Value& root) {
   std::vector<CharacterInfo> records;
   for (const Json::Value& entry : root["fontMetrics"]["characterInfo"]) records.push_back(CharacterFromJson(entry));
   return records;
-}
-
-Json::Value ParseJson(const std::string& text) {
-  Json::Value root;
-  std::string errors;
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
-  return root;
 }
 
 std::uint32_t LittleEndianAt(const std::string& bytes, std::size_t at) {

@@ -21,6 +21,7 @@
 
 #include "tests/support/bmfont_readers.h"
 #include "tests/support/png_file.h"
+#include "tests/support/preview_composer.h"
 #include "tests/support/reference_face.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
@@ -39,6 +40,7 @@ using testing::Describe;
 using testing::FilesIn;
 using testing::kDejaVuSans;
 using testing::kIpaGothic;
+using testing::ParseJson;
 using testing::ReadFileBytes;
 using testing::RunTool;
 using testing::TempDirectory;
@@ -65,14 +67,6 @@ std::string Utf8Range(std::uint32_t first, std::uint32_t last) {
   std::string text;
   for (std::uint32_t code = first; code <= last; ++code) text += EncodeUtf8(code);
   return text;
-}
-
-Json::Value ParseJson(const std::string& text) {
-  Json::Value root;
-  std::string errors;
-  const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-  EXPECT_TRUE(reader->parse(text.data(), text.data() + text.size(), &root, &errors)) << errors;
-  return root;
 }
 
 // ---------------------------------------------------------------------------

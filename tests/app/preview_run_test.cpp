@@ -16,6 +16,7 @@
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 namespace {
@@ -50,20 +51,6 @@ FontFacts FactsOf(const std::string& fontPath, std::int32_t size, const std::u32
   return facts;
 }
 
-std::string Utf8(const std::u32string& text) {
-  std::string bytes;
-  for (const char32_t c : text) {
-    if (c < 0x80) {
-      bytes += static_cast<char>(c);
-    } else {
-      bytes += static_cast<char>(0xE0 | (c >> 12));
-      bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      bytes += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return bytes;
-}
-
 struct PreviewCase {
   const char* name;
   std::string fontPath;
@@ -82,7 +69,8 @@ TEST_P(PreviewRun, MatchesAnIndependentComposition) {
   std::string text;
   for (const std::u32string& line : c.lines) {
     all += line;
-    text += Utf8(line) + "\n";
+    for (const char32_t character : line) text += EncodeUtf8(character);
+    text += "\n";
   }
   directory.Write("preview.txt", text);
   directory.Write("run.config", "FontPath = " + c.fontPath + "\nFontSize = " + std::to_string(c.fontSize) +

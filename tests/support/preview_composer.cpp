@@ -106,15 +106,20 @@ CharacterInfo CharacterFromJson(const Json::Value& entry) {
   return r;
 }
 
-CharacterTable CharactersFromJsonFile(const std::string& path) {
-  const std::string text = ReadFileBytes(path);
+Json::Value ParseJson(const std::string& text) {
   Json::Value root;
   std::string errors;
   const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
   if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
-    ADD_FAILURE() << path << ": " << errors;
-    return {};
+    ADD_FAILURE() << errors;
+    return Json::Value();
   }
+  return root;
+}
+
+CharacterTable CharactersFromJsonFile(const std::string& path) {
+  SCOPED_TRACE(path);
+  const Json::Value root = ParseJson(ReadFileBytes(path));
   CharacterTable characters;
   for (const Json::Value& entry : root["fontMetrics"]["characterInfo"]) {
     const CharacterInfo record = CharacterFromJson(entry);

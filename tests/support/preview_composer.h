@@ -29,6 +29,10 @@ struct PreviewRequest {
   std::vector<KerningPair> kerning;  // the first pair given for two characters counts
 };
 
+// A JSON document parsed with jsoncpp; null (and a test failure) when it
+// does not parse.
+Json::Value ParseJson(const std::string& text);
+
 // One entry of a JSON metrics file's "characterInfo" array, read with jsoncpp.
 CharacterInfo CharacterFromJson(const Json::Value& entry);
 
