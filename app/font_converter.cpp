@@ -154,9 +154,7 @@ const std::vector<KerningPair>& FontConverter::Kerning() {
     complete = complete && result.complete;
   }
   if (!complete) PrintWarning(MessageId::KerningIncomplete);
-  std::sort(pairs.begin(), pairs.end(), [](const KerningPair& a, const KerningPair& b) {
-    return a.first != b.first ? a.first < b.first : a.second < b.second;
-  });
+  std::sort(pairs.begin(), pairs.end(), ComesBefore);
   kerning_ = std::move(pairs);
   return *kerning_;
 }

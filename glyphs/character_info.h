@@ -32,4 +32,9 @@ struct KerningPair {
   std::int32_t amount = 0;
 };
 
+// The order of kerning pairs in every output: by first, then second character.
+inline bool ComesBefore(const KerningPair& a, const KerningPair& b) {
+  return a.first != b.first ? a.first < b.first : a.second < b.second;
+}
+
 }  // namespace zep

@@ -707,9 +707,7 @@ KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, const 
   const std::uint64_t codeLimit = CodeLimit(groups, limits.maxMeasuredPairs);
   result.complete = codeLimit > std::numeric_limits<std::uint32_t>::max();
   for (const auto& group : groups) group->Measure(codeLimit, scale, result.pairs);
-  std::sort(result.pairs.begin(), result.pairs.end(), [](const KerningPair& a, const KerningPair& b) {
-    return std::make_pair(a.first, a.second) < std::make_pair(b.first, b.second);
-  });
+  std::sort(result.pairs.begin(), result.pairs.end(), ComesBefore);
   return result;
 }
 
