@@ -6,6 +6,7 @@
 #include "app/font_converter.h"
 #include "messages/message_catalogue.h"
 #include "metrics/bmfont_writer.h"
+#include "platform/file_reading.h"
 #include "texture/png_writer.h"
 
 namespace zep {
@@ -39,8 +40,7 @@ const char* FormName(BMFontForm form) {
 // The descriptor lies beside its pages, so it names them without the
 // directories the base path may hold.
 std::vector<std::string> PageFileNames(const std::string& basePath, std::uint32_t pageCount) {
-  const std::size_t slash = basePath.rfind('/');
-  const std::string stem = slash == std::string::npos ? basePath : basePath.substr(slash + 1);
+  const std::string stem = platform::SplitAtLastSlash(basePath).name;
   std::vector<std::string> names;
   for (std::uint32_t page = 0; page < pageCount; ++page) names.push_back(PageFileName(stem, page));
   return names;

@@ -9,6 +9,7 @@
 #include "metrics/json_metrics.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/file_reading.h"
 #include "texture/page_drawing.h"
 #include "texture/page_packer.h"
 #include "texture/png_writer.h"
@@ -77,9 +78,8 @@ MakeRenderer RenderersOver(const FontFace& face, const std::vector<FontFace>& fa
 // The lock beside the outputs that runs on the same prefix publish under:
 // ".<NamePrefix>.lock".
 std::string LockFileName(const std::string& basePath) {
-  const std::size_t slash = basePath.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  return basePath.substr(0, nameStart) + "." + basePath.substr(nameStart) + ".lock";
+  const platform::PathParts parts = platform::SplitAtLastSlash(basePath);
+  return parts.directory + "." + parts.name + ".lock";
 }
 
 }  // namespace

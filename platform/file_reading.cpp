@@ -55,6 +55,11 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+PathParts SplitAtLastSlash(const std::string& path) {
+  const std::size_t nameStart = path.rfind('/') + 1;  // 0 without a '/'
+  return {path.substr(0, nameStart), path.substr(nameStart)};
+}
+
 std::vector<std::string> NamesInDirectory(const std::string& directory) {
   std::vector<std::string> names;
   DIR* listing = opendir(directory.empty() ? "." : directory.c_str());

@@ -23,6 +23,14 @@ bool OpenFile(FileHandle& handle, const std::string& path, const char* mode);
 // std::bad_alloc when there is no memory for it.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 
+// A path split after its last '/': "out/font" gives "out/" and "font",
+// "font" gives "" and "font".
+struct PathParts {
+  std::string directory;  // with its trailing '/', or empty
+  std::string name;
+};
+PathParts SplitAtLastSlash(const std::string& path);
+
 // The names of the entries of `directory` ("" for the working directory), in
 // no particular order; empty when it cannot be read.
 std::vector<std::string> NamesInDirectory(const std::string& directory);

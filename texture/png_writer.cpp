@@ -42,9 +42,8 @@ std::string PageFileName(const std::string& basePath, std::uint32_t page) {
 }
 
 std::vector<std::string> PageFilesFrom(const std::string& basePath, std::uint32_t pageCount) {
-  const std::size_t slash = basePath.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : basePath.substr(0, slash + 1);
-  const std::string prefix = basePath.substr(directory.size()) + "_";
+  const auto [directory, stem] = platform::SplitAtLastSlash(basePath);
+  const std::string prefix = stem + "_";
   std::vector<std::string> pages;
   for (const std::string& name : platform::NamesInDirectory(directory)) {
     if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
