@@ -100,14 +100,6 @@ LineMetrics FontFace::Lines() const {
   return {static_cast<std::int32_t>(metrics.ascender >> 6), static_cast<std::int32_t>(metrics.height >> 6)};
 }
 
-std::vector<std::int32_t> FontFace::StrikeHeights() const {
-  std::vector<std::int32_t> heights;
-  if (!IsOpen() || handles_->face->available_sizes == nullptr) return heights;
-  for (FT_Int i = 0; i < handles_->face->num_fixed_sizes; ++i)
-    heights.push_back(handles_->face->available_sizes[i].height);
-  return heights;
-}
-
 // A strike answers to the size of its vertical pixels per em, rounded to a
 // whole pixel as FreeType matches a requested size against it.
 std::vector<std::int32_t> FontFace::FixedSizes() const {

@@ -55,8 +55,6 @@ class FontFace {
   bool IsBold() const;
   bool IsItalic() const;
   LineMetrics Lines() const;
-  // The pixel heights of the face's bitmap strikes, in the face's order.
-  std::vector<std::int32_t> StrikeHeights() const;
   // The only sizes Open can set a face without outlines to, one per bitmap
   // strike (its vertical pixels per em, rounded), ascending and without
   // repeats; empty for a scalable face.
