@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/environment.h"
+#include "platform/file_reading.h"
 #include "platform/temporary_files.h"
 
 namespace zep::platform {
@@ -83,21 +84,18 @@ bool SameContents(const std::string& a, const std::string& b) {
   struct stat statusA;
   struct stat statusB;
   if (!Exists(a, statusA) || !Exists(b, statusB) || statusA.st_size != statusB.st_size) return false;
-  std::FILE* fileA = std::fopen(a.c_str(), "rb");
-  std::FILE* fileB = std::fopen(b.c_str(), "rb");
-  bool same = fileA != nullptr && fileB != nullptr;
+  FileHandle fileA;
+  FileHandle fileB;
+  if (!OpenFile(fileA, a, "rb") || !OpenFile(fileB, b, "rb")) return false;
   std::vector<char> chunkA(kCompareChunk);
   std::vector<char> chunkB(kCompareChunk);
-  while (same) {
-    const std::size_t readA = std::fread(chunkA.data(), 1, kCompareChunk, fileA);
-    const std::size_t readB = std::fread(chunkB.data(), 1, kCompareChunk, fileB);
-    same = readA == readB && std::equal(chunkA.begin(), chunkA.begin() + readA, chunkB.begin());
+  for (;;) {
+    const std::size_t readA = std::fread(chunkA.data(), 1, kCompareChunk, fileA.get());
+    const std::size_t readB = std::fread(chunkB.data(), 1, kCompareChunk, fileB.get());
+    if (readA != readB || !std::equal(chunkA.begin(), chunkA.begin() + readA, chunkB.begin())) return false;
     if (readA < kCompareChunk) break;
   }
-  same = same && std::ferror(fileA) == 0 && std::ferror(fileB) == 0;
-  if (fileA != nullptr) std::fclose(fileA);
-  if (fileB != nullptr) std::fclose(fileB);
-  return same;
+  return std::ferror(fileA.get()) == 0 && std::ferror(fileB.get()) == 0;
 }
 
 // Forcing the bytes to disk before the rename keeps an earlier file whole
@@ -119,17 +117,16 @@ void TakeOwnershipOf(const std::string& pending, const struct stat& replaced) {
 }
 
 bool CopyInto(const std::string& from, const std::string& to) {
-  std::FILE* source = std::fopen(from.c_str(), "rb");
-  if (source == nullptr) return false;
+  FileHandle source;
+  if (!OpenFile(source, from, "rb")) return false;
   const int descriptor = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   bool copied = descriptor >= 0;
   std::vector<char> chunk(kCompareChunk);
   while (copied) {
-    const std::size_t read = std::fread(chunk.data(), 1, chunk.size(), source);
-    copied = std::ferror(source) == 0 && ::write(descriptor, chunk.data(), read) == static_cast<ssize_t>(read);
+    const std::size_t read = std::fread(chunk.data(), 1, chunk.size(), source.get());
+    copied = std::ferror(source.get()) == 0 && ::write(descriptor, chunk.data(), read) == static_cast<ssize_t>(read);
     if (read < chunk.size()) break;
   }
-  std::fclose(source);
   if (descriptor >= 0) copied = fsync(descriptor) == 0 && close(descriptor) == 0 && copied;
   return copied;
 }
