@@ -21,8 +21,8 @@ constexpr std::int32_t kAllowedAlignmentSizes[] = {0, 2, 4, 8, 16, 32, 64};
 // them (KnownSettingKeys). A key that is read as it is takes one row in the table of
 // its kind: a path or other text (DependencyFile, FallbackFonts and the like)
 // in kTextKeys, a number in kNumberKeys, a yes or no in kFlagKeys. A key with
-// a reader of its own (ReadChoice for a word such as BMFontFormat,
-// ReadWholeNumber for a range such as Threads or PngCompression, or a check
+// a reader of its own (ReadChoice for a word such as BMFontFormat or
+// PngCompression, ReadWholeNumber for a range such as Threads, or a check
 // like PixelMode's) takes a row in kKeysWithOwnReader beside its reading code
 // in LoadSettings.
 
@@ -70,12 +70,10 @@ constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",
 // the table of its reading once a setting reads it.
 constexpr const char* kTemplateOnlyKeys[] = {"ConfigFormatVersion"};
 
-struct PixelModeName {
-  const char* name;
-  PixelMode mode;
-};
-// Exact spelling only: "grayscale" is not a pixel mode.
-constexpr PixelModeName kPixelModes[] = {{"Monochrome", PixelMode::Monochrome}, {"GrayScale", PixelMode::GrayScale}};
+// Exact spelling only: "grayscale" is not a pixel mode. Its own check, not
+// ReadChoice, because an unknown mode has a message of its own.
+constexpr ChoiceName<PixelMode> kPixelModes[] = {{"Monochrome", PixelMode::Monochrome},
+                                                 {"GrayScale", PixelMode::GrayScale}};
 
 constexpr ChoiceName<PngCompression> kPngCompressions[] = {{"Default", PngCompression::Default},
                                                            {"Fast", PngCompression::Fast}};
@@ -90,8 +88,8 @@ constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackgro
                                                            {"White", PageBackground::White}};
 
 const char* NameOf(PixelMode mode) {
-  for (const PixelModeName& entry : kPixelModes) {
-    if (entry.mode == mode) return entry.name;
+  for (const ChoiceName<PixelMode>& entry : kPixelModes) {
+    if (entry.value == mode) return entry.name;
   }
   return "";
 }
@@ -107,9 +105,9 @@ bool ReadConfiguration(const std::string& path, ConfigParser& parser) {
 
 bool ReadPixelMode(const ConfigParser& parser, PixelMode& mode) {
   const std::string text = parser.GetString("PixelMode", NameOf(ConvertSettings{}.pixelMode));
-  for (const PixelModeName& entry : kPixelModes) {
+  for (const ChoiceName<PixelMode>& entry : kPixelModes) {
     if (text == entry.name) {
-      mode = entry.mode;
+      mode = entry.value;
       return true;
     }
   }
