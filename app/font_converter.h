@@ -15,12 +15,12 @@
 
 namespace zep {
 
-// Carries one conversion: owns the face, the character tables and the page
-// image, and runs the phases in order.
+// Carries one conversion: owns the faces, the character tables and the
+// run's output set, and runs the phases in order.
 class FontConverter {
  public:
-  // Finds and loads the font, opens and sizes the face, allocates the page
-  // image and keeps a copy of the settings. Prints its own error; false also
+  // Finds and loads the font and the fallback fonts, opens and sizes their
+  // faces and keeps a copy of the settings. Prints its own error; false also
   // when called a second time.
   bool Initialize(const ConvertSettings& settings);
   // The face report, to standard output; nothing before Initialize succeeded.
@@ -55,7 +55,7 @@ class FontConverter {
   std::map<std::uint32_t, std::size_t> fallbackOf_;  // a character a fallback gave: its index
   CharacterTable characterTable_;
   std::vector<CharacterInfo> sortedCharacters_;
-  std::vector<std::string> filesRead_;  // as opened: the font file, then the text files in list order
+  std::vector<std::string> filesRead_;  // as opened: the font files, the text files, the preview text
   bool initialized_ = false;
   std::uint32_t maxHeight_ = 0;
   std::uint32_t texturePageCount_ = 0;
