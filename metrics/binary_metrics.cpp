@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "metrics/little_endian.h"
+
 namespace zep {
 namespace {
 
-// Little-endian whatever the machine's byte order; signed values are stored
-// as their two's complement bits.
-void AppendField(std::string& bytes, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
-}
+// Every field is 32 bits; signed values are stored as their two's complement bits.
+void AppendField(std::string& bytes, std::uint32_t value) { AppendLittleEndian(bytes, value, 4); }
 
 void AppendHeader(std::string& bytes, std::uint32_t count, const FontSummary& font) {
   AppendField(bytes, kBinaryMetricsMagic);

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string_view>
 
+#include "metrics/little_endian.h"
+
 namespace zep {
 namespace {
 
@@ -384,16 +386,9 @@ constexpr std::uint8_t kUnicodeFlag = 0x40;
 constexpr std::uint8_t kItalicFlag = 0x20;
 constexpr std::uint8_t kBoldFlag = 0x10;
 
-// The low `size` bytes of `value`, least significant first; a negative value
-// as its two's complement.
-void AppendField(std::string& bytes, std::int64_t value, int size) {
-  const auto bits = static_cast<std::uint64_t>(value);
-  for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>((bits >> (8 * i)) & 0xFF));
-}
-
-void AppendU8(std::string& bytes, std::int64_t value) { AppendField(bytes, value, 1); }
-void AppendU16(std::string& bytes, std::int64_t value) { AppendField(bytes, value, 2); }
-void AppendU32(std::string& bytes, std::int64_t value) { AppendField(bytes, value, 4); }
+void AppendU8(std::string& bytes, std::int64_t value) { AppendLittleEndian(bytes, value, 1); }
+void AppendU16(std::string& bytes, std::int64_t value) { AppendLittleEndian(bytes, value, 2); }
+void AppendU32(std::string& bytes, std::int64_t value) { AppendLittleEndian(bytes, value, 4); }
 
 void AppendBlockStart(std::string& bytes, BlockType type, std::size_t bodySize) {
   AppendU8(bytes, type);
