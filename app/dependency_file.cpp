@@ -5,6 +5,7 @@
 
 #include "messages/message_catalogue.h"
 #include "metrics/binary_metrics.h"
+#include "metrics/bmfont_writer.h"
 #include "metrics/json_metrics.h"
 #include "platform/environment.h"
 #include "platform/output_set.h"
@@ -24,9 +25,9 @@ std::string DependencyFilePath(const ConvertSettings& settings) {
 
 std::string PrimaryOutputPath(const ConvertSettings& settings) {
   const std::string& base = settings.outputBasePath;
-  // Whether each file is written, and its path, in order of preference. The
-  // BMFont descriptor, once a key writes it, is the first row.
+  // Whether each file is written, and its path, in order of preference.
   const std::pair<bool, std::string> candidates[] = {
+      {settings.bmfontFormat != BMFontFormat::None, BMFontFileName(base)},
       {settings.outputJSONMetrics, JsonMetricsFileName(base)},
       {settings.outputBinaryMetrics, BinaryMetricsFileName(base)},
   };

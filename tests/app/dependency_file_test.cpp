@@ -49,21 +49,25 @@ TEST(MakeRule, NamesEachPrerequisiteOnceOnItsOwnContinuedLine) {
   EXPECT_EQ(MakeRule("font_00.png", {}), "font_00.png:\n");
 }
 
-TEST(PrimaryOutputPath, IsTheFirstFileWrittenOfMetricsThenPages) {
+TEST(PrimaryOutputPath, IsTheFirstFileWrittenOfBMFontThenMetricsThenPages) {
   struct Case {
+    BMFontFormat bmfont;
     bool json;
     bool binary;
     std::string primary;
   };
   const Case cases[] = {
-      {true, true, "out/game_metrics.json"},
-      {true, false, "out/game_metrics.json"},
-      {false, true, "out/game_metrics.bin"},
-      {false, false, "out/game_00.png"},
+      {BMFontFormat::None, true, true, "out/game_metrics.json"},
+      {BMFontFormat::None, true, false, "out/game_metrics.json"},
+      {BMFontFormat::None, false, true, "out/game_metrics.bin"},
+      {BMFontFormat::None, false, false, "out/game_00.png"},
+      {BMFontFormat::Text, true, true, "out/game.fnt"},
+      {BMFontFormat::Binary, false, false, "out/game.fnt"},
   };
   for (const Case& c : cases) {
     ConvertSettings settings;
     settings.outputBasePath = "out/game";
+    settings.bmfontFormat = c.bmfont;
     settings.outputJSONMetrics = c.json;
     settings.outputBinaryMetrics = c.binary;
     EXPECT_EQ(PrimaryOutputPath(settings), c.primary);
