@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <new>
 
 #include "app/font_converter.h"
 #include "messages/message_catalogue.h"
@@ -36,8 +35,6 @@ bool ReportPreview(const PreviewStatus& status, const std::string& textPath, con
                  {FormatArgument::String(textPath), FormatArgument::Unsigned(status.line),
                   FormatArgument::Unsigned(kMaxPreviewSide), FormatArgument::Unsigned(kMaxPreviewPixels)});
       return false;
-    case PreviewOutcome::OutOfMemory:
-      throw std::bad_alloc();
     case PreviewOutcome::PageUnreadable:
     case PreviewOutcome::GlyphOutsidePage:
       break;

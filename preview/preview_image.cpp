@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <new>
 #include <set>
 #include <utility>
 
@@ -116,8 +115,12 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, Rgb
   }
 }
 
-PreviewResult Draw(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
-                   const KerningTable& kerning, const PreviewMetrics& metrics, const LoadPage& loadPage) {
+}  // namespace
+
+PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
+                          const std::vector<KerningPair>& kerningPairs, const PreviewMetrics& metrics,
+                          const LoadPage& loadPage) {
+  const KerningTable kerning = MakeKerningTable(kerningPairs);
   PreviewResult result;
   Survey survey;
   const PreviewLayout layout = LayOutPreview(textFile, characters, kerning, metrics,
@@ -138,20 +141,6 @@ PreviewResult Draw(const std::vector<std::uint8_t>& textFile, const CharacterTab
   });
   result.image = std::move(canvas);
   return result;
-}
-
-}  // namespace
-
-PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
-                          const std::vector<KerningPair>& kerning, const PreviewMetrics& metrics,
-                          const LoadPage& loadPage) {
-  try {
-    return Draw(textFile, characters, MakeKerningTable(kerning), metrics, loadPage);
-  } catch (const std::bad_alloc&) {
-    PreviewResult result;
-    result.status.outcome = PreviewOutcome::OutOfMemory;
-    return result;
-  }
 }
 
 std::string PreviewFileName(const std::string& basePath) { return basePath + "_preview.png"; }

@@ -37,7 +37,8 @@ struct PreviewResult {
 // over the canvas in text order (straight alpha, rounded to nearest) on an
 // opaque (24, 24, 32) background; whatever falls outside the canvas is
 // clipped. Each page a drawn glyph needs is decoded once, and only one page
-// is held at a time. Prints nothing: the status says what went wrong.
+// is held at a time. Prints nothing: the status says what went wrong
+// (running out of memory throws std::bad_alloc, as everywhere).
 PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
                           const std::vector<KerningPair>& kerning, const PreviewMetrics& metrics,
                           const LoadPage& loadPage);

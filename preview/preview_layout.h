@@ -34,7 +34,6 @@ enum class PreviewOutcome {
   CanvasTooLarge,    // the canvas would pass kMaxPreviewSide or kMaxPreviewPixels
   PageUnreadable,    // a page the text needs could not be decoded
   GlyphOutsidePage,  // a character's bitmap rectangle reaches past the edge of its page
-  OutOfMemory,
 };
 
 // The outcome and, for a failure, where it was met.
