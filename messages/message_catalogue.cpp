@@ -158,6 +158,10 @@ constexpr CatalogueEntry kCatalogue[] = {
      "The font kerns too many pairs of these characters: pairs beginning with the characters of the highest codes are "
      "left out of the kerning.",
      "カーニングする文字の組が多すぎるため，コードの大きい文字から始まる組をカーニングから除きました．"},
+    {MessageId::DependencyPathMisread,
+     "A dependency file cannot name '{}': Make would misread the '{}' in it. Rename the file or the folder.",
+     "'{}'は依存ファイルに書けません．Makeがこのパスの'{}'を読み違えるためです．"
+     "ファイルかフォルダの名前を変えてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

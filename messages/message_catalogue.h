@@ -62,6 +62,8 @@ enum class MessageId : std::int32_t {
   BMFontValueOutOfRange = 41,  // field, value, lowest, highest
   BMFontPageNameUnfit = 42,    // BMFontFormat value, page file name
   KerningIncomplete = 43,
+  // A path holding characters that Make reads as more than a name.
+  DependencyPathMisread = 44,  // path, the characters Make would misread
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

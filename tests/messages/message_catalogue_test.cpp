@@ -174,6 +174,11 @@ const CatalogueCase kCatalogueCases[] = {
      "The font kerns too many pairs of these characters: pairs beginning with the characters of the highest codes "
      "are left out of the kerning.",
      "カーニングする文字の組が多すぎるため，コードの大きい文字から始まる組をカーニングから除きました．"},
+    {MessageId::DependencyPathMisread,
+     {A::String("x;id>PWNED"), A::String(";")},
+     "A dependency file cannot name 'x;id>PWNED': Make would misread the ';' in it. Rename the file or the folder.",
+     "'x;id>PWNED'は依存ファイルに書けません．Makeがこのパスの';'を読み違えるためです．"
+     "ファイルかフォルダの名前を変えてください．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
