@@ -76,6 +76,16 @@ function(zep_glyfbake_bake target)
   # One output to a line: a list on the command line would lose names with ';'.
   string(REPLACE ";" "\n" output_lines "${outputs}")
   file(WRITE "${stem}.outputs" "${output_lines}\n")
+  # Make, unlike Ninja, does not rerun a command whose byproduct is missing:
+  # there the stamp also depends on the outputs, spelled for a Make rule.
+  set(output_names "")
+  if(NOT CMAKE_GENERATOR MATCHES "Ninja")
+    foreach(output IN LISTS outputs)
+      _zep_glyfbake_escape_for_make(output_name "${output}")
+      string(APPEND output_names "${output_name}\n")
+    endforeach()
+  endif()
+  file(WRITE "${stem}.output-names" "${output_names}")
 
   cmake_policy(PUSH)
   # The dependency file goes to Ninja as the script writes it: CMake's own
@@ -92,6 +102,7 @@ function(zep_glyfbake_bake target)
             "$<TARGET_FILE:zep-glyfbake::zep-glyfbake>" "${config}"
     COMMAND "${CMAKE_COMMAND}" "-DINPUT=${stem}.tool.d" "-DOUTPUT=${stem}.d" "-DTARGET=${stamp_name}"
             "-DBASE=${escaped_directory}" "-DDECLARED=${stem}.outputs" "-DSTAMP=${stamp}" "-DBAKE=${target}"
+            "-DALSO=${stem}.output-names"
             -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/zep-glyfbake-depfile.cmake"
     DEPENDS "${config}"
     DEPFILE "${stem}.d"

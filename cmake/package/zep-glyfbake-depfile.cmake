@@ -1,5 +1,5 @@
 # cmake -DINPUT=<file> -DOUTPUT=<file> -DTARGET=<name> -DBASE=<directory>
-#       -DDECLARED=<file> -DSTAMP=<file> -DBAKE=<target> -P zep-glyfbake-depfile.cmake
+#       -DDECLARED=<file> -DSTAMP=<file> -DBAKE=<target> -DALSO=<file> -P zep-glyfbake-depfile.cmake
 #
 # Run after zep-glyfbake succeeded. Fails when a file DECLARED lists (one to a
 # line: the OUTPUTS of zep_glyfbake_bake(BAKE)) does not exist. Otherwise
@@ -10,7 +10,8 @@
 # which the tool opened from its working directory, gets BASE in front. TARGET
 # and BASE come spelled for a Make rule. Colons lose their backslash: Ninja
 # reads a colon inside a name either way, while CMake's own reader of
-# dependency files (Makefile generators) would keep the backslash.
+# dependency files (Makefile generators) would keep the backslash. Each line
+# of ALSO, a name spelled for a Make rule, is a further prerequisite.
 #
 # The tool writes "<target>: \" and then one prerequisite to a line, each line
 # but the last ending in " \".
@@ -58,5 +59,9 @@ while(NOT text STREQUAL "")
   endif()
   string(APPEND rule " \\\n ${line}")
 endwhile()
+file(STRINGS "${ALSO}" also)
+foreach(line IN LISTS also)
+  string(APPEND rule " \\\n ${line}")
+endforeach()
 file(WRITE "${OUTPUT}" "${rule}\n")
 file(TOUCH "${STAMP}")

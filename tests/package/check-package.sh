@@ -8,7 +8,8 @@
 #     spaces and '$', once with Ninja and once with Unix Makefiles: the first
 #     build bakes, a second does nothing, touching the configuration, the font
 #     or the text file rebakes once (Ninja names the touched file) and leaves
-#     unchanged outputs' times, touching any other file does not; a declared
+#     unchanged outputs' times, touching any other file does not, a deleted
+#     output is baked again; a declared
 #     output the bake never writes fails every build, naming it;
 #  4. `cpack -G DEB`: the package holds the tool, the manual page, the README
 #     and the CMake package, its Depends names the package of every shared
@@ -118,6 +119,10 @@ consumer() {
   done
   touch "$source/examples/unrelated.txt" "$source/examples/cmake/notes.txt"
   check "$generator: touching other files rebakes nothing" does_nothing "$generator" "$consumer_build"
+  rm "$source/out/ipagothic_metrics.bin"
+  cmake --build "$consumer_build" >/dev/null 2>&1 || true
+  check "$generator: a deleted output is baked again" test -s "$source/out/ipagothic_metrics.bin"
+  check "$generator: after that a build does nothing" does_nothing "$generator" "$consumer_build"
 }
 consumer Ninja "$work/consumer-ninja"
 consumer "Unix Makefiles" "$work/consumer-make"
