@@ -61,8 +61,7 @@ bool ReadsAsNumberUnquoted(const std::string& text) {
 // Whether an unquoted text holds a '#' after a blank, which looks like a
 // comment the user meant to end the value.
 bool HoldsCommentLike(const std::string& text) {
-  const std::size_t hash = text.find('#');
-  for (std::size_t at = hash; at != std::string::npos; at = text.find('#', at + 1)) {
+  for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
     if (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) return true;
   }
   return false;
@@ -73,9 +72,8 @@ bool HoldsCommentLike(const std::string& text) {
 // around a number or Yes/No are what make it a word. A text value keeps a
 // '#' as written, which is worth a word too.
 void CheckValueKind(const ConfigParser& parser, const KnownKey& known) {
-  if (!parser.HoldsWord(known.name)) return;
+  if (known.kind == KeyValueKind::Any || !parser.HoldsWord(known.name)) return;
   const std::string text = parser.GetString(known.name);
-  if (known.kind == KeyValueKind::Any) return;
   if (known.kind == KeyValueKind::Text) {
     if (!parser.HoldsQuotedText(known.name) && HoldsCommentLike(text)) {
       PrintWarning(MessageId::TextValueWithComment, {FormatArgument::String(known.name), FormatArgument::String(text)});

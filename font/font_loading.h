@@ -35,10 +35,10 @@ bool operator<(const FontIdentity& a, const FontIdentity& b);
 class FontSet {
  public:
   // Loads `fontPath` as LoadFontFace does and gives its index among Faces()
-  // in `font` and the path of the file read in `fontFilePath`. A font loaded
-  // before (the same text, or another name of the same file and face) is
-  // neither searched for again nor read: `font` is the earlier index, and
-  // `fontFilePath` the path that this name found. False after printing
+  // in `font` and the path of the file read in `fontFilePath`. The same text
+  // again is not searched for again; another name of a file and face loaded
+  // before is found but not read. Either way `font` is the earlier index and
+  // `fontFilePath` the path this name finds. False after printing
   // LoadFontFace's error.
   bool Load(const std::string& fontPath, std::int32_t pixelSize, std::size_t& font, std::string& fontFilePath);
   // The faces in the order first loaded.
