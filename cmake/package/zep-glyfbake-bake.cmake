@@ -26,6 +26,18 @@ function(_zep_glyfbake_escape_for_make result path)
   set(${result} "${path}" PARENT_SCOPE)
 endfunction()
 
+# Stops the configuration when Make would read `path`, which the dependency
+# file names, as more than a name, as the tool itself refuses such paths.
+# A ';' never gets this far: CMake takes it for a list separator.
+function(_zep_glyfbake_check_for_make target path)
+  if(path MATCHES "([|&=%*?[]|\\\\$|\\\\[#:])")
+    # NOTICE prints the line as it is, where an error would reflow the path.
+    message(NOTICE "zep_glyfbake_bake(${target}): a dependency file cannot name ${path}: "
+                   "Make would misread the '${CMAKE_MATCH_1}' in it.")
+    message(FATAL_ERROR "Rename the folder, or choose another one for the bake.")
+  endif()
+endfunction()
+
 # The absolute `path` as the build tool names the output: Ninja checks that a
 # dependency file names the command's first output as its build file does,
 # relative to the top of the build tree when inside it.
@@ -70,6 +82,9 @@ function(zep_glyfbake_bake target)
   # target, named as the build file names it, and touches the stamp.
   set(stem "${CMAKE_CURRENT_BINARY_DIR}/zep-glyfbake/${target}")
   set(stamp "${stem}.stamp")
+  foreach(path IN ITEMS "${directory}" "${stamp}" ${outputs})
+    _zep_glyfbake_check_for_make(${target} "${path}")
+  endforeach()
   _zep_glyfbake_output_name(stamp_name "${stamp}")
   _zep_glyfbake_escape_for_make(stamp_name "${stamp_name}")
   _zep_glyfbake_escape_for_make(escaped_directory "${directory}")

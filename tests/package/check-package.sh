@@ -10,7 +10,8 @@
 #     or the text file rebakes once (Ninja names the touched file) and leaves
 #     unchanged outputs' times, touching any other file does not, a deleted
 #     output is baked again; a declared
-#     output the bake never writes fails every build, naming it;
+#     output the bake never writes fails every build, naming it; a working
+#     directory Make would misread stops the configuration, naming it;
 #  4. `cpack -G DEB`: the package holds the tool, the manual page, the README
 #     and the CMake package, its Depends names the package of every shared
 #     library the tool links, the packaged tool runs, and apt would install it.
@@ -138,6 +139,22 @@ find_package(zep-glyfbake 1 REQUIRED)
 zep_glyfbake_bake(example_font CONFIG "$source/examples/glyfbake.config" WORKING_DIRECTORY "$source"
   OUTPUTS out/ipagothic_00.png out/ipagothic_01.png)
 END
+# A working directory Make would misread stops the configuration, naming it.
+odd="$work/100%"
+mkdir -p "$odd"
+cat >"$odd/CMakeLists.txt" <<END
+cmake_minimum_required(VERSION 3.20)
+project(odd-directory NONE)
+find_package(zep-glyfbake 1 REQUIRED)
+zep_glyfbake_bake(odd_font CONFIG "$source/examples/glyfbake.config" WORKING_DIRECTORY "$odd" OUTPUTS out/x.json)
+END
+if configured=$(cmake -S "$odd" -B "$work/odd-build" -DCMAKE_PREFIX_PATH="$prefix" 2>&1); then
+  fail "a working directory with '%' stops the configuration"
+else
+  check "a working directory with '%' stops the configuration naming it" \
+    contains "$configured" "Make would misread the '%' in it"
+fi
+
 for generator in Ninja "Unix Makefiles"; do
   rm -rf "$work/missing-build"
   cmake -S "$missing" -B "$work/missing-build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
