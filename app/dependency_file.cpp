@@ -18,6 +18,26 @@ bool HoldsLineBreak(const std::string& path) { return path.find_first_of("\r\n")
 
 }  // namespace
 
+std::string MisreadByMake(const std::string& path) {
+  // ';' starts a recipe, '|' order-only prerequisites, '=' (first after the
+  // colon) a target-specific variable, '%' a pattern rule, and '*', '?', '['
+  // a glob that can match other files and not this one; '&' marks grouped
+  // targets. No escape hides them from both Make and Ninja.
+  const std::size_t special = path.find_first_of(";|&=%*?[");
+  if (special != std::string::npos) return path.substr(special, 1);
+  if (!path.empty() && path.back() == '\\') return "\\";  // it would escape the separator after it
+  // A backslash right before '#' or ':' needs an escape of its own, which
+  // Make reads and Ninja does not.
+  for (std::size_t at = path.find_first_of("#:"); at != std::string::npos; at = path.find_first_of("#:", at + 1)) {
+    if (at > 0 && path[at - 1] == '\\') return path.substr(at - 1, 2);
+  }
+  if (!path.empty() && path.front() == '~') return "~";  // Make puts a home directory in its place
+  // "archive(member)" names a member of an archive.
+  const std::size_t open = path.find('(');
+  if (open != std::string::npos && !path.empty() && path.back() == ')') return path.substr(open);
+  return "";
+}
+
 std::string DependencyFilePath(const ConvertSettings& settings) {
   if (!settings.dependencyFile.empty()) return settings.dependencyFile;
   return platform::GetEnvironmentVariable(kDependencyFileVariable).value_or("");
@@ -80,6 +100,12 @@ bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, 
   const auto unwritable = std::find_if(names.begin(), names.end(), HoldsLineBreak);
   if (unwritable != names.end()) {
     PrintError(MessageId::DependencyPathUnwritable, {FormatArgument::String(*unwritable)});
+    return false;
+  }
+  for (const std::string& name : names) {
+    const std::string misread = MisreadByMake(name);
+    if (misread.empty()) continue;
+    PrintError(MessageId::DependencyPathMisread, {FormatArgument::String(name), FormatArgument::String(misread)});
     return false;
   }
   const std::string rule = MakeRule(target, prerequisites);

@@ -29,14 +29,21 @@ std::string PrimaryOutputPath(const ConvertSettings& settings);
 // prerequisite; Ninja reads both spellings. A line break has no spelling.
 std::string EscapeForMakeRule(const std::string& path);
 
+// The part of `path` that GNU Make would read as more than a name, whatever
+// the escape: one of ';', '|', '&', '=', '%', '*', '?', '['; a final
+// backslash; a backslash before '#' or ':'; a leading '~'; a final
+// "(member)". Empty when Make reads the escaped path back as it is.
+std::string MisreadByMake(const std::string& path);
+
 // The Make rule "target: prerequisites", each prerequisite once, in the order
 // first given, one to a continued line.
 std::string MakeRule(const std::string& target, const std::vector<std::string>& prerequisites);
 
 // Writes MakeRule(target, prerequisites) as the whole of the file `path`,
 // one of `outputs`. False after printing the error: DependencyPathUnwritable
-// for the first name holding a line break (nothing written), or CreateFailed
-// naming `path`.
+// for the first name holding a line break, DependencyPathMisread for the
+// first that Make would misread (nothing written in either case), or
+// CreateFailed naming `path`.
 bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, const std::string& target,
                          const std::vector<std::string>& prerequisites);
 

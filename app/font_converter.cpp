@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/dependency_file.h"
 #include "app/worker_fonts.h"
@@ -59,11 +61,14 @@ MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome
 // collection, which reads its sources in order on one thread and prints as
 // it goes, finds them measured. A glyph measures the same on any face of the
 // same font bytes, size, mode and page, so the collection's outcome and
-// messages stay as they are without this.
+// messages stay as they are without this. No more threads start than there
+// are batches of codes, since each opens every font for itself.
 void MeasureAhead(const std::vector<std::uint32_t>& codes, unsigned workers,
                   const std::function<std::shared_ptr<WorkerFonts>(unsigned worker)>& fontsFor,
                   std::vector<GlyphRasterizer>& rasterizers) {
   constexpr std::size_t kBatch = 64;  // codes a worker takes at a time
+  workers = static_cast<unsigned>(std::min<std::size_t>(workers, (codes.size() + kBatch - 1) / kBatch));
+  if (workers <= 1) return;  // the collection measures them as it goes
   std::atomic<std::size_t> next{0};
   std::vector<std::shared_ptr<WorkerFonts>> others(workers);
   platform::RunInParallel(workers, [&](unsigned worker) {
@@ -110,10 +115,7 @@ PageLimit PageLimitOf(const ConvertSettings& settings) {
 
 bool FontConverter::Initialize(const ConvertSettings& settings) {
   if (initialized_) return false;
-  std::string fontFilePath;
-  if (!LoadFontFace(settings.fontPath, settings.fontSize, face_, &fontFilePath)) return false;
-  filesRead_ = {fontFilePath};
-  if (!LoadFallbackFonts(settings)) return false;
+  if (!LoadFonts(settings)) return false;
   settings_ = settings;
   characterTable_.clear();
   sortedCharacters_.clear();
@@ -122,17 +124,23 @@ bool FontConverter::Initialize(const ConvertSettings& settings) {
   return true;
 }
 
-// Each font FallbackFonts names, found and sized as FontPath is; an error
-// names the first that cannot be.
-bool FontConverter::LoadFallbackFonts(const ConvertSettings& settings) {
+// FontPath, then each font FallbackFonts names, found and sized as FontPath
+// is; an error names the first that cannot be. A font named again, under any
+// name, is the one loaded the first time.
+bool FontConverter::LoadFonts(const ConvertSettings& settings) {
+  FontSet fonts;
+  std::size_t font = 0;
+  std::string fontFilePath;
+  if (!fonts.Load(settings.fontPath, settings.fontSize, font, fontFilePath)) return false;
+  filesRead_ = {fontFilePath};
   for (const std::string& fontPath : SplitTextFiles(settings.fallbackFonts)) {
-    FontFace face;
-    std::string fontFilePath;
-    if (!LoadFontFace(fontPath, settings.fontSize, face, &fontFilePath)) return false;
-    fallbacks_.push_back(std::move(face));
-    fallbackPaths_.push_back(fontFilePath);
+    if (!fonts.Load(fontPath, settings.fontSize, font, fontFilePath)) return false;
+    fallbackEntries_.push_back({fontFilePath, font});
     filesRead_.push_back(fontFilePath);
   }
+  std::vector<FontFace>& faces = fonts.Faces();
+  face_ = std::move(faces.front());
+  fallbacks_.assign(std::make_move_iterator(faces.begin() + 1), std::make_move_iterator(faces.end()));
   return true;
 }
 
@@ -162,7 +170,9 @@ const std::vector<KerningPair>& FontConverter::Kerning() {
 void FontConverter::PrintFaceInfo() const {
   if (!initialized_) return;
   PrintFaceReport(settings_.fontPath, face_);
-  for (std::size_t i = 0; i < fallbacks_.size(); ++i) PrintFallbackReport(fallbackPaths_[i], fallbacks_[i]);
+  for (const FallbackEntry& entry : fallbackEntries_) {
+    PrintFallbackReport(entry.path, entry.font == 0 ? face_ : fallbacks_[entry.font - 1]);
+  }
 }
 
 bool FontConverter::Convert() {

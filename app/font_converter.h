@@ -46,12 +46,22 @@ class FontConverter {
   const std::vector<KerningPair>& Kerning();
   bool PublishOutputs();
 
-  bool LoadFallbackFonts(const ConvertSettings& settings);
+  bool LoadFonts(const ConvertSettings& settings);
+
+  // An entry of FallbackFonts: the file it found, and the font it is (0 the
+  // main font, k the fallback fallbacks_[k - 1]).
+  struct FallbackEntry {
+    std::string path;
+    std::size_t font = 0;
+  };
 
   ConvertSettings settings_;
   FontFace face_;
-  std::vector<FontFace> fallbacks_;                  // in the order FallbackFonts lists them
-  std::vector<std::string> fallbackPaths_;           // the files they were read from
+  // Each font FallbackFonts lists that is not the main font or an earlier
+  // fallback, in its order: a font listed again could give no character the
+  // first time did not.
+  std::vector<FontFace> fallbacks_;
+  std::vector<FallbackEntry> fallbackEntries_;       // every entry, as listed, for the face report
   std::map<std::uint32_t, std::size_t> fallbackOf_;  // a character a fallback gave: its index
   CharacterTable characterTable_;
   std::vector<CharacterInfo> sortedCharacters_;

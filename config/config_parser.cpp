@@ -130,6 +130,11 @@ bool ConfigParser::HoldsWord(const std::string& key) const {
   return token != nullptr && token->kind == ConfigTokenKind::String;
 }
 
+bool ConfigParser::HoldsQuotedText(const std::string& key) const {
+  const ConfigToken* token = Find(key);
+  return token != nullptr && token->kind == ConfigTokenKind::String && token->quoted;
+}
+
 bool ConfigParser::GetBool(const std::string& key, bool defaultValue) const {
   const ConfigToken* token = Find(key);
   if (token == nullptr) return defaultValue;

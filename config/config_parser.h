@@ -32,6 +32,8 @@ class ConfigParser {
   bool GetBool(const std::string& key, bool defaultValue) const;
   // Whether the key holds a String: a word or a quoted text, not a number.
   bool HoldsWord(const std::string& key) const;
+  // Whether the key holds a String written between double quotes.
+  bool HoldsQuotedText(const std::string& key) const;
   // The keys stored outside any section, in byte order.
   const std::set<std::string>& PlainKeys() const { return plainKeys_; }
 

@@ -108,6 +108,7 @@ std::size_t ScanEnclosed(const Line& line, std::size_t begin, char close, Config
   ConfigToken token;
   token.kind = kind;
   token.text = TextOf(line, begin + 1, end);
+  token.quoted = close == '"';
   tokens.push_back(std::move(token));
   return end + 1;
 }

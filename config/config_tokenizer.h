@@ -22,6 +22,7 @@ struct ConfigToken {
   ConfigTokenKind kind = ConfigTokenKind::String;
   std::string text;          // UTF-8, as written (see the tokenizer for trimming)
   std::uint32_t number = 0;  // bits of an int32 for Integer, of a float for Real; else 0
+  bool quoted = false;       // a String written between double quotes
 
   // `number` read as, or written from, the value of its kind.
   std::int32_t IntegerValue() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/config_tokenizer.h"
 #include "messages/message_catalogue.h"
 
 namespace zep {
@@ -27,13 +28,61 @@ const KnownKey* NearestKey(const std::string& key, const std::vector<KnownKey>& 
   return nearest;
 }
 
+// Common names for the page size that are too far from its keys' own
+// spelling for "did you mean" to find them.
+struct KeyAlias {
+  const char* alias;
+  const char* key;
+};
+constexpr KeyAlias kKeyAliases[] = {
+    {"PageWidth", "PalletWidth"},   {"PaletteWidth", "PalletWidth"},   {"TextureWidth", "PalletWidth"},
+    {"PageHeight", "PalletHeight"}, {"PaletteHeight", "PalletHeight"}, {"TextureHeight", "PalletHeight"},
+};
+
+// The known key `key` is a common name for, letter case aside; nullptr when
+// it is none.
+const KnownKey* AliasedKey(const std::string& key, const std::vector<KnownKey>& knownKeys) {
+  for (const KeyAlias& alias : kKeyAliases) {
+    if (EditDistanceWithin(key, alias.alias, 0) != 0) continue;
+    for (const KnownKey& known : knownKeys) {
+      if (known.name == alias.key) return &known;
+    }
+  }
+  return nullptr;
+}
+
+// Whether `text` written without quotes would be a number (or, for a flag,
+// Yes, No, True or False): then only its quotes make it a word.
+bool ReadsAsNumberUnquoted(const std::string& text) {
+  std::vector<ConfigToken> tokens;
+  return TokenizeLine(text, tokens, 2) && tokens.size() == 1 && tokens.front().kind != ConfigTokenKind::String;
+}
+
+// Whether an unquoted text holds a '#' after a blank, which looks like a
+// comment the user meant to end the value.
+bool HoldsCommentLike(const std::string& text) {
+  for (std::size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+    if (at > 0 && (text[at - 1] == ' ' || text[at - 1] == '\t')) return true;
+  }
+  return false;
+}
+
 // A word where a number or a flag belongs falls back to the default. A '#'
-// in it is most likely a comment the user meant to end the value.
+// in it is most likely a comment the user meant to end the value; quotes
+// around a number or Yes/No are what make it a word. A text value keeps a
+// '#' as written, which is worth a word too.
 void CheckValueKind(const ConfigParser& parser, const KnownKey& known) {
   if (known.kind == KeyValueKind::Any || !parser.HoldsWord(known.name)) return;
   const std::string text = parser.GetString(known.name);
+  if (known.kind == KeyValueKind::Text) {
+    if (!parser.HoldsQuotedText(known.name) && HoldsCommentLike(text)) {
+      PrintWarning(MessageId::TextValueWithComment, {FormatArgument::String(known.name), FormatArgument::String(text)});
+    }
+    return;
+  }
   MessageId id = known.kind == KeyValueKind::Number ? MessageId::NumberValueIgnored : MessageId::FlagValueIgnored;
   if (text.find('#') != std::string::npos) id = MessageId::ValueWithComment;
+  if (parser.HoldsQuotedText(known.name) && ReadsAsNumberUnquoted(text)) id = MessageId::QuotedValueIgnored;
   PrintWarning(id, {FormatArgument::String(known.name), FormatArgument::String(text),
                     FormatArgument::String(known.defaultText)});
 }
@@ -72,6 +121,9 @@ void WarnAboutKeys(const ConfigParser& parser, const std::vector<KnownKey>& know
                                     [&key](const KnownKey& candidate) { return candidate.name == key; });
     if (known != knownKeys.end()) {
       CheckValueKind(parser, *known);
+    } else if (const KnownKey* aliased = AliasedKey(key, knownKeys)) {
+      PrintWarning(MessageId::UnknownKeyNearKnownOne,
+                   {FormatArgument::String(key), FormatArgument::String(aliased->name)});
     } else if (const KnownKey* nearest = NearestKey(key, knownKeys)) {
       PrintWarning(MessageId::UnknownKeyNearKnownOne,
                    {FormatArgument::String(key), FormatArgument::String(nearest->name)});

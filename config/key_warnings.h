@@ -12,7 +12,8 @@ namespace zep {
 // How a known key's value is read, which decides whether a value can be of
 // the wrong kind.
 enum class KeyValueKind {
-  Any,     // taken as text, or checked by the key's own reader
+  Any,     // checked by the key's own reader
+  Text,    // taken as text, as written
   Number,  // an Integer or a Real; a word gives the default
   Flag,    // Yes, No, True, False or a number; any other word gives the default
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config_parser.h"
@@ -169,14 +171,18 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
 std::vector<KnownKey> KnownSettingKeys() {
   const ConvertSettings defaults;
   std::vector<KnownKey> keys;
-  for (const TextKey& entry : kTextKeys) keys.push_back({entry.key, KeyValueKind::Any, ""});
+  for (const TextKey& entry : kTextKeys) keys.push_back({entry.key, KeyValueKind::Text, ""});
   for (const NumberKey& entry : kNumberKeys) {
     keys.push_back({entry.key, KeyValueKind::Number, std::to_string(defaults.*entry.field)});
   }
   for (const FlagKey& entry : kFlagKeys) {
     keys.push_back({entry.key, KeyValueKind::Flag, defaults.*entry.field ? "Yes" : "No"});
   }
-  for (const char* key : kKeysWithOwnReader) keys.push_back({key, KeyValueKind::Any, ""});
+  for (const char* key : kKeysWithOwnReader) {
+    // The output path and prefix are read as text by their own reader.
+    const bool text = std::string_view(key) == "OutputPath" || std::string_view(key) == "NamePrefix";
+    keys.push_back({key, text ? KeyValueKind::Text : KeyValueKind::Any, ""});
+  }
   for (const char* key : kTemplateOnlyKeys) keys.push_back({key, KeyValueKind::Any, ""});
   return keys;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,17 +36,14 @@ void ReportUnusableSize(const std::string& shownPath, std::int32_t pixelSize, co
   }
 }
 
-}  // namespace
-
-bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace& face, std::string* fontFilePath) {
-  FoundFontFile found;
+// Opens the face of `found` as LoadFontFace does, printing its errors.
+bool OpenFoundFace(const std::string& fontPath, std::int32_t pixelSize, FoundFontFile* found, FontFace& face) {
   FaceOpening opening = FaceOpening::Unreadable;
-  if (FindFontFile(ResolveFontPath(fontPath), DefaultFontSearchDirectories(), found)) {
-    opening = face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(found.bytes)), pixelSize);
+  if (found != nullptr) {
+    opening = face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(found->bytes)), pixelSize);
   }
   switch (opening) {
     case FaceOpening::Opened:
-      if (fontFilePath != nullptr) *fontFilePath = found.path;
       return true;
     case FaceOpening::NoFreeType:
       PrintError(MessageId::FreeTypeInitFailed);
@@ -58,6 +56,46 @@ bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace&
       break;
   }
   return false;
+}
+
+}  // namespace
+
+bool operator<(const FontIdentity& a, const FontIdentity& b) {
+  if (a.file < b.file) return true;
+  if (b.file < a.file) return false;
+  return a.faceIndex < b.faceIndex;
+}
+
+bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace& face, std::string* fontFilePath) {
+  FoundFontFile found;
+  const bool exists = FindFontFile(ResolveFontPath(fontPath), DefaultFontSearchDirectories(), found);
+  if (!OpenFoundFace(fontPath, pixelSize, exists ? &found : nullptr, face)) return false;
+  if (fontFilePath != nullptr) *fontFilePath = found.path;
+  return true;
+}
+
+bool FontSet::Load(const std::string& fontPath, std::int32_t pixelSize, std::size_t& font, std::string& fontFilePath) {
+  const auto named = byText_.find(fontPath);
+  if (named != byText_.end()) {
+    std::tie(font, fontFilePath) = named->second;
+    return true;
+  }
+  const auto loaded = [this](const FileIdentity& file) { return byIdentity_.count(FontIdentity{file, 0}) != 0; };
+  FoundFontFile found;
+  const bool exists = FindFontFile(ResolveFontPath(fontPath), DefaultFontSearchDirectories(), found, loaded);
+  const FontIdentity identity{found.identity, 0};
+  if (exists && loaded(found.identity)) {
+    font = byIdentity_.at(identity);
+  } else {
+    FontFace face;
+    if (!OpenFoundFace(fontPath, pixelSize, exists ? &found : nullptr, face)) return false;
+    font = faces_.size();
+    faces_.push_back(std::move(face));
+    byIdentity_.emplace(identity, font);
+  }
+  fontFilePath = found.path;
+  byText_.emplace(fontPath, std::make_pair(font, fontFilePath));
+  return true;
 }
 
 void PrintFaceReport(const std::string& configuredPath, const FontFace& face) {

@@ -30,12 +30,19 @@ std::string JoinPath(const std::string& directory, const std::string& path) {
   return directory + '/' + path;
 }
 
-// An empty file is no font; the search goes on past it.
-bool ReadCandidate(const std::string& path, FoundFontFile& found) {
+// An empty file is no font; the search goes on past it. A file read before
+// is not read again, so naming one font many times costs one read.
+bool ReadCandidate(const std::string& path, FoundFontFile& found, const ReadBefore& readBefore) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) return false;
+  const FileIdentity identity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
   std::vector<std::uint8_t> bytes;
-  if (!platform::ReadWholeFile(path, bytes) || bytes.empty()) return false;
+  if (!(readBefore && readBefore(identity))) {
+    if (!platform::ReadWholeFile(path, bytes) || bytes.empty()) return false;
+  }
   found.path = path;
   found.bytes = std::move(bytes);
+  found.identity = identity;
   return true;
 }
 
@@ -56,7 +63,7 @@ std::vector<std::string> SortedSubdirectories(const std::string& directory) {
 // order. Each real directory is entered once, so directory links that lead
 // back up cannot make the walk go round in circles.
 bool SearchFontTree(const std::string& root, const std::string& name, std::set<DirectoryId>& visited,
-                    FoundFontFile& found) {
+                    FoundFontFile& found, const ReadBefore& readBefore) {
   std::vector<std::string> pending{root};
   while (!pending.empty()) {
     const std::string directory = std::move(pending.back());
@@ -64,7 +71,7 @@ bool SearchFontTree(const std::string& root, const std::string& name, std::set<D
     struct stat status;
     if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
     if (!visited.insert({status.st_dev, status.st_ino}).second) continue;
-    if (ReadCandidate(JoinPath(directory, name), found)) return true;
+    if (ReadCandidate(JoinPath(directory, name), found, readBefore)) return true;
     const std::vector<std::string> subdirectories = SortedSubdirectories(directory);
     pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
   }
@@ -72,6 +79,10 @@ bool SearchFontTree(const std::string& root, const std::string& name, std::set<D
 }
 
 }  // namespace
+
+bool operator<(const FileIdentity& a, const FileIdentity& b) {
+  return a.device != b.device ? a.device < b.device : a.inode < b.inode;
+}
 
 FontSearchDirectories DefaultFontSearchDirectories() {
   FontSearchDirectories directories;
@@ -106,12 +117,13 @@ std::string FontPathForMessages(const std::string& fontPath) {
   return ConsoleTextForMessages(GetHomeDirectory()) + fontPath.substr(1);
 }
 
-bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found) {
+bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found,
+                  const ReadBefore& readBefore) {
   // The current directory; an absolute path is tried alone.
-  if (ReadCandidate(resolvedPath, found)) return true;
+  if (ReadCandidate(resolvedPath, found, readBefore)) return true;
   if (IsAbsolute(resolvedPath)) return false;
   if (!directories.fontPathDirectory.empty() &&
-      ReadCandidate(JoinPath(directories.fontPathDirectory, resolvedPath), found)) {
+      ReadCandidate(JoinPath(directories.fontPathDirectory, resolvedPath), found, readBefore)) {
     return true;
   }
   std::vector<std::string> fontDirectories{directories.userFontDirectory};
@@ -120,8 +132,9 @@ bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& 
   std::set<DirectoryId> visited;
   for (const std::string& directory : fontDirectories) {
     if (directory.empty()) continue;
-    const bool read = IsBareFileName(resolvedPath) ? SearchFontTree(directory, resolvedPath, visited, found)
-                                                   : ReadCandidate(JoinPath(directory, resolvedPath), found);
+    const bool read = IsBareFileName(resolvedPath)
+                          ? SearchFontTree(directory, resolvedPath, visited, found, readBefore)
+                          : ReadCandidate(JoinPath(directory, resolvedPath), found, readBefore);
     if (read) return true;
   }
   return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,19 +30,33 @@ std::string ResolveFontPath(const std::string& fontPath);
 // the environment, as ConsoleTextForMessages reads it.
 std::string FontPathForMessages(const std::string& fontPath);
 
-// The font file a search read: the candidate's path as it was opened, and its
-// bytes.
+// A file by what it is, whatever name or link led to it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+bool operator<(const FileIdentity& a, const FileIdentity& b);
+
+// The font file a search read: the candidate's path as it was opened, its
+// identity, and its bytes.
 struct FoundFontFile {
   std::string path;
   std::vector<std::uint8_t> bytes;
+  FileIdentity identity;
 };
 
+// Says whether the file of this identity has been read before.
+using ReadBefore = std::function<bool(const FileIdentity&)>;
+
 // Finds the first candidate for `resolvedPath` that is a regular, non-empty
-// file below 2 GiB and reads fully, and puts its path and bytes in `found`.
-// An absolute path is tried alone; a relative one in the current directory,
-// then in each of `directories`; a bare file name also in the subfolders of
-// the user and system directories. False, `found` untouched, when nothing
-// qualifies. Prints nothing.
-bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found);
+// file below 2 GiB and reads fully, and puts its path, identity and bytes in
+// `found`. An absolute path is tried alone; a relative one in the current
+// directory, then in each of `directories`; a bare file name also in the
+// subfolders of the user and system directories. A regular, non-empty
+// candidate that `readBefore` names is taken as it is, unread: `found.bytes`
+// stays empty. False, `found` untouched, when nothing qualifies. Prints
+// nothing.
+bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found,
+                  const ReadBefore& readBefore = {});
 
 }  // namespace zep

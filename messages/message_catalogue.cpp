@@ -158,6 +158,18 @@ constexpr CatalogueEntry kCatalogue[] = {
      "The font kerns too many pairs of these characters: pairs beginning with the characters of the highest codes are "
      "left out of the kerning.",
      "カーニングする文字の組が多すぎるため，コードの大きい文字から始まる組をカーニングから除きました．"},
+    {MessageId::DependencyPathMisread,
+     "A dependency file cannot name '{}': Make would misread the '{}' in it. Rename the file or the folder.",
+     "'{}'は依存ファイルに書けません．Makeがこのパスの'{}'を読み違えるためです．"
+     "ファイルかフォルダの名前を変えてください．"},
+    {MessageId::TextValueWithComment,
+     "'{}' is '{}' as written: a '#' after a value does not start a comment. Move the comment to a line of its "
+     "own, or quote the value to keep the '#'.",
+     "'{}'の値は書かれたとおり'{}'になります．値の後の'#'はコメントになりません．コメントは別の行に書いてください．"
+     "'#'を値に含める場合は値を引用符で囲んでください．"},
+    {MessageId::QuotedValueIgnored,
+     "'{}' cannot be \"{}\" in quotes, so the default {} is used: write the value without the quotes.",
+     "'{}'に引用符で囲んだ\"{}\"は指定できないため，既定値{}を使用します．値を引用符で囲まずに指定してください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

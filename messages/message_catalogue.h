@@ -62,6 +62,11 @@ enum class MessageId : std::int32_t {
   BMFontValueOutOfRange = 41,  // field, value, lowest, highest
   BMFontPageNameUnfit = 42,    // BMFontFormat value, page file name
   KerningIncomplete = 43,
+  // A path holding characters that Make reads as more than a name.
+  DependencyPathMisread = 44,  // path, the characters Make would misread
+  // Configuration values that mean something else than they seem to.
+  TextValueWithComment = 45,  // key, value
+  QuotedValueIgnored = 46,    // key, value, default
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

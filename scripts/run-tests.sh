@@ -7,17 +7,18 @@
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-# Ninja for a new build folder; one that exists already (the README's first
-# command makes build/ with CMake's default generator) keeps its generator,
-# which CMake cannot change in place.
-generator() { [ -f "$1/CMakeCache.txt" ] || echo "-G Ninja"; }
+# Build folders of their own, so that the README's other commands (each with
+# its own folder too) never meet a folder made with another generator.
+normal=build-tests
+sanitized=build-sanitize
+echo "run-tests: normal build in $normal/, sanitizer build in $sanitized/ (Ninja)"
 
-cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZEP_BENCH=ON -DZEP_WERROR=ON
-cmake --build build -j "$jobs"
-(cd build && ctest --output-on-failure -j "$jobs")
+cmake -S . -B "$normal" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DZEP_BENCH=ON -DZEP_WERROR=ON
+cmake --build "$normal" -j "$jobs"
+(cd "$normal" && ctest --output-on-failure -j "$jobs")
 
-cmake -S . -B build-sanitize $(generator build-sanitize) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON \
+cmake -S . -B "$sanitized" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON \
   -DBUILD_TESTING=ON -DZEP_WERROR=ON
-cmake --build build-sanitize -j "$jobs"
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+cmake --build "$sanitized" -j "$jobs"
+(cd "$sanitized" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")

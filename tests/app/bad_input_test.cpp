@@ -248,6 +248,19 @@ TEST(BadInputTest, ConfigurationFiles) {
        0,
        Fixed("Warning: 'FontSize' cannot be '24   # pixels', so the default 32 is used: a '#' after a value does not "
              "start a comment.\n")},
+      {"a comment after a text value",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "OutputPath = out # build dir\n"); },
+       {},
+       1,
+       Fixed("Warning: 'OutputPath' is 'out # build dir' as written: a '#' after a value does not start a comment. "
+             "Move the comment to a line of its own, or quote the value to keep the '#'.\n" +
+             SaveFailed("out # build dir/font_00.png"))},
+      {"a flag in quotes",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "AppendAsciiCharacter = \"No\"\n"); },
+       {},
+       0,
+       Fixed("Warning: 'AppendAsciiCharacter' cannot be \"No\" in quotes, so the default Yes is used: write the value "
+             "without the quotes.\n")},
       {"missing", [](Scene&) {}, [](Scene& s) { fs::remove(s.Path("run.config")); }, 1,
        Fixed(ReadFailed("run.config"))},
       {"a directory", [](Scene&) {},
@@ -287,6 +300,17 @@ TEST(BadInputTest, TextFiles) {
        {},
        1,
        Fixed(ReadFailed("fifo") + kConvertFailed)},
+      // Make would run "id>PWNED" as the rule's recipe: refused, nothing written.
+      {"a name a dependency file cannot hold",
+       [](Scene& s) {
+         s.Write("x;id>PWNED", "abc");
+         s.config = Config(kDejaVuSans, "TextFiles = x;id>PWNED\nDependencyFile = out/font.d\n");
+       },
+       {},
+       1,
+       Fixed("Error: A dependency file cannot name 'x;id>PWNED': Make would misread the ';' in it. Rename the file "
+             "or the folder.\n" +
+             kConvertFailed)},
       // The rest of that file is abandoned; the collection goes on and the run succeeds.
       {"invalid UTF-8",
        [](Scene& s) {
@@ -318,6 +342,16 @@ TEST(BadInputTest, CharacterRangesAndFallbackFonts) {
       rangeCase("a range past U+10FFFF", "U+10FFFF-U+110000", "U+10FFFF-U+110000"),
       rangeCase("no U+", "0041", "0041"),
       rangeCase("an empty item", "U+0041,,U+0042", ""),
+      // Loaded once: seconds and gigabytes before.
+      {"one fallback font listed 1,000 times",
+       [](Scene& s) {
+         std::string fallbacks = "DejaVuSans.ttf";
+         for (int i = 1; i < 1000; ++i) fallbacks += ":DejaVuSans.ttf";
+         s.config = Config(kDejaVuSans, "FallbackFonts = " + fallbacks + "\nThreads = 256\n");
+       },
+       {},
+       0,
+       Fixed("")},
       {"a fallback font that cannot be read",
        [](Scene& s) {
          s.config = Config(kDejaVuSans, "FallbackFonts = " + zep::testing::kIpaGothic + ":absent.ttf\n");

@@ -134,6 +134,34 @@ TEST(DependencyFile, RefusesAPathWithALineBreak) {
   EXPECT_EQ(FilesIn(scene.Path()).count("env.d"), 0u);
 }
 
+TEST(DependencyFile, RefusesAPathMakeWouldMisreadAndWritesNothing) {
+  struct Case {
+    std::string name;
+    std::string textFile;  // created and read
+    std::string extra;     // configuration lines
+    std::string path;      // as the message names it
+    std::string misread;
+  };
+  const Case cases[] = {
+      {"recipe in a text file's name", "x;id>PWNED", "", "x;id>PWNED", ";"},
+      {"order-only bar", "a|b.txt", "", "a|b.txt", "|"},
+      {"ampersand", "a&b.txt", "", "a&b.txt", "&"},
+      {"final backslash", "notes\\", "", "notes\\", "\\"},
+      {"pattern in the target", "a.txt", "NamePrefix = 100%\n", "out/100%_metrics.json", "%"},
+  };
+  for (const Case& c : cases) {
+    const Scene scene(Config(c.textFile, c.extra));
+    scene.directory.Write(c.textFile, "abc");
+    const ToolRun run = scene.Run({{"ZEP_GLYFBAKE_DEPFILE", "env.d"}});
+    EXPECT_EQ(run.exitStatus, 1) << c.name;
+    EXPECT_EQ(run.error, "Error: A dependency file cannot name '" + c.path + "': Make would misread the '" + c.misread +
+                             "' in it. Rename the file or the folder.\n" + kConvertFailed)
+        << c.name;
+    EXPECT_EQ(FilesIn(scene.Path()).count("env.d"), 0u) << c.name;
+    EXPECT_EQ(FilesIn(scene.File("out")), std::set<std::string>{}) << c.name;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Reproducible outputs
 

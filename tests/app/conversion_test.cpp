@@ -636,6 +636,45 @@ TEST(Conversion, AFallbackFontGivesWhatTheMainFontLacks) {
   }
 }
 
+// A fallback listed again (by another name, a link, or as the main font) is
+// loaded once and bakes exactly what the list without repeats bakes; the face
+// report still names every entry as found.
+TEST(Conversion, AFontListedAgainBakesAsListedOnce) {
+  std::map<std::string, std::string> once;
+  for (const bool repeated : {false, true}) {
+    SCOPED_TRACE(repeated);
+    TempDirectory directory;
+    directory.Write("text.txt", "Hxa\xE3\x81\x82\xE3\x82\xAB\xE3\x83\xBC");
+    fs::create_symlink(kIpaGothic, directory.File("link.ttf"));
+    const std::string fallbacks =
+        repeated ? kDejaVuSans + ":ipag.ttf:link.ttf:" + kIpaGothic + ":ipag.ttf" : kIpaGothic;
+    const std::string ipa = " fallback: " + kIpaGothic + " (IPAGothic)\n";
+    ConvertCleanly(directory,
+                   {{"FontPath", Quoted(kDejaVuSans)},
+                    {"FallbackFonts", Quoted(fallbacks)},
+                    {"TextFiles", "text.txt"},
+                    {"FontSize", "24"},
+                    {"Threads", "3"},
+                    {"BMFontFormat", "Text"}},
+                   kDejaVuSans + ":\n" + kDejaVuReport +
+                       (repeated ? " fallback: " + kDejaVuSans + " (DejaVu Sans)\n" + ipa +
+                                       " fallback: link.ttf (IPAGothic)\n" + ipa + ipa
+                                 : ipa));
+    std::map<std::string, std::string> outputs;
+    for (const std::string& name : FilesIn(directory.Path())) {
+      if (name != "test.config" && name != "text.txt" && name != "link.ttf") {
+        outputs[name] = ReadFileBytes(directory.File(name));
+      }
+    }
+    if (!repeated) {
+      ASSERT_GE(outputs.size(), 4u);
+      once = outputs;
+    } else {
+      EXPECT_TRUE(outputs == once);
+    }
+  }
+}
+
 // Every code point of the ranges that a font maps is baked, the ends of each
 // range included, uncounted; surrogates are passed over and codes no font
 // maps are left out without a warning.

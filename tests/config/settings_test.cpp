@@ -315,7 +315,31 @@ TEST(LoadSettings, WarnsAboutMisspeltKeysAndValuesOfTheWrongKind) {
        "Warning: 'FontSize' cannot be '24   # pixels', so the default 32 is used: a '#' after a value does not "
        "start a comment.\n"},
       {"FontSize = large", "Warning: 'FontSize' takes a number, not 'large': the default 32 is used.\n"},
-      {"PalletHeight = \"512\"", "Warning: 'PalletHeight' takes a number, not '512': the default 256 is used.\n"},
+      {"PalletHeight = \"512\"",
+       "Warning: 'PalletHeight' cannot be \"512\" in quotes, so the default 256 is used: write the value without the "
+       "quotes.\n"},
+      {"AppendHiragana = \"Yes\"",
+       "Warning: 'AppendHiragana' cannot be \"Yes\" in quotes, so the default No is used: write the value without the "
+       "quotes.\n"},
+      {"OutputBinaryMetrics = \" no \"",
+       "Warning: 'OutputBinaryMetrics' cannot be \" no \" in quotes, so the default Yes is used: write the value "
+       "without the quotes.\n"},
+      {"AppendHiragana = \"Maybe\"",
+       "Warning: 'AppendHiragana' takes Yes or No, not 'Maybe': the default No is used.\n"},
+      // A '#' after a blank in a text value, unquoted.
+      {"NamePrefix = ui # the UI font",
+       "Warning: 'NamePrefix' is 'ui # the UI font' as written: a '#' after a value does not start a comment. Move "
+       "the comment to a line of its own, or quote the value to keep the '#'.\n"},
+      {"OutputPath = out\t# build dir",
+       "Warning: 'OutputPath' is 'out\t# build dir' as written: a '#' after a value does not start a comment. Move "
+       "the comment to a line of its own, or quote the value to keep the '#'.\n"},
+      // Common names of the page size.
+      {"PageWidth = 512", unknown + "PageWidth' is ignored: did you mean 'PalletWidth'?\n"},
+      {"PaletteWidth = 512", unknown + "PaletteWidth' is ignored: did you mean 'PalletWidth'?\n"},
+      {"texturewidth = 512", unknown + "texturewidth' is ignored: did you mean 'PalletWidth'?\n"},
+      {"PageHeight = 512", unknown + "PageHeight' is ignored: did you mean 'PalletHeight'?\n"},
+      {"PaletteHeight = 512", unknown + "PaletteHeight' is ignored: did you mean 'PalletHeight'?\n"},
+      {"TextureHeight = 512", unknown + "TextureHeight' is ignored: did you mean 'PalletHeight'?\n"},
       {"AppendHiragana = on", "Warning: 'AppendHiragana' takes Yes or No, not 'on': the default No is used.\n"},
       {"OutputJSONMetrics = Yes # json",
        "Warning: 'OutputJSONMetrics' cannot be 'Yes # json', so the default Yes is used: a '#' after a value does "
@@ -329,6 +353,7 @@ TEST(LoadSettings, WarnsAboutMisspeltKeysAndValuesOfTheWrongKind) {
       {"Colour = red\nFonts = 3\nUnknownKey = 1\nConfigVersion = 1", ""},
       {"[Engine]\nFontSzie = 1\nFontSize = big\n[]\nAlignmentSize = 4", ""},
       {"NamePrefix = 12\nTextFiles = 3.5\nOutputPath = \"#out\"\nAppendKatakana = 0.0", ""},
+      {"TextFiles = take#16.txt:#2.txt\nNamePrefix = \"ui # x\"\nFontPath = \"f # 1\"", ""},
   };
   for (const Case& c : cases) {
     const LoadResult result = LoadText("FontPath = f\n" + c.lines + "\n");
@@ -337,8 +362,14 @@ TEST(LoadSettings, WarnsAboutMisspeltKeysAndValuesOfTheWrongKind) {
     EXPECT_EQ(result.output, "") << c.lines;
   }
   // The settings are what they were without the warnings.
-  const LoadResult typo = LoadText("FontPath = f\nFontSzie = 48\nFontSize = 24 # pixels\nAppendHiragana = on\n");
+  const LoadResult typo = LoadText(
+      "FontPath = f\nFontSzie = 48\nFontSize = 24 # pixels\nAppendHiragana = on\nAppendKatakana = \"Yes\"\n"
+      "PageWidth = 512\nPalletHeight = \"512\"\n");
   EXPECT_EQ(FieldsOf(typo.settings), FieldsOf(DefaultsWithFontPath("f")));
+  const LoadResult comment = LoadText("FontPath = f # font\nNamePrefix = ui # the UI font\n");
+  ConvertSettings expected = DefaultsWithFontPath("f # font");
+  expected.outputBasePath = JoinOutputBasePath("./", "ui # the UI font");
+  EXPECT_EQ(FieldsOf(comment.settings), FieldsOf(expected));
 }
 
 TEST(LoadSettings, WarningsComeInTheUsersLanguageBeforeAnyError) {

@@ -48,6 +48,41 @@ class FontFaceTest : public ::testing::Test {
   ScopedWorkingDirectory workingDirectory_;
 };
 
+// A font named again, by the same text, a link or a hard link, is the one
+// loaded first: it is not read again, which shows once its bytes have been
+// overwritten in place.
+TEST_F(FontFaceTest, AFontSetLoadsEachFileOnce) {
+  const std::string copy = files_.Write("a.ttf", ReadFileBytes(kDejaVuSans));
+  fs::create_symlink("a.ttf", files_.File("link.ttf"));
+  fs::create_hard_link(copy, files_.File("hard.ttf"));
+  FontSet fonts;
+  std::size_t font = 99;
+  std::string path;
+  ASSERT_TRUE(fonts.Load("a.ttf", 16, font, path));
+  EXPECT_EQ(font, 0u);
+  EXPECT_EQ(path, "a.ttf");
+  files_.Write("a.ttf", std::string(ReadFileBytes(kDejaVuSans).size(), 'x'));  // same inode, no font now
+  struct Case {
+    std::string name;
+    std::size_t font;
+  };
+  const Case cases[] = {{"a.ttf", 0},    {"link.ttf", 0}, {"hard.ttf", 0}, {"./a.ttf", 0},
+                        {kIpaGothic, 1}, {"ipag.ttf", 1}, {"link.ttf", 0}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(fonts.Load(c.name, 16, font, path)) << c.name;
+    EXPECT_EQ(font, c.font) << c.name;
+    EXPECT_EQ(path, c.name == "ipag.ttf" ? kIpaGothic : c.name) << c.name;
+  }
+  ASSERT_EQ(fonts.Faces().size(), 2u);
+  EXPECT_EQ(fonts.Faces()[0].FamilyName(), "DejaVu Sans");
+  EXPECT_EQ(fonts.Faces()[1].FamilyName(), "IPAGothic");
+  // A set of its own reads the file, and finds no font in it now.
+  platform::ScopedConsoleCapture console;
+  FontSet fresh;
+  EXPECT_FALSE(fresh.Load("link.ttf", 16, font, path));
+  EXPECT_EQ(console.Error(), ReadFailedLine("link.ttf"));
+}
+
 TEST_F(FontFaceTest, FaceReportOfAScalableFontHasTheNineFaceLines) {
   EXPECT_EQ(FaceReport(kDejaVuSans), kDejaVuSans + ":\n" + kDejaVuReport);
   EXPECT_EQ(FaceReport("DejaVuSans.ttf"), std::string("DejaVuSans.ttf:\n") + kDejaVuReport);  // found installed

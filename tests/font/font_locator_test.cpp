@@ -210,7 +210,7 @@ TEST_F(FontSearchTest, DirectoryLinksDoNotLeadRoundInCircles) {
 }
 
 TEST_F(FontSearchTest, FailedSearchLeavesFontDataAlone) {
-  FoundFontFile found{"earlier.ttf", {1, 2, 3}};
+  FoundFontFile found{"earlier.ttf", {1, 2, 3}, {}};
   EXPECT_FALSE(FindFontFile("a.ttf", directories_, found));
   EXPECT_EQ(found.path, "earlier.ttf");
   EXPECT_EQ(found.bytes, (std::vector<std::uint8_t>{1, 2, 3}));

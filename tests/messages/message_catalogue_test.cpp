@@ -174,6 +174,22 @@ const CatalogueCase kCatalogueCases[] = {
      "The font kerns too many pairs of these characters: pairs beginning with the characters of the highest codes "
      "are left out of the kerning.",
      "カーニングする文字の組が多すぎるため，コードの大きい文字から始まる組をカーニングから除きました．"},
+    {MessageId::DependencyPathMisread,
+     {A::String("x;id>PWNED"), A::String(";")},
+     "A dependency file cannot name 'x;id>PWNED': Make would misread the ';' in it. Rename the file or the folder.",
+     "'x;id>PWNED'は依存ファイルに書けません．Makeがこのパスの';'を読み違えるためです．"
+     "ファイルかフォルダの名前を変えてください．"},
+    {MessageId::TextValueWithComment,
+     {A::String("NamePrefix"), A::String("ui # the UI font")},
+     "'NamePrefix' is 'ui # the UI font' as written: a '#' after a value does not start a comment. Move the comment "
+     "to a line of its own, or quote the value to keep the '#'.",
+     "'NamePrefix'の値は書かれたとおり'ui # the UI font'になります．値の後の'#'はコメントになりません．"
+     "コメントは別の行に書いてください．'#'を値に含める場合は値を引用符で囲んでください．"},
+    {MessageId::QuotedValueIgnored,
+     {A::String("AppendHiragana"), A::String("Yes"), A::String("No")},
+     "'AppendHiragana' cannot be \"Yes\" in quotes, so the default No is used: write the value without the quotes.",
+     "'AppendHiragana'に引用符で囲んだ\"Yes\"は指定できないため，既定値Noを使用します．"
+     "値を引用符で囲まずに指定してください．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {

@@ -296,9 +296,12 @@ TEST(ShiftJisMessages, ConsoleTextIsReadInTheConsolesEncoding) {
       {"en_US.SJIS", sjisPath, utf8Path},
       {"ja_JP.SJIS", "plain.config", "plain.config"},
       // Not Shift_JIS, or not printed back the same (0x815F reads as U+005C,
-      // which prints as the single byte 0x5C): left as they are.
-      {"ja_JP.SJIS", "\x87\x40.ttf", "\x87\x40.ttf"},
-      {"ja_JP.SJIS", "\x81\x5F", "\x81\x5F"},
+      // which prints as the single byte 0x5C): UTF-8 is left as it is, other
+      // bytes are escaped, the Shift_JIS characters among them read.
+      {"ja_JP.SJIS", "\xE3\x81\x82.ttf", "\xE3\x81\x82.ttf"},
+      {"ja_JP.SJIS", "\x87\x40.ttf", "\\x87@.ttf"},
+      {"ja_JP.SJIS", "\x81\x5F", "\\x81_"},
+      {"ja_JP.SJIS", "\x83\x74\xFF\xB1\x1B\x83", "\xE3\x83\x95\\xFF\xEF\xBD\xB1\\x1B\\x83"},
       {"ja_JP.UTF-8", utf8Path, utf8Path},
       {"ja_JP.UTF-8", sjisPath, sjisPath},
       {"C", sjisPath, sjisPath},
@@ -333,6 +336,16 @@ TEST(ShiftJisProgramRun, PathsFromTheConsoleAppearInJapaneseMessages) {
   EXPECT_EQ(Hex(init.error),
             Hex("Error: 'none/\x83\x74.config'"
                 "\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n"));
+}
+
+// A path neither Shift_JIS nor UTF-8 keeps the run in one language: its
+// bytes are escaped in the Japanese error, under the Japanese usage hint.
+TEST(ShiftJisProgramRun, APathNotInTheConsolesEncodingIsEscapedInJapanese) {
+  testing::TempDirectory directory;
+  const auto run = testing::RunTool({"\xFF\xFE\x83\x74.config"}, {{"LANG", "ja_JP.SJIS"}}, directory.Path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(Hex(run.error), Hex("Error: '\\xFF\\xFE\x83\x74.config'" + kReadFailedTail + "\n"));
+  EXPECT_EQ(Hex(run.output).substr(0, 5), Hex("\x8E\x67"));  // the Japanese usage hint
 }
 
 TEST(ShiftJisProgramRun, InitFailurePrintsTheJapaneseErrorInShiftJis) {
