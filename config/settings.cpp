@@ -64,7 +64,9 @@ constexpr FlagKey kFlagKeys[] = {
 // Read by code of their own in LoadSettings, which reports what it cannot use.
 constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
                                               "Threads",           "PngCompression", "CharacterRanges",
-                                              "MissingCharacters", "BMFontFormat",   "PageBackground"};
+                                              "MissingCharacters", "BMFontFormat",   "PageBackground",
+                                              "PageSize",          "MaxPageSize",    "Packing",
+                                              "TrimLastPage",      "ExtendedMetrics"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -86,6 +88,14 @@ constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::No
                                                        {"Binary", BMFontFormat::Binary}};
 constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
                                                            {"White", PageBackground::White}};
+constexpr ChoiceName<PageSize> kPageSizes[] = {
+    {"Fixed", PageSize::Fixed}, {"FitSquare", PageSize::FitSquare}, {"FitPowerOfTwo", PageSize::FitPowerOfTwo}};
+constexpr ChoiceName<Packing> kPackings[] = {{"Rows", Packing::Rows}, {"Skyline", Packing::Skyline}};
+// The newer yes-or-no keys take exactly these words; anything else is an error.
+constexpr ChoiceName<bool> kYesNo[] = {{"No", false}, {"Yes", true}};
+// A Fit page is drawn whole in memory, 4 bytes a pixel: 16384 x 16384 is 1 GiB.
+constexpr std::int32_t kLowestMaxPageSize = 16;
+constexpr std::int32_t kHighestMaxPageSize = 16384;
 
 const char* NameOf(PixelMode mode) {
   for (const ChoiceName<PixelMode>& entry : kPixelModes) {
@@ -147,6 +157,21 @@ bool ReadCharacterRanges(const ConfigParser& parser, std::vector<CodeRange>& ran
   return false;
 }
 
+// How the pages are sized and filled, and what the metrics add.
+bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
+  const ConvertSettings defaults;
+  settings.pageSize = defaults.pageSize;
+  settings.maxPageSize = defaults.maxPageSize;
+  settings.packing = defaults.packing;
+  settings.trimLastPage = defaults.trimLastPage;
+  settings.extendedMetrics = defaults.extendedMetrics;
+  return ReadChoice(parser, "PageSize", kPageSizes, settings.pageSize) &&
+         ReadWholeNumber(parser, "MaxPageSize", kLowestMaxPageSize, kHighestMaxPageSize, settings.maxPageSize) &&
+         ReadChoice(parser, "Packing", kPackings, settings.packing) &&
+         ReadChoice(parser, "TrimLastPage", kYesNo, settings.trimLastPage) &&
+         ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics);
+}
+
 // Keys beyond the original ones: an unusable value is an error, and a
 // configuration without them reads as before.
 bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
@@ -156,7 +181,7 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   settings.missingCharacters = defaults.missingCharacters;
   settings.bmfontFormat = defaults.bmfontFormat;
   settings.pageBackground = defaults.pageBackground;
-  return ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
+  return ReadPageKeys(parser, settings) && ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
          ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground) &&
          ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&
