@@ -62,11 +62,10 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
-                                              "Threads",           "PngCompression", "CharacterRanges",
-                                              "MissingCharacters", "BMFontFormat",   "PageBackground",
-                                              "PageSize",          "MaxPageSize",    "Packing",
-                                              "TrimLastPage",      "ExtendedMetrics"};
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",         "Threads",
+                                              "PngCompression", "CharacterRanges", "MissingCharacters", "BMFontFormat",
+                                              "PageBackground", "PageSize",        "MaxPageSize",       "Packing",
+                                              "TrimLastPage",   "ExtendedMetrics"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.

@@ -17,9 +17,9 @@ struct PageDimensions {
 
 // The line values and kerning of the extended metrics, as in the BMFont file.
 struct ExtendedFontMetrics {
-  std::int32_t lineHeight = 0;  // pixels from one baseline to the next
-  std::int32_t ascender = 0;    // pixels from the top of a line to its baseline
-  std::int32_t descender = 0;   // from the baseline down, usually negative
+  std::int32_t lineHeight = 0;       // pixels from one baseline to the next
+  std::int32_t ascender = 0;         // pixels from the top of a line to its baseline
+  std::int32_t descender = 0;        // from the baseline down, usually negative
   std::vector<KerningPair> kerning;  // by first, then second character
 };
 

@@ -24,8 +24,8 @@ struct PageStyle {
   std::int32_t width = 0;
   std::int32_t height = 0;
   GlyphInk ink = GlyphInk::Coverage;
-  Color background{0, 0, 0, 0};  // every pixel outside the glyphs' own boxes
-  bool fastCompression = false;  // libpng's fast setting: the same pixels, larger files, quicker
+  Color background{0, 0, 0, 0};       // every pixel outside the glyphs' own boxes
+  bool fastCompression = false;       // libpng's fast setting: the same pixels, larger files, quicker
   std::vector<PageExtent> pageSizes;  // page k's size, when given; else width x height
 };
 

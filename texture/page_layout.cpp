@@ -32,7 +32,9 @@ PageExtent LargestPage(const PageRequest& request) {
 }
 
 // Strict: a cell ending exactly at the edge does not fit.
-bool FitsEmptyPage(const CellSize& cell, PageExtent page) { return cell.width < page.width && cell.height < page.height; }
+bool FitsEmptyPage(const CellSize& cell, PageExtent page) {
+  return cell.width < page.width && cell.height < page.height;
+}
 
 bool PackRows(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly, std::vector<PlacedCell>& placed) {
   placed.assign(cells.size(), {});
@@ -40,7 +42,7 @@ bool PackRows(const std::vector<CellSize>& cells, PageExtent page, bool onePageO
                     static_cast<std::int32_t>(std::min<std::uint32_t>(page.height, INT32_MAX)));
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const CellPlacement cell = packer.Place(cells[i].width, cells[i].height);
-    if (onePageOnly && cell.page > 0) return false;
+    if (!cell.fits || (onePageOnly && cell.page > 0)) return false;
     placed[i] = {cell.x, cell.y, cell.page};
     packer.Advance(cells[i].width, cells[i].height);
   }
@@ -75,8 +77,8 @@ std::size_t SmallestHolding(const std::vector<CellSize>& cells, const std::vecto
 
 // Packs `cells` on pages of `full`, then gives the last page the smallest
 // candidate that holds its cells (all pages' cells when there is one page).
-void LayOutFit(const std::vector<CellSize>& cells, const std::vector<PageExtent>& candidates,
-               PackingMethod method, PageLayout& layout) {
+void LayOutFit(const std::vector<CellSize>& cells, const std::vector<PageExtent>& candidates, PackingMethod method,
+               PageLayout& layout) {
   const PageExtent full = candidates.back();
   PackCells(cells, full, method, false, layout.cells);
   const std::uint32_t last = PageCountOf(layout.cells) - 1;

@@ -47,7 +47,7 @@ struct PageRequest {
 
 // The pages of a bake and every cell's place on them.
 struct PageLayout {
-  bool fits = false;          // false: cell `overSizeCell` is not smaller than the largest page
+  bool fits = false;  // false: cell `overSizeCell` is not smaller than the largest page
   std::size_t overSizeCell = 0;
   std::vector<PlacedCell> cells;  // in the order of the cells given
   std::vector<PageExtent> pages;  // one per page, at least one
@@ -59,7 +59,7 @@ PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& re
 
 // Places `cells` with `method` on pages of `page` one after another. With
 // `onePageOnly`, stops as soon as a cell needs a second page and returns false.
-// Every cell must be smaller than the page.
+// False also when a cell is not smaller than the page.
 bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
                std::vector<PlacedCell>& placed);
 

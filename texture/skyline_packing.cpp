@@ -31,9 +31,10 @@ std::vector<std::size_t> SizesInTurn(const std::vector<CellSize>& cells) {
   // in proportion to the number of cells.
   for (std::size_t round = 0; !sizes.empty(); ++round) {
     for (const std::vector<std::size_t>& indices : sizes) order.push_back(indices[round]);
-    sizes.erase(std::remove_if(sizes.begin(), sizes.end(),
-                               [round](const std::vector<std::size_t>& indices) { return indices.size() <= round + 1; }),
-                sizes.end());
+    sizes.erase(
+        std::remove_if(sizes.begin(), sizes.end(),
+                       [round](const std::vector<std::size_t>& indices) { return indices.size() <= round + 1; }),
+        sizes.end());
   }
   return order;
 }
@@ -98,8 +99,10 @@ bool PackSkyline(const std::vector<CellSize>& cells, PageExtent page, bool onePa
   placed.assign(cells.size(), {});
   std::vector<std::size_t> waiting = SizesInTurn(cells);
   for (std::uint32_t index = 0; !waiting.empty(); ++index) {
+    const std::size_t before = waiting.size();
     waiting = FillPage(cells, waiting, page, index, placed);
-    if (onePageOnly && !waiting.empty()) return false;
+    // A page that takes no cell at all would be followed by endless others.
+    if (waiting.size() == before || (onePageOnly && !waiting.empty())) return false;
   }
   return true;
 }

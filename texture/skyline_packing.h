@@ -10,7 +10,7 @@ namespace zep {
 // (bottom-left), filling one page before the next, and offering the cells
 // sizes in turn. Cells a page refuses wait for the next one. With
 // `onePageOnly`, gives up (false) as soon as a cell is left for a second
-// page. Every cell must be smaller than the page.
+// page; false also when a cell is not smaller than the page.
 bool PackSkyline(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly,
                  std::vector<PlacedCell>& placed);
 
