@@ -58,41 +58,30 @@ void AppendCharacterObject(std::string& text, std::uint32_t code, const Characte
   text += "\t\t\t}";
 }
 
-// A member whose value is an array of numbers, laid out as jsoncpp lays out
-// such an array: on the key's line as "[ 1, 2 ]" while that stays short,
-// otherwise one number a line below a "[" line of its own.
+// A member whose value is an array of numbers, laid out as jsoncpp's stream
+// writer lays out such an array: "[" on a line of its own below the key, one
+// number a line, "]" on a line of its own.
 void AppendNumberArray(std::string& text, const char* indent, const char* key,
                        const std::vector<std::uint32_t>& values) {
-  constexpr std::size_t kRightMargin = 74;  // jsoncpp's: a shorter array stays on one line
-  std::vector<std::string> numbers;
-  std::size_t lineLength = values.empty() ? 0 : 4 + (values.size() - 1) * 2;
-  for (const std::uint32_t value : values) {
-    numbers.emplace_back();
-    AppendNumber(numbers.back(), value);
-    lineLength += numbers.back().size();
-  }
   text += indent;
   text += '"';
   text += key;
   text += "\" : ";
   if (values.empty()) {
-    text += "[]";
-  } else if (values.size() * 3 < kRightMargin && lineLength < kRightMargin) {
-    text += "[ ";
-    for (std::size_t i = 0; i < numbers.size(); ++i) text += (i == 0 ? "" : ", ") + numbers[i];
-    text += " ]";
-  } else {
-    text += "\n";
-    text += indent;
-    text += "[\n";
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-      text += indent;
-      text += '\t' + numbers[i] + (i + 1 < numbers.size() ? ",\n" : "\n");
-    }
-    text += indent;
-    text += ']';
+    text += "[],\n";
+    return;
   }
-  text += ",\n";
+  text += "\n";
+  text += indent;
+  text += "[\n";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    text += indent;
+    text += '\t';
+    AppendNumber(text, values[i]);
+    text += i + 1 < values.size() ? ",\n" : "\n";
+  }
+  text += indent;
+  text += "],\n";
 }
 
 void AppendPageSizes(std::string& text, const char* indent, const std::vector<PageDimensions>& pages,
