@@ -39,8 +39,7 @@ std::vector<std::size_t> SizesInTurn(const std::vector<CellSize>& cells) {
   return order;
 }
 
-// One page being filled. Each cell is packed on its own, so the order above
-// holds (stb_rect_pack sorts the rectangles of one call by height).
+// One page being filled.
 class SkylinePage {
  public:
   SkylinePage(PageExtent page, std::size_t cellCount)
@@ -52,17 +51,9 @@ class SkylinePage {
     stbrp_setup_allow_out_of_mem(&context_, 1);  // keeps widths exact; the nodes never run out, see above
   }
 
-  // The rectangle carries the one-pixel gap to the cell's right and below, so
-  // touching rectangles leave their cells one pixel apart, and one that ends
-  // at the page's edge leaves its cell strictly inside.
-  bool Place(const CellSize& cell, std::uint32_t& x, std::uint32_t& y) {
-    stbrp_rect rect{};
-    rect.w = static_cast<stbrp_coord>(cell.width + 1);
-    rect.h = static_cast<stbrp_coord>(cell.height + 1);
-    stbrp_pack_rects(&context_, &rect, 1);
-    x = static_cast<std::uint32_t>(rect.x);
-    y = static_cast<std::uint32_t>(rect.y);
-    return rect.was_packed != 0;
+  // Packs the rectangles in one call, which sorts them by height first.
+  void Pack(std::vector<stbrp_rect>& rects) {
+    stbrp_pack_rects(&context_, rects.data(), static_cast<int>(rects.size()));
   }
 
  private:
@@ -70,25 +61,84 @@ class SkylinePage {
   std::vector<stbrp_node> nodes_;
 };
 
-// Fills page `page` from `waiting`, in its order; returns the cells left for
-// the next page, in the same order.
-std::vector<std::size_t> FillPage(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting,
-                                  PageExtent extent, std::uint32_t page, std::vector<PlacedCell>& placed) {
+// The rectangle carries the one-pixel gap to the cell's right and below, so
+// touching rectangles leave their cells one pixel apart, and one that ends at
+// the page's edge leaves its cell strictly inside.
+stbrp_rect RectOf(const CellSize& cell, std::size_t index) {
+  stbrp_rect rect{};
+  rect.id = static_cast<int>(index);
+  rect.w = static_cast<stbrp_coord>(cell.width + 1);
+  rect.h = static_cast<stbrp_coord>(cell.height + 1);
+  return rect;
+}
+
+std::uint64_t AreaOf(const stbrp_rect& rect) {
+  return static_cast<std::uint64_t>(rect.w) * static_cast<std::uint64_t>(rect.h);
+}
+
+// One way of filling a page: which of the waiting cells it took, where, and
+// how much of the page they cover.
+struct PageFill {
+  std::vector<stbrp_rect> rects;  // was_packed tells which were placed
+  std::uint64_t area = 0;
+};
+
+// The cells offered one at a time in `waiting`'s order, so that sizes take
+// turns; the page closes after a run of refusals.
+PageFill FillInTurn(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting, PageExtent extent) {
   SkylinePage skyline(extent, waiting.size());
-  std::vector<std::size_t> left;
+  PageFill fill;
   std::size_t refusals = 0;
-  std::size_t next = 0;
-  for (; next < waiting.size() && refusals < kRefusalsThatCloseAPage; ++next) {
-    PlacedCell& cell = placed[waiting[next]];
-    if (skyline.Place(cells[waiting[next]], cell.x, cell.y)) {
-      cell.page = page;
-      refusals = 0;
-    } else {
-      left.push_back(waiting[next]);
-      ++refusals;
-    }
+  for (std::size_t next = 0; next < waiting.size() && refusals < kRefusalsThatCloseAPage; ++next) {
+    std::vector<stbrp_rect> one{RectOf(cells[waiting[next]], waiting[next])};
+    skyline.Pack(one);
+    fill.rects.push_back(one.front());
+    refusals = one.front().was_packed != 0 ? 0 : refusals + 1;
+    if (one.front().was_packed != 0) fill.area += AreaOf(one.front());
   }
-  left.insert(left.end(), waiting.begin() + static_cast<std::ptrdiff_t>(next), waiting.end());
+  return fill;
+}
+
+// The waiting cells in stb_rect_pack's own order, tallest first, in one call:
+// better on large pages, where rows of equal height waste least. Offers no
+// more cells than twice the page could hold, so a page of a large bake does
+// not look at every cell.
+PageFill FillTallestFirst(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting,
+                          PageExtent extent, bool everyCell) {
+  const std::uint64_t offered = 2 * static_cast<std::uint64_t>(extent.width) * extent.height;
+  PageFill fill;
+  std::uint64_t area = 0;
+  for (std::size_t next = 0; next < waiting.size() && (everyCell || area < offered); ++next) {
+    fill.rects.push_back(RectOf(cells[waiting[next]], waiting[next]));
+    area += AreaOf(fill.rects.back());
+  }
+  SkylinePage skyline(extent, fill.rects.size());
+  skyline.Pack(fill.rects);
+  for (const stbrp_rect& rect : fill.rects) {
+    if (rect.was_packed != 0) fill.area += AreaOf(rect);
+  }
+  return fill;
+}
+
+// Fills page `page` both ways and keeps the one that covers more of it;
+// returns the cells left for the next page, in `waiting`'s order.
+std::vector<std::size_t> FillPage(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting,
+                                  PageExtent extent, std::uint32_t page, bool everyCell,
+                                  std::vector<PlacedCell>& placed) {
+  PageFill inTurn = FillInTurn(cells, waiting, extent);
+  PageFill tallestFirst = FillTallestFirst(cells, waiting, extent, everyCell);
+  const PageFill& best = tallestFirst.area > inTurn.area ? tallestFirst : inTurn;
+  std::vector<bool> taken(cells.size(), false);
+  for (const stbrp_rect& rect : best.rects) {
+    if (rect.was_packed == 0) continue;
+    const auto index = static_cast<std::size_t>(rect.id);
+    placed[index] = {static_cast<std::uint32_t>(rect.x), static_cast<std::uint32_t>(rect.y), page};
+    taken[index] = true;
+  }
+  std::vector<std::size_t> left;
+  for (const std::size_t index : waiting) {
+    if (!taken[index]) left.push_back(index);
+  }
   return left;
 }
 
@@ -100,7 +150,7 @@ bool PackSkyline(const std::vector<CellSize>& cells, PageExtent page, bool onePa
   std::vector<std::size_t> waiting = SizesInTurn(cells);
   for (std::uint32_t index = 0; !waiting.empty(); ++index) {
     const std::size_t before = waiting.size();
-    waiting = FillPage(cells, waiting, page, index, placed);
+    waiting = FillPage(cells, waiting, page, index, onePageOnly, placed);
     // A page that takes no cell at all would be followed by endless others.
     if (waiting.size() == before || (onePageOnly && !waiting.empty())) return false;
   }

@@ -159,10 +159,20 @@ TEST(PageLayout, OverflowFillsLargestPagesAndSizesTheLast) {
       for (std::size_t page = 0; page + 1 < layout.pages.size(); ++page) {
         EXPECT_EQ(SizeText(layout.pages[page]), "128x128");
       }
-      const PageExtent last = layout.pages.back();
-      EXPECT_LE(last.width, 128u);
-      EXPECT_LT(static_cast<std::uint64_t>(last.width) * last.height, 128u * 128u);
       ExpectApartAndInside(cells, layout);
+      // The last page is the first candidate that holds its cells, packed again here.
+      std::vector<CellSize> lastCells;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (layout.cells[i].page + 1 == layout.pages.size()) lastCells.push_back(cells[i]);
+      }
+      const std::vector<PageExtent> candidates = FitCandidates(sizing, 128);
+      std::size_t chosen = 0;
+      while (chosen < candidates.size() && SizeText(candidates[chosen]) != SizeText(layout.pages.back())) ++chosen;
+      ASSERT_LT(chosen, candidates.size());
+      ASSERT_GT(chosen, 0u);
+      std::vector<PlacedCell> placed;
+      EXPECT_TRUE(PackCells(lastCells, candidates[chosen], packing, true, placed));
+      EXPECT_FALSE(PackCells(lastCells, candidates[chosen - 1], packing, true, placed));
     }
   }
 }
