@@ -2,7 +2,8 @@
 // from a JSON metrics file, in the order the converter packs them (ascending
 // height, as the characters were collected; ties by code here), and lays
 // them out with each packer and page size.
-// Usage: page_layout_bench METRICS.json PAGE_SIDE [MAX_PAGE_SIZE] [RUNS]
+// Usage: page_layout_bench METRICS.json PAGE_SIDE [MAX_PAGE_SIZE] [RUNS] [ONLY]
+// ONLY, such as FitSquare/Skyline, lays out that one case (for callgrind).
 #include <json/json.h>
 
 #include <algorithm>
@@ -51,7 +52,7 @@ const char* Name(zep::PageSizing sizing) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s METRICS.json PAGE_SIDE [MAX_PAGE_SIZE] [RUNS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s METRICS.json PAGE_SIDE [MAX_PAGE_SIZE] [RUNS] [ONLY]\n", argv[0]);
     return 2;
   }
   const std::vector<zep::CellSize> cells = ReadCells(argv[1]);
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   for (const zep::PageSizing sizing :
        {zep::PageSizing::Fixed, zep::PageSizing::FitSquare, zep::PageSizing::FitPowerOfTwo}) {
     for (const zep::PackingMethod packing : {zep::PackingMethod::Rows, zep::PackingMethod::Skyline}) {
+      const std::string label =
+          std::string(Name(sizing)) + "/" + (packing == zep::PackingMethod::Rows ? "Rows" : "Skyline");
+      if (argc > 5 && label != argv[5]) continue;
       zep::PageRequest request;
       request.sizing = sizing;
       request.packing = packing;
