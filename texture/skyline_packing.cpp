@@ -126,7 +126,11 @@ std::vector<std::size_t> FillPage(const std::vector<CellSize>& cells, const std:
                                   PageExtent extent, std::uint32_t page, bool everyCell,
                                   std::vector<PlacedCell>& placed) {
   PageFill inTurn = FillInTurn(cells, waiting, extent);
-  PageFill tallestFirst = FillTallestFirst(cells, waiting, extent, everyCell);
+  const bool tookAll = std::all_of(inTurn.rects.begin(), inTurn.rects.end(),
+                                   [](const stbrp_rect& rect) { return rect.was_packed != 0; }) &&
+                       inTurn.rects.size() == waiting.size();
+  // Taking every cell, the fill in turn cannot be beaten.
+  PageFill tallestFirst = tookAll ? PageFill{} : FillTallestFirst(cells, waiting, extent, everyCell);
   const PageFill& best = tallestFirst.area > inTurn.area ? tallestFirst : inTurn;
   std::vector<bool> taken(cells.size(), false);
   for (const stbrp_rect& rect : best.rects) {
