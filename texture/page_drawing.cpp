@@ -118,7 +118,8 @@ PagesDrawn DrawPagesHere(const std::vector<std::vector<CellToDraw>>& pages, cons
                          const RenderGlyph& render, const std::function<std::string(std::uint32_t)>& pageFile,
                          platform::OutputSet& outputs, const std::function<void(std::uint32_t)>& pageDone) {
   TextureImage image;
-  image.Create(style.width, style.height);
+  // With the pages' sizes given, each page sizes the image itself.
+  if (style.pageSizes.empty()) image.Create(style.width, style.height);
   for (std::uint32_t page = 0; page < pages.size(); ++page) {
     if (!DrawPage(page, pages[page], style, render, pageFile(page), image, outputs)) return {false, page};
     pageDone(page + 1);
@@ -143,7 +144,7 @@ PagesDrawn DrawPages(const std::vector<std::vector<CellToDraw>>& pages, const Pa
     std::uint32_t page = 0;
     while (board.Take(page)) {
       try {
-        if (!image.allocated) image.Create(style.width, style.height);
+        if (!image.allocated && style.pageSizes.empty()) image.Create(style.width, style.height);
         const bool drawn = DrawPage(page, pages[page], style, renderers[index], pageFile(page), image, outputs);
         board.Finish(page, drawn ? PageState::Done : PageState::Failed);
       } catch (...) {
