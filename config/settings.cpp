@@ -62,10 +62,12 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",         "Threads",
-                                              "PngCompression", "CharacterRanges", "MissingCharacters", "BMFontFormat",
-                                              "PageBackground", "PageSize",        "MaxPageSize",       "Packing",
-                                              "TrimLastPage",   "ExtendedMetrics"};
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
+                                              "Threads",           "PngCompression", "CharacterRanges",
+                                              "MissingCharacters", "BMFontFormat",   "PageBackground"};
+// The keys that size and fill the pages and extend the metrics, read by
+// ReadPageKeys.
+constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -180,7 +182,7 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   settings.missingCharacters = defaults.missingCharacters;
   settings.bmfontFormat = defaults.bmfontFormat;
   settings.pageBackground = defaults.pageBackground;
-  return ReadPageKeys(parser, settings) && ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
+  return ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
          ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground) &&
          ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&
@@ -201,6 +203,7 @@ std::vector<KnownKey> KnownSettingKeys() {
     keys.push_back({entry.key, KeyValueKind::Flag, defaults.*entry.field ? "Yes" : "No"});
   }
   for (const char* key : kKeysWithOwnReader) keys.push_back({key, KeyValueKind::Any, ""});
+  for (const char* key : kPageKeys) keys.push_back({key, KeyValueKind::Any, ""});
   for (const char* key : kTemplateOnlyKeys) keys.push_back({key, KeyValueKind::Any, ""});
   return keys;
 }
@@ -225,7 +228,8 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   if (!ReadPixelMode(parser, settings.pixelMode)) return false;
   ReadPlainKeys(parser, settings);
   // The newer keys first: character ranges count as input text.
-  return ReadNewKeys(parser, settings) && CheckInputText(settings) && CheckAlignmentSize(settings);
+  return ReadNewKeys(parser, settings) && ReadPageKeys(parser, settings) && CheckInputText(settings) &&
+         CheckAlignmentSize(settings);
 }
 
 }  // namespace zep
