@@ -105,8 +105,12 @@ bool CheckGlyphOutcome(const GlyphOutcome& outcome, const ConvertSettings& setti
   return true;
 }
 
-// The page the collected glyphs must fit; a side of 0 or below fits nothing.
+// The largest page the collected glyphs must fit; a side of 0 or below fits nothing.
 PageLimit PageLimitOf(const ConvertSettings& settings) {
+  if (settings.pageSize != PageSize::Fixed) {
+    const auto side = static_cast<std::uint32_t>(std::max(settings.maxPageSize, 0));
+    return {side, side};
+  }
   return {static_cast<std::uint32_t>(std::max(settings.palletWidth, 0)),
           static_cast<std::uint32_t>(std::max(settings.palletHeight, 0))};
 }

@@ -10,8 +10,10 @@
 #include "font/font_face.h"
 #include "glyphs/character_info.h"
 #include "metrics/bmfont_writer.h"
+#include "metrics/font_summary.h"
 #include "platform/output_set.h"
 #include "texture/page_drawing.h"
+#include "texture/page_layout.h"
 
 namespace zep {
 
@@ -33,7 +35,10 @@ class FontConverter {
   // The phases, each calling one subsystem.
   bool CollectCharacters();
   bool GenerateTextures();
+  // The placing (font_converter_pages.cpp): every cell on its page, the
+  // pages' sizes, and what the metrics files add when the settings ask.
   bool LayOutPages(std::vector<std::vector<CellToDraw>>& pages);
+  FontSummary WithRequestedMetrics(FontSummary summary);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
   // The BMFont descriptor (font_converter_bmfont.cpp): checked once the
@@ -69,6 +74,7 @@ class FontConverter {
   bool initialized_ = false;
   std::uint32_t maxHeight_ = 0;
   std::uint32_t texturePageCount_ = 0;
+  std::vector<PageExtent> pageSizes_;  // one per page, once the cells are placed
   std::optional<std::vector<KerningPair>> kerning_;
   platform::OutputSet outputs_;  // every file of the run, published together at the end
 };

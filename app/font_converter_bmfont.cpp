@@ -49,7 +49,10 @@ std::vector<std::string> PageFileNames(const std::string& basePath, std::uint32_
 // A font whose size metrics go below zero gets 0 rather than a wrapped value.
 std::uint32_t NotBelowZero(std::int32_t value) { return static_cast<std::uint32_t>(std::max(value, 0)); }
 
-BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::uint32_t pageCount) {
+// The form holds one page size: the first page's, which the others share
+// but for a shorter last page.
+BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::uint32_t pageCount,
+                  const std::vector<PageExtent>& pageSizes) {
   const LineMetrics lines = face.Lines();
   BMFontInfo info;
   info.faceName = face.FamilyName();
@@ -59,8 +62,8 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::ui
   info.smooth = settings.pixelMode == PixelMode::GrayScale;
   info.lineHeight = NotBelowZero(lines.height);
   info.base = NotBelowZero(lines.ascender);
-  info.pageWidth = NotBelowZero(settings.palletWidth);
-  info.pageHeight = NotBelowZero(settings.palletHeight);
+  info.pageWidth = pageSizes.empty() ? NotBelowZero(settings.palletWidth) : pageSizes.front().width;
+  info.pageHeight = pageSizes.empty() ? NotBelowZero(settings.palletHeight) : pageSizes.front().height;
   info.pageFiles = PageFileNames(settings.outputBasePath, pageCount);
   return info;
 }
@@ -130,7 +133,7 @@ void ReportProblem(const BMFontProblem& problem, BMFontForm form, const BMFontIn
 // A file that cannot be written prints nothing here, as with the other
 // metrics files.
 bool FontConverter::WriteBMFont() {
-  const BMFontInfo info = InfoOf(settings_, face_, texturePageCount_);
+  const BMFontInfo info = InfoOf(settings_, face_, texturePageCount_, pageSizes_);
   return WriteBMFontFile(outputs_, BMFontFileName(settings_.outputBasePath), FormOf(settings_.bmfontFormat),
                          characterTable_, Kerning(), info);
 }
@@ -139,7 +142,7 @@ bool FontConverter::WriteBMFont() {
 // cells are placed; false after the message naming the limit.
 bool FontConverter::BMFontHolds(std::uint32_t pageCount) {
   if (settings_.bmfontFormat == BMFontFormat::None) return true;
-  const BMFontInfo info = InfoOf(settings_, face_, pageCount);
+  const BMFontInfo info = InfoOf(settings_, face_, pageCount, pageSizes_);
   const BMFontForm form = FormOf(settings_.bmfontFormat);
   const BMFontProblem problem = CheckBMFont(form, characterTable_, Kerning(), info);
   ReportProblem(problem, form, info);

@@ -11,31 +11,13 @@
 #include "platform/environment.h"
 #include "platform/file_reading.h"
 #include "texture/page_drawing.h"
-#include "texture/page_packer.h"
 #include "texture/png_writer.h"
 
 namespace zep {
 namespace {
 
-void ReportOverSize(const CharacterInfo& record) {
-  PrintError(MessageId::CharacterOverPalletSize,
-             {FormatArgument::Unsigned(record.code), FormatArgument::Unsigned(record.textureWidth),
-              FormatArgument::Unsigned(record.textureHeight)});
-}
-
 Color BackgroundOf(PageBackground background) {
   return background == PageBackground::White ? kTransparentWhite : kTransparentBlack;
-}
-
-void RecordPlacement(const CellPlacement& cell, CharacterInfo& record, CharacterTable& table) {
-  record.textureX = cell.x;
-  record.textureY = cell.y;
-  record.texturePage = cell.page;
-  const auto entry = table.find(record.code);
-  if (entry == table.end()) return;
-  entry->second.textureX = cell.x;
-  entry->second.textureY = cell.y;
-  entry->second.texturePage = cell.page;
 }
 
 // Some font formats have no names; the metrics then carry empty ones.
@@ -84,25 +66,6 @@ std::string LockFileName(const std::string& basePath) {
 
 }  // namespace
 
-// Places every cell on its page, in packing order, and records where; false
-// after the over-size error for a cell no page can hold.
-bool FontConverter::LayOutPages(std::vector<std::vector<CellToDraw>>& pages) {
-  PagePacker packer(settings_.palletWidth, settings_.palletHeight);
-  pages.assign(1, {});
-  for (CharacterInfo& record : sortedCharacters_) {
-    const CellPlacement cell = packer.Place(record.textureWidth, record.textureHeight);
-    if (!cell.fits) {
-      ReportOverSize(record);
-      return false;
-    }
-    if (cell.page >= pages.size()) pages.resize(cell.page + 1);
-    pages[cell.page].push_back({record.code, cell.x, cell.y});
-    RecordPlacement(cell, record, characterTable_);
-    packer.Advance(record.textureWidth, record.textureHeight);
-  }
-  return true;
-}
-
 // Lays the cells out, then draws and writes the pages on the worker threads,
 // showing the progress on a terminal.
 bool FontConverter::GenerateTextures() {
@@ -112,8 +75,10 @@ bool FontConverter::GenerateTextures() {
   const auto pageCount = static_cast<std::uint32_t>(pages.size());
   const auto characters = static_cast<std::uint32_t>(sortedCharacters_.size());
   const std::string& base = settings_.outputBasePath;
+  PageStyle style = PageStyleOf(settings_);
+  style.pageSizes = pageSizes_;
   const PagesDrawn drawn = DrawPages(
-      pages, PageStyleOf(settings_), WorkerCount(settings_), RenderersOver(face_, fallbacks_, fallbackOf_, settings_),
+      pages, style, WorkerCount(settings_), RenderersOver(face_, fallbacks_, fallbackOf_, settings_),
       [&base](std::uint32_t page) { return PageFileName(base, page); }, outputs_,
       [pageCount, characters](std::uint32_t done) {
         platform::ShowProgress(GetMessageText(MessageId::TextureProgress,
@@ -131,12 +96,12 @@ bool FontConverter::GenerateTextures() {
 // Failures print nothing here: the caller reports the failed conversion.
 bool FontConverter::WriteJsonMetrics() {
   return WriteJsonMetricsFile(outputs_, JsonMetricsFileName(settings_.outputBasePath), characterTable_,
-                              SummaryOf(settings_, face_, maxHeight_, texturePageCount_));
+                              WithRequestedMetrics(SummaryOf(settings_, face_, maxHeight_, texturePageCount_)));
 }
 
 bool FontConverter::WriteBinaryMetrics() {
   return WriteBinaryMetricsFile(outputs_, BinaryMetricsFileName(settings_.outputBasePath), sortedCharacters_,
-                                SummaryOf(settings_, face_, maxHeight_, texturePageCount_));
+                                WithRequestedMetrics(SummaryOf(settings_, face_, maxHeight_, texturePageCount_)));
 }
 
 // Every output of the run appears together, with the pages of an earlier,

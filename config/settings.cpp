@@ -67,6 +67,9 @@ constexpr FlagKey kFlagKeys[] = {
 constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
                                               "Threads",           "PngCompression", "CharacterRanges",
                                               "MissingCharacters", "BMFontFormat",   "PageBackground"};
+// The keys that size and fill the pages and extend the metrics, read by
+// ReadPageKeys.
+constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -88,6 +91,14 @@ constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::No
                                                        {"Binary", BMFontFormat::Binary}};
 constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
                                                            {"White", PageBackground::White}};
+constexpr ChoiceName<PageSize> kPageSizes[] = {
+    {"Fixed", PageSize::Fixed}, {"FitSquare", PageSize::FitSquare}, {"FitPowerOfTwo", PageSize::FitPowerOfTwo}};
+constexpr ChoiceName<Packing> kPackings[] = {{"Rows", Packing::Rows}, {"Skyline", Packing::Skyline}};
+// The newer yes-or-no keys take exactly these words; anything else is an error.
+constexpr ChoiceName<bool> kYesNo[] = {{"No", false}, {"Yes", true}};
+// A Fit page is drawn whole in memory, 4 bytes a pixel: 16384 x 16384 is 1 GiB.
+constexpr std::int32_t kLowestMaxPageSize = 16;
+constexpr std::int32_t kHighestMaxPageSize = 16384;
 
 const char* NameOf(PixelMode mode) {
   for (const ChoiceName<PixelMode>& entry : kPixelModes) {
@@ -149,6 +160,21 @@ bool ReadCharacterRanges(const ConfigParser& parser, std::vector<CodeRange>& ran
   return false;
 }
 
+// How the pages are sized and filled, and what the metrics add.
+bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
+  const ConvertSettings defaults;
+  settings.pageSize = defaults.pageSize;
+  settings.maxPageSize = defaults.maxPageSize;
+  settings.packing = defaults.packing;
+  settings.trimLastPage = defaults.trimLastPage;
+  settings.extendedMetrics = defaults.extendedMetrics;
+  return ReadChoice(parser, "PageSize", kPageSizes, settings.pageSize) &&
+         ReadWholeNumber(parser, "MaxPageSize", kLowestMaxPageSize, kHighestMaxPageSize, settings.maxPageSize) &&
+         ReadChoice(parser, "Packing", kPackings, settings.packing) &&
+         ReadChoice(parser, "TrimLastPage", kYesNo, settings.trimLastPage) &&
+         ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics);
+}
+
 // Keys beyond the original ones: an unusable value is an error, and a
 // configuration without them reads as before.
 bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
@@ -183,6 +209,7 @@ std::vector<KnownKey> KnownSettingKeys() {
     const bool text = std::string_view(key) == "OutputPath" || std::string_view(key) == "NamePrefix";
     keys.push_back({key, text ? KeyValueKind::Text : KeyValueKind::Any, ""});
   }
+  for (const char* key : kPageKeys) keys.push_back({key, KeyValueKind::Any, ""});
   for (const char* key : kTemplateOnlyKeys) keys.push_back({key, KeyValueKind::Any, ""});
   return keys;
 }
@@ -207,7 +234,8 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   if (!ReadPixelMode(parser, settings.pixelMode)) return false;
   ReadPlainKeys(parser, settings);
   // The newer keys first: character ranges count as input text.
-  return ReadNewKeys(parser, settings) && CheckInputText(settings) && CheckAlignmentSize(settings);
+  return ReadNewKeys(parser, settings) && ReadPageKeys(parser, settings) && CheckInputText(settings) &&
+         CheckAlignmentSize(settings);
 }
 
 }  // namespace zep

@@ -32,6 +32,13 @@ enum class BMFontFormat : std::int32_t { None, Text, XML, Binary };
 // the glyphs' edges from darkening where an engine filters straight alpha.
 enum class PageBackground : std::int32_t { Black, White };
 
+// How the pages are sized: all PalletWidth x PalletHeight, or the smallest
+// square (in steps of 4 pixels) or power-of-two page that holds the bake, up
+// to MaxPageSize.
+enum class PageSize : std::int32_t { Fixed, FitSquare, FitPowerOfTwo };
+// How cells are placed: in rows of growing height, or by the skyline packer.
+enum class Packing : std::int32_t { Rows, Skyline };
+
 // Defaults of the keys that make up other settings.
 inline constexpr const char* kDefaultOutputPath = "./";
 inline constexpr const char* kDefaultNamePrefix = "font";
@@ -65,6 +72,11 @@ struct ConvertSettings {
   std::string dependencyFile;  // Make rule naming the files read; empty: none asked for by the configuration
   BMFontFormat bmfontFormat = BMFontFormat::None;
   PageBackground pageBackground = PageBackground::Black;
+  PageSize pageSize = PageSize::Fixed;
+  std::int32_t maxPageSize = 4096;  // the Fit modes' largest page side, pixels
+  Packing packing = Packing::Rows;
+  bool trimLastPage = false;     // Fixed pages: the last one cut to the rows it uses
+  bool extendedMetrics = false;  // line values and kerning in the JSON and binary metrics
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

@@ -97,7 +97,8 @@ bool FontFace::IsItalic() const { return IsOpen() && (handles_->face->style_flag
 LineMetrics FontFace::Lines() const {
   if (!IsOpen()) return {};
   const FT_Size_Metrics& metrics = handles_->face->size->metrics;
-  return {static_cast<std::int32_t>(metrics.ascender >> 6), static_cast<std::int32_t>(metrics.height >> 6)};
+  return {static_cast<std::int32_t>(metrics.ascender >> 6), static_cast<std::int32_t>(metrics.height >> 6),
+          static_cast<std::int32_t>(metrics.descender >> 6)};
 }
 
 // A strike answers to the size of its vertical pixels per em, rounded to a

@@ -24,10 +24,12 @@ enum class FaceOpening {
                // names and strikes, but renders nothing useful
 };
 
-// The face's ascender and line height at its pixel size, whole pixels.
+// The face's ascender, line height and descender at its pixel size, whole
+// pixels (FreeType's size metrics).
 struct LineMetrics {
   std::int32_t ascender = 0;
   std::int32_t height = 0;
+  std::int32_t descender = 0;  // below the baseline, so usually negative
 };
 
 // Face 0 of a font file, opened with its own FreeType instance and sized in

@@ -35,6 +35,35 @@ void AppendRecord(std::string& bytes, const CharacterInfo& info) {
   AppendField(bytes, info.texturePage);
 }
 
+void AppendTrailer(std::string& bytes, const ExtendedFontMetrics& extended) {
+  AppendField(bytes, kExtendedMetricsMagic);
+  AppendField(bytes, static_cast<std::uint32_t>(extended.lineHeight));
+  AppendField(bytes, static_cast<std::uint32_t>(extended.ascender));
+  AppendField(bytes, static_cast<std::uint32_t>(extended.descender));
+  AppendField(bytes, static_cast<std::uint32_t>(extended.kerning.size()));
+}
+
+void AppendKerningRecord(std::string& bytes, const KerningPair& pair) {
+  AppendField(bytes, pair.first);
+  AppendField(bytes, pair.second);
+  AppendField(bytes, static_cast<std::uint32_t>(pair.amount));
+}
+
+// After the records, so a reader that stops after `characterCount` records
+// reads the file as before.
+bool WriteTrailer(const ExtendedFontMetrics& extended, const platform::WritePiece& write) {
+  std::string piece;
+  AppendTrailer(piece, extended);
+  constexpr std::size_t kPairsAPiece = 1024;
+  for (std::size_t i = 0; i < extended.kerning.size(); ++i) {
+    AppendKerningRecord(piece, extended.kerning[i]);
+    if ((i + 1) % kPairsAPiece != 0) continue;
+    if (!write(piece)) return false;
+    piece.clear();
+  }
+  return piece.empty() || write(piece);
+}
+
 }  // namespace
 
 std::string BinaryMetricsFileName(const std::string& basePath) { return basePath + "_metrics.bin"; }
@@ -54,7 +83,7 @@ bool WriteBinaryMetrics(const std::vector<CharacterInfo>& characters, const Font
     AppendRecord(piece, info);
     if (!write(piece)) return false;
   }
-  return true;
+  return !font.extended || WriteTrailer(*font.extended, write);
 }
 
 std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font) {

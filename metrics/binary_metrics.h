@@ -14,6 +14,12 @@ namespace zep {
 constexpr std::uint32_t kBinaryMetricsMagic = 0x3BA5E2D0;
 constexpr std::size_t kBinaryMetricsHeaderSize = 32;
 constexpr std::size_t kBinaryMetricsRecordSize = 44;
+// The extended metrics' trailer after the records: bytes "ZEXT", line
+// height, ascender, descender, pair count, then 12-byte pairs (first,
+// second, amount).
+constexpr std::uint32_t kExtendedMetricsMagic = 0x5458455A;
+constexpr std::size_t kExtendedMetricsTrailerSize = 20;
+constexpr std::size_t kKerningRecordSize = 12;
 
 // The binary metrics file of `basePath`: the base path followed by "_metrics.bin".
 std::string BinaryMetricsFileName(const std::string& basePath);
@@ -24,7 +30,7 @@ void SortByCode(std::vector<CharacterInfo>& characters);
 // The file's bytes: a 32-byte header (magic, 0, count, font size, max height,
 // page count, alignment, 0) and one 44-byte record per character in the given
 // order (every field but the use count), each field a little-endian 32-bit
-// integer.
+// integer; with `font.extended`, the trailer after them.
 std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font);
 
 // Hands the same bytes to `write`, the header and then one record at a time;

@@ -1,9 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "glyphs/character_info.h"
 
 namespace zep {
+
+// One page's size in pixels.
+struct PageDimensions {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// The line values and kerning of the extended metrics, as in the BMFont file.
+struct ExtendedFontMetrics {
+  std::int32_t lineHeight = 0;       // pixels from one baseline to the next
+  std::int32_t ascender = 0;         // pixels from the top of a line to its baseline
+  std::int32_t descender = 0;        // from the baseline down, usually negative
+  std::vector<KerningPair> kerning;  // by first, then second character
+};
 
 // The face-wide values both metrics files carry besides the characters.
 struct FontSummary {
@@ -13,6 +31,11 @@ struct FontSummary {
   std::uint32_t maxHeight = 0;  // tallest glyph bitmap, pixels
   std::uint32_t texturePageCount = 0;
   std::int32_t alignmentSize = 0;
+  // Written only when set: the JSON file then lists each page's size.
+  std::optional<std::vector<PageDimensions>> pageSizes;
+  // Written only when set: the JSON file's line values and kerning array,
+  // the binary file's trailer.
+  std::optional<ExtendedFontMetrics> extended;
 };
 
 }  // namespace zep

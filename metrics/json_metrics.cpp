@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <charconv>
+#include <vector>
 
 namespace zep {
 namespace {
@@ -57,18 +58,81 @@ void AppendCharacterObject(std::string& text, std::uint32_t code, const Characte
   text += "\t\t\t}";
 }
 
+// A member whose value is an array of numbers, laid out as jsoncpp's stream
+// writer lays out such an array: "[" on a line of its own below the key, one
+// number a line, "]" on a line of its own.
+void AppendNumberArray(std::string& text, const char* indent, const char* key,
+                       const std::vector<std::uint32_t>& values) {
+  text += indent;
+  text += '"';
+  text += key;
+  text += "\" : ";
+  if (values.empty()) {
+    text += "[],\n";
+    return;
+  }
+  text += "\n";
+  text += indent;
+  text += "[\n";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    text += indent;
+    text += '\t';
+    AppendNumber(text, values[i]);
+    text += i + 1 < values.size() ? ",\n" : "\n";
+  }
+  text += indent;
+  text += "],\n";
+}
+
+void AppendPageSizes(std::string& text, const char* indent, const std::vector<PageDimensions>& pages,
+                     std::uint32_t PageDimensions::*side, const char* key) {
+  std::vector<std::uint32_t> values;
+  values.reserve(pages.size());
+  for (const PageDimensions& page : pages) values.push_back(page.*side);
+  AppendNumberArray(text, indent, key, values);
+}
+
 // Sizes are written as unsigned numbers, as the readers of the file expect.
+// The members that only some settings add fall into the byte order of keys
+// like the others.
 std::string FontInfoObject(const FontSummary& font) {
   constexpr const char* kIndent = "\t\t\t";
   std::string text = "\t\t\"fontInfo\" : \n\t\t{\n";
   AppendMember(text, kIndent, "alignmentSize", static_cast<std::uint32_t>(font.alignmentSize));
+  if (font.extended) {
+    AppendMember(text, kIndent, "ascender", font.extended->ascender);
+    AppendMember(text, kIndent, "descender", font.extended->descender);
+  }
   AppendMember(text, kIndent, "familyName", font.familyName);
+  if (font.extended) AppendMember(text, kIndent, "lineHeight", font.extended->lineHeight);
   AppendMember(text, kIndent, "maxHeight", font.maxHeight);
+  if (font.pageSizes) {
+    AppendPageSizes(text, kIndent, *font.pageSizes, &PageDimensions::height, "pageHeight");
+    AppendPageSizes(text, kIndent, *font.pageSizes, &PageDimensions::width, "pageWidth");
+  }
   AppendMember(text, kIndent, "size", static_cast<std::uint32_t>(font.fontSize));
   AppendMember(text, kIndent, "styleName", font.styleName);
   AppendMember(text, kIndent, "texturePageCount", font.texturePageCount, true);
   text += "\t\t}\n";
   return text;
+}
+
+// The extended metrics' pairs, a member of the document's top level after
+// "fontMetrics"; an empty array when the font kerns none of the characters.
+bool WriteKerningArray(const std::vector<KerningPair>& pairs, const platform::WritePiece& write) {
+  if (pairs.empty()) return write("\t\"kerning\" : []\n");
+  if (!write("\t\"kerning\" : \n\t[\n")) return false;
+  constexpr const char* kIndent = "\t\t\t";
+  std::string piece;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    piece = "\t\t{\n";
+    AppendMember(piece, kIndent, "amount", pairs[i].amount);
+    AppendMember(piece, kIndent, "first", pairs[i].first);
+    AppendMember(piece, kIndent, "second", pairs[i].second, true);
+    piece += i + 1 < pairs.size() ? "\t\t},\n" : "\t\t}\n";
+    if (!write(piece)) return false;
+  }
+  return write("\t]\n");
 }
 
 bool WriteCharacterArray(const CharacterTable& characters, const platform::WritePiece& write) {
@@ -90,8 +154,12 @@ bool WriteCharacterArray(const CharacterTable& characters, const platform::Write
 std::string JsonMetricsFileName(const std::string& basePath) { return basePath + "_metrics.json"; }
 
 bool WriteJsonMetrics(const CharacterTable& characters, const FontSummary& font, const platform::WritePiece& write) {
-  return write("{\n\t\"fontMetrics\" : \n\t{\n") && WriteCharacterArray(characters, write) &&
-         write(FontInfoObject(font)) && write("\t}\n}");
+  if (!write("{\n\t\"fontMetrics\" : \n\t{\n") || !WriteCharacterArray(characters, write) ||
+      !write(FontInfoObject(font))) {
+    return false;
+  }
+  if (!font.extended) return write("\t}\n}");
+  return write("\t},\n") && WriteKerningArray(font.extended->kerning, write) && write("}");
 }
 
 std::string FormatJsonMetrics(const CharacterTable& characters, const FontSummary& font) {

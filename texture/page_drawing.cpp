@@ -15,11 +15,24 @@ namespace {
 
 enum class PageState { Pending, Done, Failed };
 
-// Draws page `index` into `image` and writes it; false when a glyph cannot be
+// Makes `image` the size of page `page`, when the pages' sizes are given and
+// it is not already.
+void SizeImageFor(const PageStyle& style, std::uint32_t page, TextureImage& image) {
+  if (page >= style.pageSizes.size()) return;
+  const auto width = static_cast<std::int32_t>(style.pageSizes[page].width);
+  const auto height = static_cast<std::int32_t>(style.pageSizes[page].height);
+  if (image.allocated && image.width == width && image.height == height) return;
+  image = TextureImage();
+  image.Create(width, height);
+}
+
+// Draws page `page` into `image` and writes it; false when a glyph cannot be
 // rendered or the file cannot be written.
-bool DrawPage(const std::vector<CellToDraw>& cells, const PageStyle& style, const RenderGlyph& render,
-              const std::string& file, TextureImage& image, platform::OutputSet& outputs) {
-  image.Fill(style.width, style.height, style.background);
+bool DrawPage(std::uint32_t page, const std::vector<CellToDraw>& cells, const PageStyle& style,
+              const RenderGlyph& render, const std::string& file, TextureImage& image, platform::OutputSet& outputs) {
+  SizeImageFor(style, page, image);
+  image.Fill(image.allocated ? image.width : style.width, image.allocated ? image.height : style.height,
+             style.background);
   for (const CellToDraw& cell : cells) {
     BitmapView bitmap;
     if (!render(cell.code, bitmap)) return false;
@@ -105,9 +118,10 @@ PagesDrawn DrawPagesHere(const std::vector<std::vector<CellToDraw>>& pages, cons
                          const RenderGlyph& render, const std::function<std::string(std::uint32_t)>& pageFile,
                          platform::OutputSet& outputs, const std::function<void(std::uint32_t)>& pageDone) {
   TextureImage image;
-  image.Create(style.width, style.height);
+  // With the pages' sizes given, each page sizes the image itself.
+  if (style.pageSizes.empty()) image.Create(style.width, style.height);
   for (std::uint32_t page = 0; page < pages.size(); ++page) {
-    if (!DrawPage(pages[page], style, render, pageFile(page), image, outputs)) return {false, page};
+    if (!DrawPage(page, pages[page], style, render, pageFile(page), image, outputs)) return {false, page};
     pageDone(page + 1);
   }
   return {true, 0};
@@ -130,8 +144,8 @@ PagesDrawn DrawPages(const std::vector<std::vector<CellToDraw>>& pages, const Pa
     std::uint32_t page = 0;
     while (board.Take(page)) {
       try {
-        if (!image.allocated) image.Create(style.width, style.height);
-        const bool drawn = DrawPage(pages[page], style, renderers[index], pageFile(page), image, outputs);
+        if (!image.allocated && style.pageSizes.empty()) image.Create(style.width, style.height);
+        const bool drawn = DrawPage(page, pages[page], style, renderers[index], pageFile(page), image, outputs);
         board.Finish(page, drawn ? PageState::Done : PageState::Failed);
       } catch (...) {
         board.Finish(page, PageState::Failed, std::current_exception());

@@ -7,6 +7,7 @@
 
 #include "platform/output_set.h"
 #include "texture/bitmap_view.h"
+#include "texture/page_layout.h"
 #include "texture/texture_image.h"
 
 namespace zep {
@@ -23,8 +24,9 @@ struct PageStyle {
   std::int32_t width = 0;
   std::int32_t height = 0;
   GlyphInk ink = GlyphInk::Coverage;
-  Color background{0, 0, 0, 0};  // every pixel outside the glyphs' own boxes
-  bool fastCompression = false;  // libpng's fast setting: the same pixels, larger files, quicker
+  Color background{0, 0, 0, 0};       // every pixel outside the glyphs' own boxes
+  bool fastCompression = false;       // libpng's fast setting: the same pixels, larger files, quicker
+  std::vector<PageExtent> pageSizes;  // page k's size, when given; else width x height
 };
 
 // Renders the glyph of a code point into `bitmap`, whose bytes stay valid

@@ -671,6 +671,35 @@ TEST(BadInputTest, BMFontFilesAndPageBackgrounds) {
   });
 }
 
+// The keys that size and fill the pages and extend the metrics.
+TEST(BadInputTest, PageSizingKeys) {
+  auto keyCase = [](const char* name, const std::string& extra, int exitStatus,
+                    const std::string& error) -> BadInputCase {
+    return {name, [extra](Scene& s) { s.config = Config(kDejaVuSans, extra); }, {}, exitStatus, Fixed(error)};
+  };
+  RunCases({
+      keyCase("PageSize in lower case", "PageSize = fitsquare\n", 1,
+              "Error: 'PageSize' cannot be 'fitsquare': use one of Fixed, FitSquare, FitPowerOfTwo.\n"),
+      keyCase("Packing unknown", "Packing = MaxRects\n", 1,
+              "Error: 'Packing' cannot be 'MaxRects': use one of Rows, Skyline.\n"),
+      keyCase("TrimLastPage true", "TrimLastPage = true\n", 1,
+              "Error: 'TrimLastPage' cannot be 'true': use one of No, Yes.\n"),
+      keyCase("ExtendedMetrics a number", "ExtendedMetrics = 1\n", 1,
+              "Error: 'ExtendedMetrics' cannot be '1': use one of No, Yes.\n"),
+      keyCase("MaxPageSize too large", "PageSize = FitSquare\nMaxPageSize = 16385\n", 1,
+              "Error: 'MaxPageSize' must be a whole number from 16 to 16384: 16385\n"),
+      keyCase("MaxPageSize too small", "MaxPageSize = 15\n", 1,
+              "Error: 'MaxPageSize' must be a whole number from 16 to 16384: 15\n"),
+      keyCase("MaxPageSize a word", "MaxPageSize = large\n", 1,
+              "Error: 'MaxPageSize' must be a whole number from 16 to 16384: large\n"),
+      // At 16 pixels DejaVu Sans's "m" is the first cell, in packing order,
+      // as wide as the largest page (16 x 16); 20 x 20 pages hold every cell.
+      keyCase("a glyph as large as MaxPageSize", "PageSize = FitPowerOfTwo\nMaxPageSize = 16\n", 1,
+              "Error: Detected a character over the pallet size: U+6D: width 16: height 10\n" + kConvertFailed),
+      keyCase("overflow onto pages of MaxPageSize", "PageSize = FitSquare\nMaxPageSize = 20\n", 0, ""),
+  });
+}
+
 TEST(BadInputTest, Environment) {
   RunCases({
       {"HOME unset",

@@ -62,6 +62,10 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   stale.dependencyFile = "old.d";
   stale.bmfontFormat = BMFontFormat::Binary;
   stale.pageBackground = PageBackground::White;
+  stale.pageSize = PageSize::FitSquare;
+  stale.maxPageSize = 16;
+  stale.packing = Packing::Skyline;
+  stale.trimLastPage = stale.extendedMetrics = true;
   const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.combined, "");
@@ -126,6 +130,37 @@ TEST(LoadSettings, ReadsEachBMFontFormatAndPageBackground) {
     EXPECT_EQ(result.combined, "") << name;
     EXPECT_EQ(result.settings.bmfontFormat, format) << name;
     EXPECT_EQ(result.settings.pageBackground, PageBackground::Black) << name;
+  }
+}
+
+// The page keys, each value they take and the edges of MaxPageSize.
+TEST(LoadSettings, ReadsThePageKeys) {
+  struct Case {
+    const char* config;
+    PageSize pageSize;
+    std::int32_t maxPageSize;
+    Packing packing;
+    bool trimLastPage, extendedMetrics;
+  };
+  const Case cases[] = {
+      {"", PageSize::Fixed, 4096, Packing::Rows, false, false},
+      {"PageSize = Fixed\nPacking = Rows\nTrimLastPage = No\nExtendedMetrics = No\n", PageSize::Fixed, 4096,
+       Packing::Rows, false, false},
+      {"PageSize = FitSquare\nMaxPageSize = 16\nPacking = Skyline\n", PageSize::FitSquare, 16, Packing::Skyline, false,
+       false},
+      {"PageSize = \"FitPowerOfTwo\"\nMaxPageSize = 16384  \nTrimLastPage = Yes\nExtendedMetrics = Yes\n",
+       PageSize::FitPowerOfTwo, 16384, Packing::Rows, true, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.config);
+    const LoadResult result = LoadText(std::string("FontPath = f\n") + test.config);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.combined, "");
+    EXPECT_EQ(result.settings.pageSize, test.pageSize);
+    EXPECT_EQ(result.settings.maxPageSize, test.maxPageSize);
+    EXPECT_EQ(result.settings.packing, test.packing);
+    EXPECT_EQ(result.settings.trimLastPage, test.trimLastPage);
+    EXPECT_EQ(result.settings.extendedMetrics, test.extendedMetrics);
   }
 }
 
@@ -261,6 +296,19 @@ const ErrorCase kErrorCases[] = {
     {"page background in upper case", "FontPath = f\nPageBackground = WHITE\n",
      "Error: 'PageBackground' cannot be 'WHITE': use one of Black, White.\n",
      "Error: 'PageBackground'に'WHITE'は指定できません．Black, Whiteのいずれかを指定してください．\n", false},
+    {"page size Square", "FontPath = f\nPageSize = Square\n",
+     "Error: 'PageSize' cannot be 'Square': use one of Fixed, FitSquare, FitPowerOfTwo.\n",
+     "Error: 'PageSize'に'Square'は指定できません．Fixed, FitSquare, FitPowerOfTwoのいずれかを指定してください．\n",
+     false},
+    {"max page size 15", "FontPath = f\nMaxPageSize = 15\n",
+     "Error: 'MaxPageSize' must be a whole number from 16 to 16384: 15\n",
+     "Error: 'MaxPageSize'には16から16384までの整数を指定してください: 15\n", false},
+    {"packing in lower case", "FontPath = f\nPacking = skyline\n",
+     "Error: 'Packing' cannot be 'skyline': use one of Rows, Skyline.\n",
+     "Error: 'Packing'に'skyline'は指定できません．Rows, Skylineのいずれかを指定してください．\n", false},
+    {"trim last page in lower case", "FontPath = f\nTrimLastPage = yes\n",
+     "Error: 'TrimLastPage' cannot be 'yes': use one of No, Yes.\n",
+     "Error: 'TrimLastPage'に'yes'は指定できません．No, Yesのいずれかを指定してください．\n", false},
     // The word keys are checked after the pixel mode and before the input.
     {"pixel mode and BMFont format bad", "FontPath = f\nPixelMode = x\nBMFontFormat = y\n",
      "Error: Unsupported pixel mode: x\n", "Error: 未対応のピクセルモード: x\n", false},
@@ -410,12 +458,35 @@ TEST(KeyWarnings, EditDistanceIgnoresLetterCaseAndStopsPastTheLimit) {
 TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
   std::set<std::string> names;
   for (const KnownKey& key : KnownSettingKeys()) EXPECT_TRUE(names.insert(key.name).second) << key.name;
-  const std::set<std::string> expected = {
-      "FontPath",        "OutputPath",          "NamePrefix",           "TextFiles",      "OutputJSONMetrics",
-      "AppendHiragana",  "OutputBinaryMetrics", "AppendAsciiCharacter", "AppendKatakana", "FontSize",
-      "PalletWidth",     "PalletHeight",        "AlignmentSize",        "PixelMode",      "ConfigFormatVersion",
-      "Threads",         "PngCompression",      "DependencyFile",       "PreviewText",    "FallbackFonts",
-      "CharacterRanges", "MissingCharacters",   "BMFontFormat",         "PageBackground"};
+  const std::set<std::string> expected = {"FontPath",
+                                          "OutputPath",
+                                          "NamePrefix",
+                                          "TextFiles",
+                                          "OutputJSONMetrics",
+                                          "AppendHiragana",
+                                          "OutputBinaryMetrics",
+                                          "AppendAsciiCharacter",
+                                          "AppendKatakana",
+                                          "FontSize",
+                                          "PalletWidth",
+                                          "PalletHeight",
+                                          "AlignmentSize",
+                                          "PixelMode",
+                                          "ConfigFormatVersion",
+                                          "Threads",
+                                          "PngCompression",
+                                          "DependencyFile",
+                                          "PreviewText",
+                                          "FallbackFonts",
+                                          "CharacterRanges",
+                                          "MissingCharacters",
+                                          "BMFontFormat",
+                                          "PageBackground",
+                                          "PageSize",
+                                          "MaxPageSize",
+                                          "Packing",
+                                          "TrimLastPage",
+                                          "ExtendedMetrics"};
   EXPECT_EQ(names, expected);
 }
 

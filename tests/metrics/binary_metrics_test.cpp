@@ -116,5 +116,80 @@ TEST(BinaryMetrics, FailsWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(testing::WrittenAlone(WriteBinaryMetricsFile, "/dev/full", characters, Summary()));
 }
 
+// The trailer as the README lays it out, read apart from the writer: after
+// the `characterCount` records, the bytes "ZEXT", then line height,
+// ascender, descender and pair count, then 12-byte pairs of first, second
+// and amount; every field a little-endian 32-bit integer.
+struct Trailer {
+  bool ok = false;
+  std::int32_t lineHeight = 0, ascender = 0, descender = 0;
+  std::vector<KerningPair> pairs;
+};
+
+std::uint32_t Field(const std::string& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[offset + i]);
+  return value;
+}
+
+Trailer ReadTrailer(const std::string& bytes) {
+  Trailer trailer;
+  if (bytes.size() < 32) return trailer;
+  const std::size_t start = 32 + 44 * std::size_t{Field(bytes, 8)};
+  if (bytes.size() < start + 20 || bytes.compare(start, 4, "ZEXT") != 0) return trailer;
+  trailer.lineHeight = static_cast<std::int32_t>(Field(bytes, start + 4));
+  trailer.ascender = static_cast<std::int32_t>(Field(bytes, start + 8));
+  trailer.descender = static_cast<std::int32_t>(Field(bytes, start + 12));
+  const std::uint32_t count = Field(bytes, start + 16);
+  if (bytes.size() != start + 20 + 12 * std::size_t{count}) return trailer;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = start + 20 + 12 * i;
+    trailer.pairs.push_back({Field(bytes, at), Field(bytes, at + 4), static_cast<std::int32_t>(Field(bytes, at + 8))});
+  }
+  trailer.ok = true;
+  return trailer;
+}
+
+TEST(BinaryMetrics, ExtendedMetricsFollowTheRecordsUntouched) {
+  std::vector<KerningPair> many;
+  for (std::uint32_t i = 0; i < 2500; ++i) many.push_back({i, i + 1, -static_cast<std::int32_t>(i % 7)});
+  for (const std::vector<KerningPair>& pairs :
+       {std::vector<KerningPair>{}, std::vector<KerningPair>{{65, 86, -2}, {0x10FFFF, 0x3042, 2147483647}}, many}) {
+    SCOPED_TRACE(pairs.size());
+    for (const std::size_t count : {std::size_t{0}, std::size_t{2}}) {
+      std::vector<CharacterInfo> characters(count, Character(0x41));
+      FontSummary font = Summary();
+      const std::string plain = EncodeBinaryMetrics(characters, font);
+      font.extended = ExtendedFontMetrics{28, 23, -7, pairs};
+      const std::string extended = EncodeBinaryMetrics(characters, font);
+      // A reader of the records alone sees the file as before.
+      EXPECT_EQ(extended.substr(0, plain.size()), plain);
+      const Trailer trailer = ReadTrailer(extended);
+      ASSERT_TRUE(trailer.ok);
+      EXPECT_EQ(trailer.lineHeight, 28);
+      EXPECT_EQ(trailer.ascender, 23);
+      EXPECT_EQ(trailer.descender, -7);
+      ASSERT_EQ(trailer.pairs.size(), pairs.size());
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        EXPECT_EQ(trailer.pairs[i].first, pairs[i].first);
+        EXPECT_EQ(trailer.pairs[i].second, pairs[i].second);
+        EXPECT_EQ(trailer.pairs[i].amount, pairs[i].amount);
+      }
+    }
+  }
+  FontSummary font = Summary();
+  font.extended = ExtendedFontMetrics{1, 2, -3, {{65, 86, -2}}};
+  EXPECT_EQ(EncodeBinaryMetrics({}, font).substr(32), Bytes({
+                                                          'Z',  'E',  'X',  'T',   // magic
+                                                          0x01, 0x00, 0x00, 0x00,  // line height
+                                                          0x02, 0x00, 0x00, 0x00,  // ascender
+                                                          0xFD, 0xFF, 0xFF, 0xFF,  // descender -3
+                                                          0x01, 0x00, 0x00, 0x00,  // pair count
+                                                          0x41, 0x00, 0x00, 0x00,  // first
+                                                          0x56, 0x00, 0x00, 0x00,  // second
+                                                          0xFE, 0xFF, 0xFF, 0xFF,  // amount -2
+                                                      }));
+}
+
 }  // namespace
 }  // namespace zep

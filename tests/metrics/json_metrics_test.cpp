@@ -175,6 +175,27 @@ std::string JsoncppDocument(const CharacterTable& characters, const FontSummary&
   fontInfo["maxHeight"] = Json::UInt(font.maxHeight);
   fontInfo["texturePageCount"] = Json::UInt(font.texturePageCount);
   fontInfo["alignmentSize"] = Json::UInt(static_cast<std::uint32_t>(font.alignmentSize));
+  if (font.pageSizes) {
+    fontInfo["pageWidth"] = Json::Value(Json::arrayValue);
+    fontInfo["pageHeight"] = Json::Value(Json::arrayValue);
+    for (const PageDimensions& page : *font.pageSizes) {
+      fontInfo["pageWidth"].append(Json::UInt(page.width));
+      fontInfo["pageHeight"].append(Json::UInt(page.height));
+    }
+  }
+  if (font.extended) {
+    fontInfo["lineHeight"] = Json::Int(font.extended->lineHeight);
+    fontInfo["ascender"] = Json::Int(font.extended->ascender);
+    fontInfo["descender"] = Json::Int(font.extended->descender);
+    root["kerning"] = Json::Value(Json::arrayValue);
+    for (const KerningPair& pair : font.extended->kerning) {
+      Json::Value object;
+      object["first"] = Json::UInt(pair.first);
+      object["second"] = Json::UInt(pair.second);
+      object["amount"] = Json::Int(pair.amount);
+      root["kerning"].append(object);
+    }
+  }
   return Json::writeString(Json::StreamWriterBuilder(), root);
 }
 
@@ -208,6 +229,35 @@ TEST(JsonMetrics, DocumentEqualsJsoncppLayoutOfTheSameTree) {
   font.alignmentSize = 64;
   EXPECT_EQ(FormatJsonMetrics(table, font), JsoncppDocument(table, font));
   EXPECT_EQ(FormatJsonMetrics({}, font), JsoncppDocument({}, font));
+}
+
+// The page sizes and the extended metrics fall into jsoncpp's layout too:
+// arrays of page sizes empty, short and long, and kerning arrays empty and
+// full.
+TEST(JsonMetrics, PageSizesAndExtendedMetricsEqualJsoncppLayout) {
+  const CharacterTable table = SampleTable();
+  for (const std::size_t pages : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{11}, std::size_t{12},
+                                  std::size_t{24}, std::size_t{25}, std::size_t{40}}) {
+    for (const std::uint32_t side : {4u, 16384u}) {
+      SCOPED_TRACE(std::to_string(pages) + " pages of " + std::to_string(side));
+      FontSummary font = SampleFont();
+      font.pageSizes.emplace(pages, PageDimensions{side, side / 2});
+      if (pages > 0) font.pageSizes->back() = {side, 4};
+      EXPECT_EQ(FormatJsonMetrics(table, font), JsoncppDocument(table, font));
+    }
+  }
+  FontSummary font = SampleFont();
+  font.extended = ExtendedFontMetrics{28, 23, -7, {}};
+  EXPECT_EQ(FormatJsonMetrics(table, font), JsoncppDocument(table, font));
+  font.extended->kerning = {{65, 86, -2}, {86, 65, -3}, {0x1F600, 0x10FFFF, 2147483647}};
+  font.pageSizes.emplace(2, PageDimensions{256, 256});
+  EXPECT_EQ(FormatJsonMetrics(table, font), JsoncppDocument(table, font));
+  EXPECT_EQ(FormatJsonMetrics({}, font), JsoncppDocument({}, font));
+  const std::string document = FormatJsonMetrics(table, font);
+  EXPECT_NE(document.find("\t\t\t\"pageWidth\" : \n\t\t\t[\n\t\t\t\t256,\n\t\t\t\t256\n\t\t\t],\n"), std::string::npos);
+  EXPECT_NE(document.find("\t\t\t\"descender\" : -7,\n"), std::string::npos);
+  // Without them, the document is the one before they existed.
+  EXPECT_EQ(FormatJsonMetrics(table, SampleFont()), kSampleDocument);
 }
 
 TEST(JsonMetrics, WritingStopsAtTheFirstFailedPiece) {

@@ -1,0 +1,218 @@
+// Page sizes, packing and extended metrics of whole conversions through the
+// real executable: every output's page sizes are held against the PNG files'
+// own headers, the extended metrics against the BMFont file of the same bake
+// and FreeType's size metrics.
+
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+#include FT_FREETYPE_H
+
+#include "tests/support/bmfont_readers.h"
+#include "tests/support/png_file.h"
+#include "tests/support/preview_composer.h"
+#include "tests/support/reference_face.h"
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_directory.h"
+#include "tests/support/test_fonts.h"
+
+namespace zep {
+namespace {
+
+using testing::BMFontDocument;
+using testing::DecodedPng;
+using testing::DecodePngAsRgba;
+using testing::kDejaVuSans;
+using testing::kIpaGothic;
+using testing::ParseJson;
+using testing::ReadFileBytes;
+using testing::RunTool;
+using testing::TempDirectory;
+using testing::ToolRun;
+
+using Settings = std::vector<std::pair<std::string, std::string>>;
+
+// What a bake left in out/: its PNG pages decoded, its metrics and its
+// BMFont text file read back.
+struct Bake {
+  std::vector<DecodedPng> pages;
+  Json::Value metrics;
+  BMFontDocument bmfont;
+  std::string binary;
+};
+
+Bake Convert(const TempDirectory& directory, const std::string& font, const Settings& settings) {
+  std::filesystem::remove_all(directory.File("out"));
+  std::filesystem::create_directories(directory.File("out"));
+  std::string config = "FontPath = " + font + "\nOutputPath = out\nBMFontFormat = Text\n";
+  for (const auto& [key, value] : settings) config += key + " = " + value + "\n";
+  directory.Write("test.config", config);
+  const ToolRun run = RunTool({"test.config"}, {{"LANG", "en_US.UTF-8"}}, directory.Path());
+  EXPECT_EQ(run.exitStatus, 0) << run.error;
+  EXPECT_EQ(run.error, "");
+  Bake bake;
+  for (int page = 0; std::filesystem::exists(
+           directory.File("out/font_" + std::string(page < 10 ? "0" : "") + std::to_string(page) + ".png"));
+       ++page) {
+    bake.pages.push_back(DecodePngAsRgba(
+        directory.File("out/font_" + std::string(page < 10 ? "0" : "") + std::to_string(page) + ".png")));
+  }
+  bake.metrics = ParseJson(ReadFileBytes(directory.File("out/font_metrics.json")));
+  std::string error;
+  EXPECT_TRUE(testing::ReadBMFontText(ReadFileBytes(directory.File("out/font.fnt")), bake.bmfont, error)) << error;
+  bake.binary = ReadFileBytes(directory.File("out/font_metrics.bin"));
+  return bake;
+}
+
+// The JSON's page count and per-page sizes, the BMFont file's page list and
+// scaleW/scaleH (the first page's size) all tell the PNG files' own sizes,
+// and every character's cell lies inside its page.
+void ExpectSizesOfThePngFiles(const Bake& bake) {
+  const Json::Value& info = bake.metrics["fontMetrics"]["fontInfo"];
+  ASSERT_FALSE(bake.pages.empty());
+  EXPECT_EQ(info["texturePageCount"].asUInt64(), bake.pages.size());
+  ASSERT_EQ(info["pageWidth"].size(), bake.pages.size());
+  ASSERT_EQ(info["pageHeight"].size(), bake.pages.size());
+  for (Json::ArrayIndex page = 0; page < bake.pages.size(); ++page) {
+    ASSERT_TRUE(bake.pages[page].ok);
+    EXPECT_EQ(info["pageWidth"][page].asUInt(), bake.pages[page].width) << "page " << page;
+    EXPECT_EQ(info["pageHeight"][page].asUInt(), bake.pages[page].height) << "page " << page;
+  }
+  EXPECT_EQ(bake.bmfont.pages, static_cast<std::int64_t>(bake.pages.size()));
+  EXPECT_EQ(bake.bmfont.scaleW, bake.pages[0].width);
+  EXPECT_EQ(bake.bmfont.scaleH, bake.pages[0].height);
+  for (const Json::Value& c : bake.metrics["fontMetrics"]["characterInfo"]) {
+    const DecodedPng& page = bake.pages.at(c["texturePage"].asUInt());
+    EXPECT_LT(c["textureX"].asUInt() + c["textureWidth"].asUInt(), page.width) << c["code"];
+    EXPECT_LT(c["textureY"].asUInt() + c["textureHeight"].asUInt(), page.height) << c["code"];
+  }
+}
+
+// The README's example font and characters with FitPowerOfTwo: one page, a
+// power of two wide, as high or half as high, that no smaller candidate
+// replaces; with either packer.
+TEST(PageSizeConversion, FitPowerOfTwoGivesOnePageOfThePngsSize) {
+  TempDirectory directory;
+  for (const std::string packing : {"Rows", "Skyline"}) {
+    SCOPED_TRACE(packing);
+    const Bake bake = Convert(directory, kIpaGothic,
+                              {{"FontSize", "24"},
+                               {"AppendHiragana", "Yes"},
+                               {"AppendKatakana", "Yes"},
+                               {"PageSize", "FitPowerOfTwo"},
+                               {"Packing", packing}});
+    ExpectSizesOfThePngFiles(bake);
+    ASSERT_EQ(bake.pages.size(), 1u);
+    const std::uint32_t width = bake.pages[0].width;
+    EXPECT_EQ(width & (width - 1), 0u);
+    EXPECT_TRUE(bake.pages[0].height == width || bake.pages[0].height * 2 == width);
+    EXPECT_LE(width, 1024u);  // some 260 glyphs of 24 pixels: far below 1024 x 1024
+  }
+}
+
+// FitSquare with a MaxPageSize too small for one page: full pages of that
+// size, a smaller square last.
+TEST(PageSizeConversion, FitSquareOverflowsOntoPagesOfMaxPageSize) {
+  TempDirectory directory;
+  const Bake bake = Convert(directory, kIpaGothic,
+                            {{"FontSize", "24"},
+                             {"AppendHiragana", "Yes"},
+                             {"PageSize", "FitSquare"},
+                             {"MaxPageSize", "160"},
+                             {"Packing", "Skyline"}});
+  ExpectSizesOfThePngFiles(bake);
+  ASSERT_GT(bake.pages.size(), 1u);
+  for (std::size_t page = 0; page + 1 < bake.pages.size(); ++page) {
+    EXPECT_EQ(bake.pages[page].width, 160u);
+    EXPECT_EQ(bake.pages[page].height, 160u);
+  }
+  EXPECT_EQ(bake.pages.back().width, bake.pages.back().height);
+  EXPECT_EQ(bake.pages.back().width % 4, 0u);
+  EXPECT_LT(bake.pages.back().width, 160u);
+}
+
+// A CJK bake on fixed pages ends in a short page with TrimLastPage; the other
+// pages and every placement stay as without it.
+TEST(PageSizeConversion, TrimLastPageEndsInAShortPage) {
+  TempDirectory directory;
+  directory.Write("kanji.txt", "一二三四五六七八九十百千万円年月日時分秒上下左右大小中山川田人口目耳手足");
+  const Settings common{{"AppendHiragana", "Yes"}, {"AppendKatakana", "Yes"}, {"TextFiles", "kanji.txt"}};
+  const Bake full = Convert(directory, kIpaGothic, common);
+  Settings trimmedSettings = common;
+  trimmedSettings.push_back({"TrimLastPage", "Yes"});
+  const Bake trimmed = Convert(directory, kIpaGothic, trimmedSettings);
+  ExpectSizesOfThePngFiles(trimmed);
+  ASSERT_EQ(trimmed.pages.size(), full.pages.size());
+  ASSERT_GT(trimmed.pages.size(), 1u);
+  EXPECT_EQ(trimmed.metrics["fontMetrics"]["characterInfo"], full.metrics["fontMetrics"]["characterInfo"]);
+  const DecodedPng& last = trimmed.pages.back();
+  EXPECT_EQ(last.width, 256u);
+  EXPECT_LT(last.height, 256u);
+  EXPECT_EQ(last.height % 4, 0u);
+  // The trimmed page is the top of the full one, pixel for pixel.
+  const DecodedPng& uncut = full.pages.back();
+  ASSERT_EQ(uncut.height, 256u);
+  EXPECT_TRUE(std::equal(last.pixels.begin(), last.pixels.end(), uncut.pixels.begin()));
+  // ... and nothing of the full page's pixels is lost below it.
+  EXPECT_TRUE(std::all_of(uncut.pixels.begin() + static_cast<std::ptrdiff_t>(last.pixels.size()), uncut.pixels.end(),
+                          [](std::uint8_t byte) { return byte == 0; }));
+}
+
+// The extended metrics against the BMFont file of the same bake and
+// FreeType's own size metrics, in both metrics files.
+TEST(PageSizeConversion, ExtendedMetricsMatchTheBMFontFileAndFreeType) {
+  TempDirectory directory;
+  directory.Write("latin1.txt", "AVAWAT To Ty Yo LT P. F, \xC3\x84V \xC3\xA9");
+  const Bake bake =
+      Convert(directory, kDejaVuSans, {{"FontSize", "24"}, {"TextFiles", "latin1.txt"}, {"ExtendedMetrics", "Yes"}});
+  ExpectSizesOfThePngFiles(bake);
+  const testing::ReferenceFace reference = testing::OpenReferenceFace(kDejaVuSans, 24);
+  ASSERT_NE(reference.face, nullptr);
+  const FT_Size_Metrics& size = reference.face->size->metrics;
+  const Json::Value& info = bake.metrics["fontMetrics"]["fontInfo"];
+  EXPECT_EQ(info["lineHeight"].asInt64(), size.height >> 6);
+  EXPECT_EQ(info["ascender"].asInt64(), size.ascender >> 6);
+  EXPECT_EQ(info["descender"].asInt64(), size.descender >> 6);
+  EXPECT_LT(info["descender"].asInt64(), 0);
+  EXPECT_EQ(info["lineHeight"].asInt64(), bake.bmfont.lineHeight);
+  EXPECT_EQ(info["ascender"].asInt64(), bake.bmfont.base);
+  const Json::Value& kerning = bake.metrics["kerning"];
+  ASSERT_TRUE(bake.bmfont.hasKernings);
+  ASSERT_EQ(kerning.size(), bake.bmfont.kernings.size());
+  for (Json::ArrayIndex i = 0; i < kerning.size(); ++i) {
+    EXPECT_EQ(kerning[i]["first"].asInt64(), bake.bmfont.kernings[i].first);
+    EXPECT_EQ(kerning[i]["second"].asInt64(), bake.bmfont.kernings[i].second);
+    EXPECT_EQ(kerning[i]["amount"].asInt64(), bake.bmfont.kernings[i].amount);
+  }
+  // The binary trailer, read as the README lays it out: after the records,
+  // "ZEXT", line height, ascender, descender, pair count, then pairs of
+  // first, second, amount; little-endian 32-bit fields.
+  const auto field = [&bake](std::size_t offset) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bake.binary.at(offset + i));
+    return static_cast<std::int64_t>(static_cast<std::int32_t>(value));
+  };
+  const std::size_t start = 32 + 44 * static_cast<std::size_t>(field(8));
+  ASSERT_GE(bake.binary.size(), start + 20);
+  EXPECT_EQ(bake.binary.substr(start, 4), "ZEXT");
+  EXPECT_EQ(field(start + 4), bake.bmfont.lineHeight);
+  EXPECT_EQ(field(start + 8), bake.bmfont.base);
+  EXPECT_EQ(field(start + 12), size.descender >> 6);
+  const auto pairs = static_cast<std::size_t>(field(start + 16));
+  ASSERT_EQ(pairs, bake.bmfont.kernings.size());
+  ASSERT_EQ(bake.binary.size(), start + 20 + 12 * pairs);
+  for (std::size_t i = 0; i < pairs; ++i) {
+    EXPECT_EQ(field(start + 20 + 12 * i), bake.bmfont.kernings[i].first);
+    EXPECT_EQ(field(start + 24 + 12 * i), bake.bmfont.kernings[i].second);
+    EXPECT_EQ(field(start + 28 + 12 * i), bake.bmfont.kernings[i].amount);
+  }
+}
+
+}  // namespace
+}  // namespace zep

@@ -1,0 +1,155 @@
+#include "texture/page_layout.h"
+
+#include <algorithm>
+
+#include "texture/page_packer.h"
+#include "texture/skyline_packing.h"
+
+namespace zep {
+namespace {
+
+// The skyline packer counts in int; a page this large could not be drawn
+// anyway (TextureImage holds sides up to 1,000,000).
+constexpr std::uint32_t kLargestSkylineSide = 1u << 24;
+
+PageExtent FixedPage(const PageRequest& request) {
+  return {static_cast<std::uint32_t>(std::max(request.fixedWidth, 0)),
+          static_cast<std::uint32_t>(std::max(request.fixedHeight, 0))};
+}
+
+// The page every overflowing page gets: the Fixed size, or the Fit modes' largest candidate.
+PageExtent LargestPage(const PageRequest& request) {
+  PageExtent page = FixedPage(request);
+  if (request.sizing != PageSizing::Fixed) {
+    const std::vector<PageExtent> candidates = FitCandidates(request.sizing, request.maxSide);
+    page = candidates.empty() ? PageExtent{} : candidates.back();
+  }
+  if (request.packing == PackingMethod::Skyline) {
+    page.width = std::min(page.width, kLargestSkylineSide);
+    page.height = std::min(page.height, kLargestSkylineSide);
+  }
+  return page;
+}
+
+// Strict: a cell ending exactly at the edge does not fit.
+bool FitsEmptyPage(const CellSize& cell, PageExtent page) {
+  return cell.width < page.width && cell.height < page.height;
+}
+
+bool PackRows(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly, std::vector<PlacedCell>& placed) {
+  placed.assign(cells.size(), {});
+  PagePacker packer(static_cast<std::int32_t>(std::min<std::uint32_t>(page.width, INT32_MAX)),
+                    static_cast<std::int32_t>(std::min<std::uint32_t>(page.height, INT32_MAX)));
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const CellPlacement cell = packer.Place(cells[i].width, cells[i].height);
+    if (!cell.fits || (onePageOnly && cell.page > 0)) return false;
+    placed[i] = {cell.x, cell.y, cell.page};
+    packer.Advance(cells[i].width, cells[i].height);
+  }
+  return true;
+}
+
+std::uint32_t PageCountOf(const std::vector<PlacedCell>& placed) {
+  std::uint32_t last = 0;
+  for (const PlacedCell& cell : placed) last = std::max(last, cell.page);
+  return last + 1;
+}
+
+// The index of the smallest candidate that holds every cell on one page,
+// found by halving between a size known not to hold them and one known to
+// (the largest). The candidate before the one returned was tried and failed,
+// unless the first is returned.
+std::size_t SmallestHolding(const std::vector<CellSize>& cells, const std::vector<PageExtent>& candidates,
+                            PackingMethod method) {
+  std::ptrdiff_t failing = -1;
+  auto holding = static_cast<std::ptrdiff_t>(candidates.size()) - 1;
+  std::vector<PlacedCell> scratch;
+  while (holding - failing > 1) {
+    const std::ptrdiff_t middle = failing + (holding - failing) / 2;
+    if (PackCells(cells, candidates[static_cast<std::size_t>(middle)], method, true, scratch)) {
+      holding = middle;
+    } else {
+      failing = middle;
+    }
+  }
+  return static_cast<std::size_t>(holding);
+}
+
+// Packs `cells` on pages of `full`, then gives the last page the smallest
+// candidate that holds its cells (all pages' cells when there is one page).
+void LayOutFit(const std::vector<CellSize>& cells, const std::vector<PageExtent>& candidates, PackingMethod method,
+               PageLayout& layout) {
+  const PageExtent full = candidates.back();
+  PackCells(cells, full, method, false, layout.cells);
+  const std::uint32_t last = PageCountOf(layout.cells) - 1;
+  layout.pages.assign(last + 1, full);
+  std::vector<std::size_t> onLast;
+  std::vector<CellSize> lastCells;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (layout.cells[i].page != last) continue;
+    onLast.push_back(i);
+    lastCells.push_back(cells[i]);
+  }
+  std::vector<PlacedCell> repacked;
+  // The largest candidate held them as placed; packed again on their own
+  // they may not fit it, and then they stay where they are.
+  if (!PackCells(lastCells, full, method, true, repacked)) return;
+  const PageExtent smallest = candidates[SmallestHolding(lastCells, candidates, method)];
+  PackCells(lastCells, smallest, method, true, repacked);
+  for (std::size_t k = 0; k < onLast.size(); ++k) layout.cells[onLast[k]] = {repacked[k].x, repacked[k].y, last};
+  layout.pages.back() = smallest;
+}
+
+// Cuts the last page to the rows its cells use, rounded up to 4 pixels.
+void TrimLastPage(const std::vector<CellSize>& cells, PageLayout& layout) {
+  const auto last = static_cast<std::uint32_t>(layout.pages.size() - 1);
+  std::uint64_t bottom = 0;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (layout.cells[i].page == last) bottom = std::max<std::uint64_t>(bottom, layout.cells[i].y + cells[i].height);
+  }
+  const std::uint64_t rounded = std::max<std::uint64_t>((bottom + 3) / 4 * 4, 4);
+  PageExtent& page = layout.pages.back();
+  page.height = static_cast<std::uint32_t>(std::min<std::uint64_t>(page.height, rounded));
+}
+
+}  // namespace
+
+bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
+               std::vector<PlacedCell>& placed) {
+  if (method == PackingMethod::Skyline) return PackSkyline(cells, page, onePageOnly, placed);
+  return PackRows(cells, page, onePageOnly, placed);
+}
+
+std::vector<PageExtent> FitCandidates(PageSizing sizing, std::uint32_t maxSide) {
+  std::vector<PageExtent> candidates;
+  if (sizing == PageSizing::FitSquare) {
+    for (std::uint32_t side = 4; side <= maxSide; side += 4) candidates.push_back({side, side});
+  } else if (sizing == PageSizing::FitPowerOfTwo) {
+    for (std::uint32_t side = 1; side <= maxSide; side *= 2) {
+      if (side > 1) candidates.push_back({side, side / 2});
+      candidates.push_back({side, side});
+    }
+  }
+  return candidates;
+}
+
+PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& request) {
+  PageLayout layout;
+  const PageExtent largest = LargestPage(request);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (FitsEmptyPage(cells[i], largest)) continue;
+    layout.overSizeCell = i;
+    return layout;
+  }
+  layout.fits = true;
+  if (request.sizing != PageSizing::Fixed) {
+    LayOutFit(cells, FitCandidates(request.sizing, request.maxSide), request.packing, layout);
+    return layout;
+  }
+  PackCells(cells, largest, request.packing, false, layout.cells);
+  layout.pages.assign(PageCountOf(layout.cells), FixedPage(request));
+  if (request.trimLastPage) TrimLastPage(cells, layout);
+  return layout;
+}
+
+}  // namespace zep
