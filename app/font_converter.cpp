@@ -24,6 +24,7 @@ namespace {
 // What measuring saw of the glyphs the font maps.
 struct GlyphOutcome {
   std::set<std::uint32_t> failedCodes;  // FreeType could not load or render their glyph
+  std::set<std::uint32_t> mendedCodes;  // drawn with light hinting: the hinted glyph had no pixels
   bool inkMeasured = false;             // some glyph has pixels
 };
 
@@ -50,6 +51,7 @@ MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome
     if (load == GlyphLoad::Failed) outcome.failedCodes.insert(code);
     if (load == GlyphLoad::Rendered && metrics.width > 0 && metrics.height > 0) outcome.inkMeasured = true;
     if (load == GlyphLoad::Rendered && font > 0) fallbackOf[code] = font - 1;
+    if (load == GlyphLoad::Rendered && metrics.hintingMended) outcome.mendedCodes.insert(code);
     return load;
   };
 }
@@ -97,6 +99,9 @@ bool CheckGlyphOutcome(const GlyphOutcome& outcome, const ConvertSettings& setti
   for (const std::uint32_t code : outcome.failedCodes) {
     PrintWarning(MessageId::GlyphLeftOut, {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
   }
+  for (const std::uint32_t code : outcome.mendedCodes) {
+    PrintWarning(MessageId::HintingMended, {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
+  }
   return true;
 }
 
@@ -110,9 +115,10 @@ PageLimit PageLimitOf(const ConvertSettings& settings) {
 
 bool FontConverter::Initialize(const ConvertSettings& settings) {
   if (initialized_) return false;
-  std::string fontFilePath;
-  if (!LoadFontFace(settings.fontPath, settings.fontSize, face_, &fontFilePath)) return false;
-  filesRead_ = {fontFilePath};
+  if (!LoadFontFace(FontRequest{settings.fontPath, settings.faceIndex}, settings.fontSize, face_, &fontFile_)) {
+    return false;
+  }
+  filesRead_ = {fontFile_.path};
   if (!LoadFallbackFonts(settings)) return false;
   settings_ = settings;
   characterTable_.clear();
@@ -125,13 +131,13 @@ bool FontConverter::Initialize(const ConvertSettings& settings) {
 // Each font FallbackFonts names, found and sized as FontPath is; an error
 // names the first that cannot be.
 bool FontConverter::LoadFallbackFonts(const ConvertSettings& settings) {
-  for (const std::string& fontPath : SplitTextFiles(settings.fallbackFonts)) {
+  for (const std::string& entry : SplitTextFiles(settings.fallbackFonts)) {
     FontFace face;
-    std::string fontFilePath;
-    if (!LoadFontFace(fontPath, settings.fontSize, face, &fontFilePath)) return false;
+    LoadedFontFile file;
+    if (!LoadFontFace(ParseFallbackEntry(entry), settings.fontSize, face, &file)) return false;
     fallbacks_.push_back(std::move(face));
-    fallbackPaths_.push_back(fontFilePath);
-    filesRead_.push_back(fontFilePath);
+    fallbackPaths_.push_back(file.path);
+    filesRead_.push_back(file.path);
   }
   return true;
 }
@@ -149,7 +155,8 @@ const std::vector<KerningPair>& FontConverter::Kerning() {
   bool complete = true;
   for (std::size_t font = 0; font < codesOfFont.size(); ++font) {
     const FontFace& face = font == 0 ? face_ : fallbacks_[font - 1];
-    const KerningResult result = FindKerningPairs(*face.Bytes(), codesOfFont[font], settings_.fontSize);
+    const KerningResult result =
+        FindKerningPairs(*face.Bytes(), face.FaceIndex(), codesOfFont[font], settings_.fontSize);
     pairs.insert(pairs.end(), result.pairs.begin(), result.pairs.end());
     complete = complete && result.complete;
   }
@@ -161,7 +168,7 @@ const std::vector<KerningPair>& FontConverter::Kerning() {
 
 void FontConverter::PrintFaceInfo() const {
   if (!initialized_) return;
-  PrintFaceReport(settings_.fontPath, face_);
+  PrintFaceReport(settings_.fontPath, face_, fontFile_);
   for (std::size_t i = 0; i < fallbacks_.size(); ++i) PrintFallbackReport(fallbackPaths_[i], fallbacks_[i]);
 }
 

@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "font/font_face.h"
+#include "font/font_loading.h"
 #include "glyphs/character_info.h"
 #include "metrics/bmfont_writer.h"
 #include "platform/output_set.h"
@@ -50,6 +51,7 @@ class FontConverter {
 
   ConvertSettings settings_;
   FontFace face_;
+  LoadedFontFile fontFile_;                          // where face_ came from
   std::vector<FontFace> fallbacks_;                  // in the order FallbackFonts lists them
   std::vector<std::string> fallbackPaths_;           // the files they were read from
   std::map<std::uint32_t, std::size_t> fallbackOf_;  // a character a fallback gave: its index

@@ -62,9 +62,9 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
-                                              "Threads",           "PngCompression", "CharacterRanges",
-                                              "MissingCharacters", "BMFontFormat",   "PageBackground"};
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",         "Threads",
+                                              "PngCompression", "CharacterRanges", "MissingCharacters", "BMFontFormat",
+                                              "PageBackground", "FaceIndex",       "Hinting",           "TextEncoding"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -84,6 +84,12 @@ constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::No
                                                        {"Text", BMFontFormat::Text},
                                                        {"XML", BMFontFormat::XML},
                                                        {"Binary", BMFontFormat::Binary}};
+constexpr ChoiceName<Hinting> kHintings[] = {
+    {"Normal", Hinting::Normal}, {"Light", Hinting::Light}, {"None", Hinting::None}, {"Auto", Hinting::Auto}};
+constexpr ChoiceName<TextFileEncoding> kTextEncodings[] = {{"Auto", TextFileEncoding::Auto},
+                                                           {"Shift_JIS", TextFileEncoding::ShiftJis}};
+// FreeType numbers the faces of a collection in 16 bits.
+constexpr std::int32_t kMaxFaceIndex = 0xFFFF;
 constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
                                                            {"White", PageBackground::White}};
 
@@ -140,6 +146,16 @@ bool CheckAlignmentSize(const ConvertSettings& settings) {
   return false;
 }
 
+// Set only when the key is there: without it a family name picks its face.
+bool ReadFaceIndex(const ConfigParser& parser, std::optional<std::int32_t>& faceIndex) {
+  faceIndex.reset();
+  if (!parser.HasKey("FaceIndex")) return true;
+  std::int32_t value = 0;
+  if (!ReadWholeNumber(parser, "FaceIndex", 0, kMaxFaceIndex, value)) return false;
+  faceIndex = value;
+  return true;
+}
+
 bool ReadCharacterRanges(const ConfigParser& parser, std::vector<CodeRange>& ranges) {
   std::string badItem;
   if (ParseCharacterRanges(parser.GetString("CharacterRanges"), ranges, badItem)) return true;
@@ -156,7 +172,11 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   settings.missingCharacters = defaults.missingCharacters;
   settings.bmfontFormat = defaults.bmfontFormat;
   settings.pageBackground = defaults.pageBackground;
-  return ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
+  settings.hinting = defaults.hinting;
+  settings.textEncoding = defaults.textEncoding;
+  return ReadFaceIndex(parser, settings.faceIndex) && ReadChoice(parser, "Hinting", kHintings, settings.hinting) &&
+         ReadChoice(parser, "TextEncoding", kTextEncodings, settings.textEncoding) &&
+         ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
          ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground) &&
          ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&

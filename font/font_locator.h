@@ -44,4 +44,13 @@ struct FoundFontFile {
 // qualifies. Prints nothing.
 bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found);
 
+// A file the same search would have found if letter case did not count
+// ("dejavusans.ttf" for DejaVuSans.ttf): its path, or empty when there is
+// none. For the message of a font that was not found.
+std::string FindFileDifferingInCase(const std::string& resolvedPath, const FontSearchDirectories& directories);
+
+// The directories FindFontFile searches after the current one for a
+// relative path, in order, as messages show them: "'/a', '/b'".
+std::string SearchedDirectoriesForMessages(const FontSearchDirectories& directories);
+
 }  // namespace zep

@@ -62,6 +62,18 @@ enum class MessageId : std::int32_t {
   BMFontValueOutOfRange = 41,  // field, value, lowest, highest
   BMFontPageNameUnfit = 42,    // BMFontFormat value, page file name
   KerningIncomplete = 43,
+  // Fonts and text as users have them
+  HintingMended = 44,              // code point, the character
+  FaceIndexOutOfRange = 45,        // font path, faces in the file, face asked for
+  InvalidCharacterCodeAt = 46,     // code, text file, line
+  FontNotFoundInDirectories = 47,  // the directories searched after the current one
+  FontNotFoundAbsolute = 48,
+  FontNameCaseDiffers = 49,   // the installed file
+  FontNotOpenable = 50,       // the file found
+  PathIsDirectory = 51,       // the path
+  OptionsListedByHelp = 52,   // the argument
+  DefaultConfigMissing = 53,  // the default configuration file's name
+  SystemReason = 54,          // the system's text for the failure
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.
@@ -88,5 +100,8 @@ void PrintInfo(MessageId id, const FormatArgumentList& arguments = {});
 void PrintError(MessageId id, const FormatArgumentList& arguments = {});
 // "Warning: " + message + line feed, to standard error.
 void PrintWarning(MessageId id, const FormatArgumentList& arguments = {});
+// Two spaces + message + line feed, to standard error: the line after an
+// error that says why it happened and what to do.
+void PrintErrorDetail(MessageId id, const FormatArgumentList& arguments = {});
 
 }  // namespace zep

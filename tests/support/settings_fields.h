@@ -12,7 +12,7 @@ inline auto FieldsOf(const ConvertSettings& s) {
   return std::tie(s.fontPath, s.textFiles, s.fontSize, s.palletWidth, s.palletHeight, s.pixelMode, s.outputBasePath,
                   s.appendAsciiCharacter, s.appendHiragana, s.appendKatakana, s.outputJSONMetrics,
                   s.outputBinaryMetrics, s.alignmentSize, s.threads, s.pngCompression, s.dependencyFile, s.previewText,
-                  s.bmfontFormat, s.pageBackground);
+                  s.bmfontFormat, s.pageBackground, s.faceIndex, s.hinting, s.textEncoding);
 }
 
 // The defaults, with `fontPath` as given.
