@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cerrno>
 
+#include "app/create_failure.h"
 #include "app/font_converter.h"
 #include "messages/message_catalogue.h"
 #include "messages/shift_jis.h"
@@ -73,8 +75,11 @@ bool FontConverter::WritePreview() {
   const std::string previewPath = PreviewFileName(base);
   if (!ReportPreview(preview.status, textPath, previewPath)) return false;
   if (preview.status.outcome == PreviewOutcome::EmptyText) return true;
+  errno = 0;
   if (WritePreviewFile(outputs_, std::move(preview.image), previewPath)) return true;
+  const int failedWith = errno;
   PrintError(MessageId::CreateFailed, {FormatArgument::String(previewPath)});
+  PrintCreateProblem(previewPath, failedWith);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "config/key_warnings.h"
 #include "messages/console_text.h"
 #include "messages/message_catalogue.h"
+#include "platform/file_reading.h"
 #include "text/unicode_reader.h"
 
 namespace zep {
@@ -100,11 +102,34 @@ const char* NameOf(PixelMode mode) {
   return "";
 }
 
-// The path comes from the command line, in the console's encoding.
+bool IsMissing(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found;
+}
+
+// The line after ReadFailed for a configuration that could not be read: an
+// option mistyped as a file name, the default file not written yet, a folder,
+// or the system's reason.
+void ExplainUnreadableConfiguration(const std::string& path) {
+  const FormatArgumentList shownPath = {FormatArgument::String(ConsoleTextForMessages(path))};
+  const std::string problem = platform::ReadProblem(path);
+  if (!path.empty() && path.front() == '-') {
+    PrintErrorDetail(MessageId::OptionsListedByHelp, shownPath);
+  } else if (path == kDefaultConfigFileName && IsMissing(path)) {
+    PrintErrorDetail(MessageId::DefaultConfigMissing, shownPath);
+  } else if (!problem.empty()) {
+    PrintErrorDetail(MessageId::SystemReason, {FormatArgument::String(problem)});
+  }
+}
+
+// The path comes from the command line, in the console's encoding. A file
+// that reads but does not parse has said why already (the parser's line).
 bool ReadConfiguration(const std::string& path, ConfigParser& parser) {
   UnicodeReader reader;
-  if (reader.ReadFile(path) && parser.Parse(reader)) return true;
+  const bool read = reader.ReadFile(path);
+  if (read && parser.Parse(reader)) return true;
   PrintError(MessageId::ReadFailed, {FormatArgument::String(ConsoleTextForMessages(path))});
+  if (!read) ExplainUnreadableConfiguration(path);
   PrintInfo(MessageId::UsageHint);
   return false;
 }
