@@ -11,6 +11,7 @@
 #include "font/font_locator.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
+#include "platform/file_reading.h"
 
 namespace zep {
 namespace {
@@ -43,13 +44,28 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // The line after ReadFailed for a font that no search found: a folder in
-// its place, the file meant when only letter case differs, or where it was
-// looked for.
+// its place, a file the search passed over (empty, or not readable), the
+// file meant when only letter case differs, or where it was looked for.
 void ExplainNotFound(const std::string& fontPath, const std::string& resolvedPath,
                      const FontSearchDirectories& directories) {
+  const FormatArgumentList shownPath = {FormatArgument::String(FontPathForMessages(fontPath))};
   if (IsDirectory(resolvedPath)) {
-    PrintErrorDetail(MessageId::PathIsDirectory, {FormatArgument::String(FontPathForMessages(fontPath))});
+    PrintErrorDetail(MessageId::PathIsDirectory, shownPath);
+    return;
+  }
+  if (IsRegularFile(resolvedPath)) {
+    const std::string problem = platform::ReadProblem(resolvedPath);
+    if (problem.empty()) {
+      PrintErrorDetail(MessageId::FontNotOpenable, shownPath);
+    } else {
+      PrintErrorDetail(MessageId::SystemReason, {FormatArgument::String(problem)});
+    }
     return;
   }
   const std::string meant = FindFileDifferingInCase(resolvedPath, directories);
