@@ -80,12 +80,19 @@ bool HintingMadeItVanish(const FT_GlyphSlot slot, Hinting hinting) {
 
 bool HasPixels(const FT_GlyphSlot slot) { return slot->bitmap.width > 0 && slot->bitmap.rows > 0; }
 
+// An outline without contours (a space) has no pixels to place, whatever box
+// FreeType gives its empty bitmap.
+bool HasInk(const FT_GlyphSlot slot) {
+  const bool drawn = slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours > 0;
+  return drawn && HasPixels(slot);
+}
+
 // Monochrome bitmaps are placed by FreeType at bitmap_left and bitmap_top,
 // which for many glyphs lie a pixel away from the rounded-down outline
 // bearings; the bearings follow the pixels. Grayscale bitmaps sit at the
 // outline bearings already.
 void TakeBearings(const FT_GlyphSlot slot, PixelMode mode, GlyphMetrics& metrics) {
-  if (mode == PixelMode::Monochrome && HasPixels(slot)) {
+  if (mode == PixelMode::Monochrome && HasInk(slot)) {
     metrics.bearingX = slot->bitmap_left;
     metrics.bearingY = slot->bitmap_top;
     return;

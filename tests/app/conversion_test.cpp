@@ -121,7 +121,12 @@ class GlyphSource {
   Glyph Render(std::uint32_t code) const {
     Glyph glyph;
     const FT_Face face = font_.face.get();
-    if (!Opened() || FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, mode_) != 0) {
+    if (!Opened() || FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0) {
+      ADD_FAILURE() << "FreeType cannot load U+" << std::hex << code;
+      return glyph;
+    }
+    const bool hasContours = face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours > 0;
+    if (FT_Render_Glyph(face->glyph, mode_) != 0) {
       ADD_FAILURE() << "FreeType cannot render U+" << std::hex << code;
       return glyph;
     }
@@ -132,6 +137,11 @@ class GlyphSource {
     glyph.advance = static_cast<std::uint32_t>(slot->metrics.horiAdvance >> 6);
     glyph.bearingX = static_cast<std::int32_t>(slot->metrics.horiBearingX >> 6);
     glyph.bearingY = static_cast<std::int32_t>(slot->metrics.horiBearingY >> 6);
+    // A monochrome bitmap with ink is drawn where FreeType placed it.
+    if (mode_ == FT_RENDER_MODE_MONO && hasContours && glyph.width > 0 && glyph.rows > 0) {
+      glyph.bearingX = slot->bitmap_left;
+      glyph.bearingY = slot->bitmap_top;
+    }
     // Rendered bitmaps run downwards: the pitch is never negative.
     const std::size_t bytes = static_cast<std::size_t>(glyph.pitch) * glyph.rows;
     glyph.buffer.assign(slot->bitmap.buffer, slot->bitmap.buffer + bytes);
