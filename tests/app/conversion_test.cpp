@@ -646,6 +646,41 @@ TEST(Conversion, AFallbackFontGivesWhatTheMainFontLacks) {
   }
 }
 
+// A Shift_JIS script without a byte-order mark, read with TextEncoding =
+// Shift_JIS, bakes exactly as its UTF-8 twin does, preview included; a
+// UTF-8 file with its mark stays UTF-8.
+TEST(Conversion, AShiftJisTextBakesAsItsUtf8Twin) {
+  // "「台詞」です。ｱ" and a line of ASCII, in both encodings.
+  const std::string utf8 =
+      "\xE3\x80\x8C\xE5\x8F\xB0\xE8\xA9\x9E\xE3\x80\x8D\xE3\x81\xA7\xE3\x81\x99"
+      "\xE3\x80\x82\xEF\xBD\xB1\nAb1\n";
+  const std::string shiftJis = "\x81\x75\x91\xE4\x8E\x8C\x81\x76\x82\xC5\x82\xB7\x81\x42\xB1\nAb1\n";
+  std::map<std::string, std::string> outputs[3];
+  const std::pair<std::string, std::string> runs[3] = {
+      {utf8, "Auto"}, {shiftJis, "Shift_JIS"}, {"\xEF\xBB\xBF" + utf8, "Shift_JIS"}};
+  for (int i = 0; i < 3; ++i) {
+    TempDirectory directory;
+    directory.Write("script.txt", runs[i].first);
+    WriteConfig(directory, {{"FontPath", Quoted(kIpaGothic)},
+                            {"TextFiles", "script.txt"},
+                            {"PreviewText", "script.txt"},
+                            {"TextEncoding", runs[i].second},
+                            {"AppendAsciiCharacter", "No"},
+                            {"FontSize", "20"}});
+    const ToolRun run = RunTool({"test.config"}, {}, directory.Path());
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.error, "");
+    for (const char* name : {"font_00.png", "font_metrics.json", "font_metrics.bin", "font_preview.png"}) {
+      outputs[i][name] = ReadFileBytes(directory.File(name));
+      EXPECT_FALSE(outputs[i][name].empty()) << name;
+    }
+  }
+  EXPECT_TRUE(outputs[1] == outputs[0]);
+  EXPECT_TRUE(outputs[2] == outputs[0]);
+  const std::vector<CharacterInfo> records = RecordsFromJson(ParseJson(outputs[1]["font_metrics.json"]));
+  EXPECT_EQ(records.size(), 11u);  // 「台詞」です。ｱ and A, b, 1
+}
+
 // Every code point of the ranges that a font maps is baked, the ends of each
 // range included, uncounted; surrogates are passed over and codes no font
 // maps are left out without a warning.
