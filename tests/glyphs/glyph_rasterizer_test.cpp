@@ -37,6 +37,10 @@ class GlyphRasterizerTest : public ::testing::Test {
       const GlyphLoad load = rasterizer.Measure(code, measured);
       if (load == GlyphLoad::Undefined) continue;
       ASSERT_EQ(load, GlyphLoad::Rendered) << code;
+      // An outline without contours (a space) has no ink to place.
+      ASSERT_EQ(FT_Load_Char(FreeTypeAccess::FaceOf(face), code, FT_LOAD_NO_HINTING), 0) << code;
+      const FT_GlyphSlot loaded = FreeTypeAccess::FaceOf(face)->glyph;
+      const bool hasContours = loaded->format != FT_GLYPH_FORMAT_OUTLINE || loaded->outline.n_contours > 0;
       BitmapView bitmap;
       ASSERT_TRUE(rasterizer.Render(code, bitmap)) << code;
       const FT_Glyph_Metrics& metrics = FreeTypeAccess::FaceOf(face)->glyph->metrics;
@@ -46,7 +50,7 @@ class GlyphRasterizerTest : public ::testing::Test {
       // A monochrome bitmap sits where FreeType placed it; a grayscale one at
       // the outline's bearings, which are the same place there.
       const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face)->glyph;
-      const bool placed = mode == PixelMode::Monochrome && bitmap.width > 0 && bitmap.rows > 0;
+      const bool placed = mode == PixelMode::Monochrome && hasContours && bitmap.width > 0 && bitmap.rows > 0;
       ASSERT_EQ(measured.bearingX, placed ? slot->bitmap_left : metrics.horiBearingX >> 6) << code;
       ASSERT_EQ(measured.bearingY, placed ? slot->bitmap_top : metrics.horiBearingY >> 6) << code;
       ++checked;
