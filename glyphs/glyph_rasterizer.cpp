@@ -80,19 +80,19 @@ bool HintingMadeItVanish(const FT_GlyphSlot slot, Hinting hinting) {
 
 bool HasPixels(const FT_GlyphSlot slot) { return slot->bitmap.width > 0 && slot->bitmap.rows > 0; }
 
-// An outline without contours (a space) has no pixels to place, whatever box
-// FreeType gives its empty bitmap.
-bool HasInk(const FT_GlyphSlot slot) {
-  const bool drawn = slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours > 0;
-  return drawn && HasPixels(slot);
+// Whether the loaded glyph draws anything: an outline without contours (a
+// space) has no pixels to place, whatever box FreeType gives its empty
+// bitmap. Asked before a render turns the outline into a bitmap.
+bool IsDrawn(const FT_GlyphSlot slot) {
+  return slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours > 0;
 }
 
 // Monochrome bitmaps are placed by FreeType at bitmap_left and bitmap_top,
 // which for many glyphs lie a pixel away from the rounded-down outline
 // bearings; the bearings follow the pixels. Grayscale bitmaps sit at the
 // outline bearings already.
-void TakeBearings(const FT_GlyphSlot slot, PixelMode mode, GlyphMetrics& metrics) {
-  if (mode == PixelMode::Monochrome && HasInk(slot)) {
+void TakeBearings(const FT_GlyphSlot slot, PixelMode mode, bool drawn, GlyphMetrics& metrics) {
+  if (mode == PixelMode::Monochrome && drawn && HasPixels(slot)) {
     metrics.bearingX = slot->bitmap_left;
     metrics.bearingY = slot->bitmap_top;
     return;
@@ -154,6 +154,7 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex
   bool mended = false;
   if (!LoadGlyph(glyphIndex, mended)) return result;
   const FT_GlyphSlot slot = face->glyph;
+  const bool drawn = IsDrawn(slot);
   if (!SizeKnownWithoutRender(slot) && !PresetExceedsPage(slot, page_) &&
       FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) {
     return result;
@@ -162,7 +163,7 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex
   result.metrics.width = slot->bitmap.width;
   result.metrics.height = slot->bitmap.rows;
   result.metrics.advance = static_cast<std::uint32_t>(WholePixels(slot->metrics.horiAdvance));
-  TakeBearings(slot, mode_, result.metrics);
+  TakeBearings(slot, mode_, drawn, result.metrics);
   result.metrics.hintingMended = mended;
   return result;
 }
