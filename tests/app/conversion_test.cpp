@@ -646,6 +646,63 @@ TEST(Conversion, AFallbackFontGivesWhatTheMainFontLacks) {
   }
 }
 
+// The width FreeType gives "A" of face `index` of `path` at `size` pixels,
+// opened apart from the tool.
+std::uint32_t ReferenceWidthOfA(const std::string& path, FT_Long index, FT_UInt size) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return 0;
+  const FreeTypeLibrary ownedLibrary(library);
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), index, &face) != 0) return 0;
+  const FreeTypeFace ownedFace(face);
+  FT_Set_Pixel_Sizes(face, 0, size);
+  if (FT_Load_Char(face, 'A', FT_LOAD_RENDER) != 0) return 0;
+  return face->glyph->bitmap.width;
+}
+
+// A family name found through fontconfig (a configuration that knows only
+// the test collection) bakes the face it resolves to, on every thread; a
+// fallback's "#N" picks its own face. In face N of the collection "A" is N + 1
+// bars, so each face gives it another width.
+TEST(Conversion, AFamilyNameAndAFaceIndexBakeTheirFaceOnEveryThread) {
+  const std::string collection = std::string(ZEP_COLLECTION_FONT_DIRECTORY) + "/faces.ttc";
+  const std::string installed = std::string(ZEP_COLLECTION_FONT_DIRECTORY) + "/fontconfig-fonts/faces.ttc";
+  const std::map<std::string, std::string> environment = {
+      {"FONTCONFIG_FILE", std::string(ZEP_COLLECTION_FONT_DIRECTORY) + "/fonts.conf"}};
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    TempDirectory directory;
+    directory.Write("text.txt", "AB");
+    WriteConfig(directory, {{"FontPath", "Zep Test Face 1"},
+                            {"TextFiles", "text.txt"},
+                            {"AppendAsciiCharacter", "No"},
+                            {"FontSize", "40"},
+                            {"Threads", threads}});
+    const ToolRun run = RunTool({"test.config"}, environment, directory.Path());
+    EXPECT_EQ(run.exitStatus, 0) << run.error;
+    EXPECT_EQ(run.output.substr(0, run.output.find(" face_flags")),
+              "Zep Test Face 1:\n file: " + installed + "\n num_faces: 3\n face_index: 1\n");
+    std::vector<CharacterInfo> records = RecordsFromJson(ParseJson(ReadFileBytes(directory.File("font_metrics.json"))));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].width, ReferenceWidthOfA(installed, 1, 40));
+
+    WriteConfig(directory, {{"FontPath", Quoted(collection)},
+                            {"FaceIndex", "2"},
+                            {"FallbackFonts", Quoted(kIpaGothic + ":" + collection + "#0")},
+                            {"TextFiles", "text.txt"},
+                            {"AppendAsciiCharacter", "No"},
+                            {"FontSize", "40"},
+                            {"Threads", threads}});
+    const ToolRun second = RunTool({"test.config"}, environment, directory.Path());
+    EXPECT_EQ(second.exitStatus, 0) << second.error;
+    EXPECT_NE(second.output.find(" face_index: 2\n"), std::string::npos);
+    records = RecordsFromJson(ParseJson(ReadFileBytes(directory.File("font_metrics.json"))));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].width, ReferenceWidthOfA(collection, 2, 40));
+    EXPECT_NE(ReferenceWidthOfA(collection, 2, 40), ReferenceWidthOfA(collection, 1, 40));
+  }
+}
+
 // A Shift_JIS script without a byte-order mark, read with TextEncoding =
 // Shift_JIS, bakes exactly as its UTF-8 twin does, preview included; a
 // UTF-8 file with its mark stays UTF-8.
