@@ -1,8 +1,10 @@
 #include "app/dependency_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
+#include "app/create_failure.h"
 #include "messages/message_catalogue.h"
 #include "metrics/binary_metrics.h"
 #include "metrics/bmfont_writer.h"
@@ -109,8 +111,11 @@ bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, 
     return false;
   }
   const std::string rule = MakeRule(target, prerequisites);
+  errno = 0;
   if (!outputs.WritePieces(path, [&rule](const platform::WritePiece& write) { return write(rule); })) {
+    const int failedWith = errno;
     PrintError(MessageId::CreateFailed, {FormatArgument::String(path)});
+    PrintCreateProblem(path, failedWith);
     return false;
   }
   return true;

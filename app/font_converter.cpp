@@ -26,6 +26,7 @@ namespace {
 // What measuring saw of the glyphs the font maps.
 struct GlyphOutcome {
   std::set<std::uint32_t> failedCodes;  // FreeType could not load or render their glyph
+  std::set<std::uint32_t> mendedCodes;  // drawn with light hinting: the hinted glyph had no pixels
   bool inkMeasured = false;             // some glyph has pixels
 };
 
@@ -52,6 +53,7 @@ MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome
     if (load == GlyphLoad::Failed) outcome.failedCodes.insert(code);
     if (load == GlyphLoad::Rendered && metrics.width > 0 && metrics.height > 0) outcome.inkMeasured = true;
     if (load == GlyphLoad::Rendered && font > 0) fallbackOf[code] = font - 1;
+    if (load == GlyphLoad::Rendered && metrics.hintingMended) outcome.mendedCodes.insert(code);
     return load;
   };
 }
@@ -102,6 +104,9 @@ bool CheckGlyphOutcome(const GlyphOutcome& outcome, const ConvertSettings& setti
   for (const std::uint32_t code : outcome.failedCodes) {
     PrintWarning(MessageId::GlyphLeftOut, {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
   }
+  for (const std::uint32_t code : outcome.mendedCodes) {
+    PrintWarning(MessageId::HintingMended, {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
+  }
   return true;
 }
 
@@ -134,13 +139,13 @@ bool FontConverter::Initialize(const ConvertSettings& settings) {
 bool FontConverter::LoadFonts(const ConvertSettings& settings) {
   FontSet fonts;
   std::size_t font = 0;
-  std::string fontFilePath;
-  if (!fonts.Load(settings.fontPath, settings.fontSize, font, fontFilePath)) return false;
-  filesRead_ = {fontFilePath};
-  for (const std::string& fontPath : SplitTextFiles(settings.fallbackFonts)) {
-    if (!fonts.Load(fontPath, settings.fontSize, font, fontFilePath)) return false;
-    fallbackEntries_.push_back({fontFilePath, font});
-    filesRead_.push_back(fontFilePath);
+  if (!fonts.Load(FontRequest{settings.fontPath, settings.faceIndex}, settings.fontSize, font, fontFile_)) return false;
+  filesRead_ = {fontFile_.path};
+  for (const std::string& entry : SplitTextFiles(settings.fallbackFonts)) {
+    LoadedFontFile file;
+    if (!fonts.Load(ParseFallbackEntry(entry), settings.fontSize, font, file)) return false;
+    fallbackEntries_.push_back({file.path, font});
+    filesRead_.push_back(file.path);
   }
   std::vector<FontFace>& faces = fonts.Faces();
   face_ = std::move(faces.front());
@@ -161,7 +166,8 @@ const std::vector<KerningPair>& FontConverter::Kerning() {
   bool complete = true;
   for (std::size_t font = 0; font < codesOfFont.size(); ++font) {
     const FontFace& face = font == 0 ? face_ : fallbacks_[font - 1];
-    const KerningResult result = FindKerningPairs(*face.Bytes(), codesOfFont[font], settings_.fontSize);
+    const KerningResult result =
+        FindKerningPairs(*face.Bytes(), face.FaceIndex(), codesOfFont[font], settings_.fontSize);
     pairs.insert(pairs.end(), result.pairs.begin(), result.pairs.end());
     complete = complete && result.complete;
   }
@@ -173,7 +179,7 @@ const std::vector<KerningPair>& FontConverter::Kerning() {
 
 void FontConverter::PrintFaceInfo() const {
   if (!initialized_) return;
-  PrintFaceReport(settings_.fontPath, face_);
+  PrintFaceReport(settings_.fontPath, face_, fontFile_);
   for (const FallbackEntry& entry : fallbackEntries_) {
     PrintFallbackReport(entry.path, entry.font == 0 ? face_ : fallbacks_[entry.font - 1]);
   }

@@ -8,6 +8,7 @@
 
 #include "config/settings.h"
 #include "font/font_face.h"
+#include "font/font_loading.h"
 #include "glyphs/character_info.h"
 #include "metrics/bmfont_writer.h"
 #include "metrics/font_summary.h"
@@ -62,6 +63,7 @@ class FontConverter {
 
   ConvertSettings settings_;
   FontFace face_;
+  LoadedFontFile fontFile_;  // where face_ came from
   // Each font FallbackFonts lists that is not the main font or an earlier
   // fallback, in its order: a font listed again could give no character the
   // first time did not.

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <cerrno>
 
+#include "app/create_failure.h"
 #include "app/font_converter.h"
 #include "messages/message_catalogue.h"
+#include "messages/shift_jis.h"
 #include "platform/file_reading.h"
 #include "preview/preview_image.h"
 #include "text/unicode_reader.h"
@@ -15,7 +18,9 @@ std::uint32_t NotBelowZero(std::int32_t value) { return static_cast<std::uint32_
 
 PreviewMetrics MetricsOf(const FontFace& face, const ConvertSettings& settings) {
   const LineMetrics lines = face.Lines();
-  return {NotBelowZero(lines.ascender), NotBelowZero(lines.height), NotBelowZero(settings.fontSize)};
+  // The preview text is read as the character files are.
+  const CodeDecoder withoutMark = settings.textEncoding == TextFileEncoding::ShiftJis ? NextShiftJisCodePoint : nullptr;
+  return {NotBelowZero(lines.ascender), NotBelowZero(lines.height), NotBelowZero(settings.fontSize), withoutMark};
 }
 
 // The messages for a preview that could not be drawn; true when there is
@@ -70,8 +75,11 @@ bool FontConverter::WritePreview() {
   const std::string previewPath = PreviewFileName(base);
   if (!ReportPreview(preview.status, textPath, previewPath)) return false;
   if (preview.status.outcome == PreviewOutcome::EmptyText) return true;
+  errno = 0;
   if (WritePreviewFile(outputs_, std::move(preview.image), previewPath)) return true;
+  const int failedWith = errno;
   PrintError(MessageId::CreateFailed, {FormatArgument::String(previewPath)});
+  PrintCreateProblem(previewPath, failedWith);
   return false;
 }
 

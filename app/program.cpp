@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,11 +11,13 @@
 
 #include "app/command_line.h"
 #include "app/config_template.h"
+#include "app/create_failure.h"
 #include "app/font_converter.h"
 #include "config/settings.h"
 #include "messages/console_text.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
+#include "platform/file_reading.h"
 #include "platform/locale.h"
 #include "platform/output_set.h"
 
@@ -38,8 +41,11 @@ int ShowHelp() {
 int WriteConfigTemplate(const std::string& path) {
   const char* text = ConfigTemplateText(platform::UserLanguage());
   const FormatArgumentList shownPath = {FormatArgument::String(ConsoleTextForMessages(path))};
+  errno = 0;
   if (!platform::WriteWholeFile(path, std::string_view(text, std::strlen(text)))) {
+    const int failedWith = errno;
     PrintError(MessageId::CreateFailed, shownPath);
+    PrintCreateProblem(path, failedWith);
     return 1;
   }
   PrintInfo(MessageId::ConfigFileCreated, shownPath);

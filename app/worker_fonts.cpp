@@ -8,7 +8,7 @@ namespace {
 std::shared_ptr<const FontFace> FaceForWorker(const FontFace& face, unsigned worker, std::int32_t pixelSize) {
   if (worker == 0) return std::shared_ptr<const FontFace>(&face, [](const FontFace*) {});
   auto opened = std::make_shared<FontFace>();
-  opened->Open(face.Bytes(), pixelSize);
+  opened->Open(face.Bytes(), pixelSize, face.FaceIndex());
   return opened;
 }
 
@@ -23,7 +23,8 @@ std::shared_ptr<WorkerFonts> FontsForWorker(const FontFace& face, const std::vec
   auto fonts = std::make_shared<WorkerFonts>();
   fonts->faces.push_back(FaceForWorker(face, worker, settings.fontSize));
   for (const FontFace& fallback : fallbacks) fonts->faces.push_back(FaceForWorker(fallback, worker, settings.fontSize));
-  for (const auto& opened : fonts->faces) fonts->rasterizers.emplace_back(*opened, settings.pixelMode, page);
+  for (const auto& opened : fonts->faces)
+    fonts->rasterizers.emplace_back(*opened, settings.pixelMode, page, settings.hinting);
   return fonts;
 }
 

@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "config/key_warnings.h"
 #include "messages/console_text.h"
 #include "messages/message_catalogue.h"
+#include "platform/file_reading.h"
 #include "text/unicode_reader.h"
 
 namespace zep {
@@ -64,9 +66,9 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
-                                              "Threads",           "PngCompression", "CharacterRanges",
-                                              "MissingCharacters", "BMFontFormat",   "PageBackground"};
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",         "Threads",
+                                              "PngCompression", "CharacterRanges", "MissingCharacters", "BMFontFormat",
+                                              "PageBackground", "FaceIndex",       "Hinting",           "TextEncoding"};
 // The keys that size and fill the pages and extend the metrics, read by
 // ReadPageKeys.
 constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
@@ -89,6 +91,12 @@ constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::No
                                                        {"Text", BMFontFormat::Text},
                                                        {"XML", BMFontFormat::XML},
                                                        {"Binary", BMFontFormat::Binary}};
+constexpr ChoiceName<Hinting> kHintings[] = {
+    {"Normal", Hinting::Normal}, {"Light", Hinting::Light}, {"None", Hinting::None}, {"Auto", Hinting::Auto}};
+constexpr ChoiceName<TextFileEncoding> kTextEncodings[] = {{"Auto", TextFileEncoding::Auto},
+                                                           {"Shift_JIS", TextFileEncoding::ShiftJis}};
+// FreeType numbers the faces of a collection in 16 bits.
+constexpr std::int32_t kMaxFaceIndex = 0xFFFF;
 constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
                                                            {"White", PageBackground::White}};
 constexpr ChoiceName<PageSize> kPageSizes[] = {
@@ -107,11 +115,34 @@ const char* NameOf(PixelMode mode) {
   return "";
 }
 
-// The path comes from the command line, in the console's encoding.
+bool IsMissing(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found;
+}
+
+// The line after ReadFailed for a configuration that could not be read: an
+// option mistyped as a file name, the default file not written yet, a folder,
+// or the system's reason.
+void ExplainUnreadableConfiguration(const std::string& path) {
+  const FormatArgumentList shownPath = {FormatArgument::String(ConsoleTextForMessages(path))};
+  const std::string problem = platform::ReadProblem(path);
+  if (!path.empty() && path.front() == '-') {
+    PrintErrorDetail(MessageId::OptionsListedByHelp, shownPath);
+  } else if (path == kDefaultConfigFileName && IsMissing(path)) {
+    PrintErrorDetail(MessageId::DefaultConfigMissing, shownPath);
+  } else if (!problem.empty()) {
+    PrintErrorDetail(MessageId::SystemReason, {FormatArgument::String(problem)});
+  }
+}
+
+// The path comes from the command line, in the console's encoding. A file
+// that reads but does not parse has said why already (the parser's line).
 bool ReadConfiguration(const std::string& path, ConfigParser& parser) {
   UnicodeReader reader;
-  if (reader.ReadFile(path) && parser.Parse(reader)) return true;
+  const bool read = reader.ReadFile(path);
+  if (read && parser.Parse(reader)) return true;
   PrintError(MessageId::ReadFailed, {FormatArgument::String(ConsoleTextForMessages(path))});
+  if (!read) ExplainUnreadableConfiguration(path);
   PrintInfo(MessageId::UsageHint);
   return false;
 }
@@ -153,6 +184,16 @@ bool CheckAlignmentSize(const ConvertSettings& settings) {
   return false;
 }
 
+// Set only when the key is there: without it a family name picks its face.
+bool ReadFaceIndex(const ConfigParser& parser, std::optional<std::int32_t>& faceIndex) {
+  faceIndex.reset();
+  if (!parser.HasKey("FaceIndex")) return true;
+  std::int32_t value = 0;
+  if (!ReadWholeNumber(parser, "FaceIndex", 0, kMaxFaceIndex, value)) return false;
+  faceIndex = value;
+  return true;
+}
+
 bool ReadCharacterRanges(const ConfigParser& parser, std::vector<CodeRange>& ranges) {
   std::string badItem;
   if (ParseCharacterRanges(parser.GetString("CharacterRanges"), ranges, badItem)) return true;
@@ -184,7 +225,11 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   settings.missingCharacters = defaults.missingCharacters;
   settings.bmfontFormat = defaults.bmfontFormat;
   settings.pageBackground = defaults.pageBackground;
-  return ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
+  settings.hinting = defaults.hinting;
+  settings.textEncoding = defaults.textEncoding;
+  return ReadFaceIndex(parser, settings.faceIndex) && ReadChoice(parser, "Hinting", kHintings, settings.hinting) &&
+         ReadChoice(parser, "TextEncoding", kTextEncodings, settings.textEncoding) &&
+         ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
          ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground) &&
          ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,20 @@ enum class MissingCharacters : std::int32_t {
 };
 // Which BMFont descriptor is written beside the pages, if any.
 enum class BMFontFormat : std::int32_t { None, Text, XML, Binary };
+
+// How glyph outlines are fitted to the pixel grid, at every glyph load.
+enum class Hinting : std::int32_t {
+  Normal,  // the font's own hinting where it has it: FreeType's default load
+  Light,   // vertical fitting only
+  None,    // the outline as drawn
+  Auto,    // FreeType's auto-hinter instead of the font's hints
+};
+
+// How a text file without a byte-order mark is decoded.
+enum class TextFileEncoding : std::int32_t {
+  Auto,      // UTF-8
+  ShiftJis,  // Shift_JIS (code page 932)
+};
 
 // The colour of every page pixel; only alpha carries the glyphs. White keeps
 // the glyphs' edges from darkening where an engine filters straight alpha.
@@ -77,6 +92,9 @@ struct ConvertSettings {
   Packing packing = Packing::Rows;
   bool trimLastPage = false;     // Fixed pages: the last one cut to the rows it uses
   bool extendedMetrics = false;  // line values and kerning in the JSON and binary metrics
+  std::optional<std::int32_t> faceIndex;  // FaceIndex; none: face 0, or the face a family name resolves to
+  Hinting hinting = Hinting::Normal;
+  TextFileEncoding textEncoding = TextFileEncoding::Auto;
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

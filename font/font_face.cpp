@@ -60,7 +60,7 @@ FontFace::~FontFace() = default;
 FontFace::FontFace(FontFace&&) noexcept = default;
 FontFace& FontFace::operator=(FontFace&&) noexcept = default;
 
-FaceOpening FontFace::Open(FontBytes bytes, std::int32_t pixelSize) {
+FaceOpening FontFace::Open(FontBytes bytes, std::int32_t pixelSize, std::int32_t faceIndex) {
   handles_.reset();
   auto handles = std::make_unique<Handles>();
   handles->bytes = std::move(bytes);
@@ -69,8 +69,8 @@ FaceOpening FontFace::Open(FontBytes bytes, std::int32_t pixelSize) {
   handles->library.reset(library);
   FT_Face face = nullptr;
   const std::vector<std::uint8_t>& data = *handles->bytes;
-  if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
-    return FaceOpening::Unreadable;
+  if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), faceIndex, &face) != 0) {
+    return faceIndex > 0 && CountFaces(data) > 0 ? FaceOpening::NoSuchFace : FaceOpening::Unreadable;
   }
   handles->face.reset(face);
   handles_ = std::move(handles);
@@ -81,6 +81,20 @@ FaceOpening FontFace::Open(FontBytes bytes, std::int32_t pixelSize) {
 }
 
 bool FontFace::IsOpen() const { return handles_ != nullptr; }
+
+std::int32_t FontFace::FaceIndex() const {
+  return IsOpen() ? static_cast<std::int32_t>(handles_->face->face_index & 0xFFFF) : 0;
+}
+
+std::int32_t CountFaces(const std::vector<std::uint8_t>& bytes) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return 0;
+  const FreeTypeLibrary ownedLibrary(library);
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) return 0;
+  const FreeTypeFace ownedFace(face);
+  return static_cast<std::int32_t>(face->num_faces);
+}
 
 FontBytes FontFace::Bytes() const { return IsOpen() ? handles_->bytes : nullptr; }
 

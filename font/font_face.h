@@ -20,6 +20,7 @@ enum class FaceOpening {
   Opened,
   NoFreeType,  // FreeType could not be started
   Unreadable,  // FreeType does not take the bytes as a font
+  NoSuchFace,  // the font has fewer faces than the index asks for
   BadSize,     // the face cannot be set to the pixel size; it stays open for its
                // names and strikes, but renders nothing useful
 };
@@ -32,9 +33,9 @@ struct LineMetrics {
   std::int32_t descender = 0;  // below the baseline, so usually negative
 };
 
-// Face 0 of a font file, opened with its own FreeType instance and sized in
-// pixels. The rest of the program sees fonts only through this type; FreeType
-// itself stays inside font/ and glyphs/ (see font/freetype_face.h).
+// One face of a font file (face 0 unless a collection's other face is asked for), opened with its own FreeType instance
+// and sized in pixels. The rest of the program sees fonts only through this type; FreeType itself stays inside font/
+// and glyphs/ (see font/freetype_face.h).
 class FontFace {
  public:
   FontFace();
@@ -42,11 +43,14 @@ class FontFace {
   FontFace(FontFace&&) noexcept;
   FontFace& operator=(FontFace&&) noexcept;
 
-  // Opens face 0 of `bytes` and sets its size to `pixelSize` pixels (width
-  // and height). Anything held before is released first; the face is open
-  // afterwards unless FreeType was not started or did not take the bytes.
-  FaceOpening Open(FontBytes bytes, std::int32_t pixelSize);
+  // Opens face `faceIndex` of `bytes` and sets its size to `pixelSize` pixels
+  // (width and height). Anything held before is released first; the face is
+  // open afterwards unless FreeType was not started, did not take the bytes
+  // or found no such face.
+  FaceOpening Open(FontBytes bytes, std::int32_t pixelSize, std::int32_t faceIndex = 0);
   bool IsOpen() const;
+  // The index of the open face in its file; 0 when not open.
+  std::int32_t FaceIndex() const;
   // The font file the face reads; null when not open. Another face may be
   // opened over it, for a thread of its own.
   FontBytes Bytes() const;
@@ -74,5 +78,9 @@ class FontFace {
   friend struct FreeTypeAccess;
   std::unique_ptr<Handles> handles_;
 };
+
+// How many faces the font file holds: 1 for a single font, more for a
+// collection; 0 when FreeType does not take the bytes as a font.
+std::int32_t CountFaces(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace zep

@@ -1,14 +1,19 @@
 #include "font/font_loading.h"
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "font/family_lookup.h"
 #include "font/font_locator.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
+#include "platform/file_reading.h"
 
 namespace zep {
 namespace {
@@ -36,29 +41,118 @@ void ReportUnusableSize(const std::string& shownPath, std::int32_t pixelSize, co
   }
 }
 
-// Opens the face of `found` as LoadFontFace does, printing its errors.
-bool OpenFoundFace(const std::string& fontPath, std::int32_t pixelSize, FoundFontFile* found, FontFace& face) {
-  FaceOpening opening = FaceOpening::Unreadable;
-  if (found != nullptr) {
-    opening = face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(found->bytes)), pixelSize);
+bool IsDirectory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The line after ReadFailed for a font that no search found: a folder in
+// its place, a file the search passed over (empty, or not readable), the
+// file meant when only letter case differs, or where it was looked for.
+void ExplainNotFound(const std::string& fontPath, const std::string& resolvedPath,
+                     const FontSearchDirectories& directories) {
+  const FormatArgumentList shownPath = {FormatArgument::String(FontPathForMessages(fontPath))};
+  if (IsDirectory(resolvedPath)) {
+    PrintErrorDetail(MessageId::PathIsDirectory, shownPath);
+    return;
   }
-  switch (opening) {
+  if (IsRegularFile(resolvedPath)) {
+    const std::string problem = platform::ReadProblem(resolvedPath);
+    if (problem.empty()) {
+      PrintErrorDetail(MessageId::FontNotOpenable, shownPath);
+    } else {
+      PrintErrorDetail(MessageId::SystemReason, {FormatArgument::String(problem)});
+    }
+    return;
+  }
+  const std::string meant = FindFileDifferingInCase(resolvedPath, directories);
+  if (!meant.empty()) {
+    PrintErrorDetail(MessageId::FontNameCaseDiffers, {FormatArgument::String(meant)});
+  } else if (!resolvedPath.empty() && resolvedPath.front() == '/') {
+    PrintErrorDetail(MessageId::FontNotFoundAbsolute);
+  } else {
+    PrintErrorDetail(MessageId::FontNotFoundInDirectories,
+                     {FormatArgument::String(SearchedDirectoriesForMessages(directories))});
+  }
+}
+
+// Says whether the face of this file identity and face index was loaded
+// before, so that its file need not be read again.
+using LoadedBefore = std::function<bool(const FileIdentity& file, std::int32_t faceIndex)>;
+
+// The file `request` names, by today's searches first; a name that names
+// no file is then taken as a family name. False when neither finds one. A
+// file whose face `loadedBefore` names is found but not read.
+bool FindRequestedFile(const FontRequest& request, FoundFontFile& found, LoadedFontFile& file, std::int32_t& faceIndex,
+                       const LoadedBefore& loadedBefore = {}) {
+  faceIndex = request.faceIndex.value_or(0);
+  const ReadBefore readBefore = [&](const FileIdentity& identity) {
+    return loadedBefore && loadedBefore(identity, faceIndex);
+  };
+  if (FindFontFile(ResolveFontPath(request.path), DefaultFontSearchDirectories(), found, readBefore)) {
+    file = {found.path, false};
+    return true;
+  }
+  const std::optional<FamilyMatch> match = FindFontByFamily(request.path);
+  if (!match) return false;
+  faceIndex = request.faceIndex.value_or(match->faceIndex);
+  if (!FindFontFile(match->path, {}, found, readBefore)) return false;
+  file = {found.path, true};
+  return true;
+}
+
+// Opens face `faceIndex` of the file found for `request` in `face`, printing
+// the error when it cannot be opened or sized.
+bool OpenRequestedFace(const FontRequest& request, std::int32_t pixelSize, FoundFontFile& found,
+                       const LoadedFontFile& loaded, std::int32_t faceIndex, FontFace& face) {
+  auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(found.bytes));
+  switch (face.Open(bytes, pixelSize, faceIndex)) {
     case FaceOpening::Opened:
       return true;
     case FaceOpening::NoFreeType:
       PrintError(MessageId::FreeTypeInitFailed);
       break;
     case FaceOpening::Unreadable:
-      PrintError(MessageId::ReadFailed, {FormatArgument::String(FontPathForMessages(fontPath))});
+      PrintError(MessageId::ReadFailed, {FormatArgument::String(FontPathForMessages(request.path))});
+      PrintErrorDetail(MessageId::FontNotOpenable, {FormatArgument::String(loaded.path)});
+      break;
+    case FaceOpening::NoSuchFace:
+      PrintError(MessageId::FaceIndexOutOfRange,
+                 {FormatArgument::String(loaded.path), FormatArgument::Signed(CountFaces(*bytes)),
+                  FormatArgument::Signed(faceIndex)});
       break;
     case FaceOpening::BadSize:
-      ReportUnusableSize(FontPathForMessages(fontPath), pixelSize, face);
+      ReportUnusableSize(FontPathForMessages(request.path), pixelSize, face);
       break;
   }
   return false;
 }
 
+// The error for a request no search found a file for.
+void ReportNotFound(const FontRequest& request) {
+  PrintError(MessageId::ReadFailed, {FormatArgument::String(FontPathForMessages(request.path))});
+  ExplainNotFound(request.path, ResolveFontPath(request.path), DefaultFontSearchDirectories());
+}
+
 }  // namespace
+
+FontRequest ParseFallbackEntry(const std::string& entry) {
+  const std::size_t hash = entry.rfind('#');
+  const bool digitsAfter = hash != std::string::npos && hash + 1 < entry.size() && entry.size() - hash <= 6 &&
+                           entry.find_first_not_of("0123456789", hash + 1) == std::string::npos;
+  if (!digitsAfter) return {entry, std::nullopt};
+  const long index = std::stol(entry.substr(hash + 1));
+  FoundFontFile asWritten;
+  if (index > 0xFFFF || FindFontFile(ResolveFontPath(entry), DefaultFontSearchDirectories(), asWritten)) {
+    return {entry, std::nullopt};
+  }
+  return {entry.substr(0, hash), static_cast<std::int32_t>(index)};
+}
 
 bool operator<(const FontIdentity& a, const FontIdentity& b) {
   if (a.file < b.file) return true;
@@ -66,44 +160,65 @@ bool operator<(const FontIdentity& a, const FontIdentity& b) {
   return a.faceIndex < b.faceIndex;
 }
 
-bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace& face, std::string* fontFilePath) {
+bool LoadFontFace(const FontRequest& request, std::int32_t pixelSize, FontFace& face, LoadedFontFile* file) {
   FoundFontFile found;
-  const bool exists = FindFontFile(ResolveFontPath(fontPath), DefaultFontSearchDirectories(), found);
-  if (!OpenFoundFace(fontPath, pixelSize, exists ? &found : nullptr, face)) return false;
-  if (fontFilePath != nullptr) *fontFilePath = found.path;
+  LoadedFontFile loaded;
+  std::int32_t faceIndex = 0;
+  if (!FindRequestedFile(request, found, loaded, faceIndex)) {
+    ReportNotFound(request);
+    return false;
+  }
+  if (!OpenRequestedFace(request, pixelSize, found, loaded, faceIndex, face)) return false;
+  if (file != nullptr) *file = loaded;
   return true;
 }
 
-bool FontSet::Load(const std::string& fontPath, std::int32_t pixelSize, std::size_t& font, std::string& fontFilePath) {
-  const auto named = byText_.find(fontPath);
-  if (named != byText_.end()) {
-    std::tie(font, fontFilePath) = named->second;
+bool LoadFontFace(const std::string& fontPath, std::int32_t pixelSize, FontFace& face, std::string* fontFilePath) {
+  LoadedFontFile file;
+  if (!LoadFontFace(FontRequest{fontPath, std::nullopt}, pixelSize, face, &file)) return false;
+  if (fontFilePath != nullptr) *fontFilePath = file.path;
+  return true;
+}
+
+bool FontSet::Load(const FontRequest& request, std::int32_t pixelSize, std::size_t& font, LoadedFontFile& file) {
+  const RequestKey key{request.path, request.faceIndex.value_or(-1)};
+  const auto requested = byRequest_.find(key);
+  if (requested != byRequest_.end()) {
+    std::tie(font, file) = requested->second;
     return true;
   }
-  const auto loaded = [this](const FileIdentity& file) { return byIdentity_.count(FontIdentity{file, 0}) != 0; };
+  const LoadedBefore loadedBefore = [this](const FileIdentity& identity, std::int32_t faceIndex) {
+    return byIdentity_.count(FontIdentity{identity, faceIndex}) != 0;
+  };
   FoundFontFile found;
-  const bool exists = FindFontFile(ResolveFontPath(fontPath), DefaultFontSearchDirectories(), found, loaded);
-  const FontIdentity identity{found.identity, 0};
-  if (exists && loaded(found.identity)) {
-    font = byIdentity_.at(identity);
+  std::int32_t faceIndex = 0;
+  if (!FindRequestedFile(request, found, file, faceIndex, loadedBefore)) {
+    ReportNotFound(request);
+    return false;
+  }
+  const FontIdentity identity{found.identity, faceIndex};
+  const auto loaded = byIdentity_.find(identity);
+  if (loaded != byIdentity_.end()) {
+    font = loaded->second;
   } else {
     FontFace face;
-    if (!OpenFoundFace(fontPath, pixelSize, exists ? &found : nullptr, face)) return false;
+    if (!OpenRequestedFace(request, pixelSize, found, file, faceIndex, face)) return false;
     font = faces_.size();
     faces_.push_back(std::move(face));
     byIdentity_.emplace(identity, font);
   }
-  fontFilePath = found.path;
-  byText_.emplace(fontPath, std::make_pair(font, fontFilePath));
+  byRequest_.emplace(key, std::make_pair(font, file));
   return true;
 }
 
-void PrintFaceReport(const std::string& configuredPath, const FontFace& face) {
-  platform::WriteStandardOutput(configuredPath + ":\n" + face.Report());
+void PrintFaceReport(const std::string& configuredPath, const FontFace& face, const LoadedFontFile& file) {
+  const std::string resolved = file.namedFamily ? " file: " + file.path + "\n" : "";
+  platform::WriteStandardOutput(configuredPath + ":\n" + resolved + face.Report());
 }
 
 void PrintFallbackReport(const std::string& fontFilePath, const FontFace& face) {
-  platform::WriteStandardOutput(" fallback: " + fontFilePath + " (" + face.FamilyNameForConsole() + ")\n");
+  const std::string faceSuffix = face.FaceIndex() > 0 ? "#" + std::to_string(face.FaceIndex()) : "";
+  platform::WriteStandardOutput(" fallback: " + fontFilePath + faceSuffix + " (" + face.FamilyNameForConsole() + ")\n");
 }
 
 }  // namespace zep

@@ -1,9 +1,11 @@
 #include "font/font_locator.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -59,11 +61,11 @@ std::vector<std::string> SortedSubdirectories(const std::string& directory) {
   return subdirectories;
 }
 
-// Looks for `name` in `root`, then in its subfolders depth first in sorted
-// order. Each real directory is entered once, so directory links that lead
-// back up cannot make the walk go round in circles.
-bool SearchFontTree(const std::string& root, const std::string& name, std::set<DirectoryId>& visited,
-                    FoundFontFile& found, const ReadBefore& readBefore) {
+// Tries `root`, then its subfolders depth first in sorted order, until `try`
+// succeeds in one. Each real directory is entered once, so directory links
+// that lead back up cannot make the walk go round in circles.
+bool WalkFontTree(const std::string& root, std::set<DirectoryId>& visited,
+                  const std::function<bool(const std::string& directory)>& tryDirectory) {
   std::vector<std::string> pending{root};
   while (!pending.empty()) {
     const std::string directory = std::move(pending.back());
@@ -71,11 +73,63 @@ bool SearchFontTree(const std::string& root, const std::string& name, std::set<D
     struct stat status;
     if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
     if (!visited.insert({status.st_dev, status.st_ino}).second) continue;
-    if (ReadCandidate(JoinPath(directory, name), found, readBefore)) return true;
+    if (tryDirectory(directory)) return true;
     const std::vector<std::string> subdirectories = SortedSubdirectories(directory);
     pending.insert(pending.end(), subdirectories.rbegin(), subdirectories.rend());
   }
   return false;
+}
+
+// The directories a relative path is looked for in after the current one.
+std::vector<std::string> FontDirectoriesOf(const FontSearchDirectories& directories) {
+  std::vector<std::string> fontDirectories{directories.userFontDirectory};
+  fontDirectories.insert(fontDirectories.end(), directories.systemFontDirectories.begin(),
+                         directories.systemFontDirectories.end());
+  fontDirectories.erase(std::remove(fontDirectories.begin(), fontDirectories.end(), std::string()),
+                        fontDirectories.end());
+  return fontDirectories;
+}
+
+// Tries `resolvedPath` where FindFontFile looks for it, in the same order,
+// until `tryCandidate` succeeds with one candidate path.
+bool SearchCandidates(const std::string& resolvedPath, const FontSearchDirectories& directories,
+                      const std::function<bool(const std::string& candidate)>& tryCandidate) {
+  // The current directory; an absolute path is tried alone.
+  if (tryCandidate(resolvedPath)) return true;
+  if (IsAbsolute(resolvedPath)) return false;
+  if (!directories.fontPathDirectory.empty() && tryCandidate(JoinPath(directories.fontPathDirectory, resolvedPath))) {
+    return true;
+  }
+  std::set<DirectoryId> visited;
+  for (const std::string& directory : FontDirectoriesOf(directories)) {
+    const bool tried =
+        IsBareFileName(resolvedPath)
+            ? WalkFontTree(directory, visited,
+                           [&](const std::string& folder) { return tryCandidate(JoinPath(folder, resolvedPath)); })
+            : tryCandidate(JoinPath(directory, resolvedPath));
+    if (tried) return true;
+  }
+  return false;
+}
+
+// The entry of the candidate's folder whose name equals the candidate's
+// apart from ASCII letter case; empty when there is none.
+std::string EntryDifferingInCase(const std::string& candidate) {
+  namespace fs = std::filesystem;
+  const fs::path path(candidate);
+  const std::string name = path.filename().string();
+  if (name.empty()) return {};
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string entryName = entry->path().filename().string();
+    std::error_code statusError;
+    if (entryName != name && ::strcasecmp(entryName.c_str(), name.c_str()) == 0 &&
+        entry->is_regular_file(statusError)) {
+      return path.has_parent_path() ? (path.parent_path() / entryName).string() : entryName;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -119,25 +173,30 @@ std::string FontPathForMessages(const std::string& fontPath) {
 
 bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found,
                   const ReadBefore& readBefore) {
-  // The current directory; an absolute path is tried alone.
-  if (ReadCandidate(resolvedPath, found, readBefore)) return true;
-  if (IsAbsolute(resolvedPath)) return false;
-  if (!directories.fontPathDirectory.empty() &&
-      ReadCandidate(JoinPath(directories.fontPathDirectory, resolvedPath), found, readBefore)) {
-    return true;
+  return SearchCandidates(resolvedPath, directories, [&found, &readBefore](const std::string& candidate) {
+    return ReadCandidate(candidate, found, readBefore);
+  });
+}
+
+std::string FindFileDifferingInCase(const std::string& resolvedPath, const FontSearchDirectories& directories) {
+  std::string meant;
+  SearchCandidates(resolvedPath, directories, [&meant](const std::string& candidate) {
+    meant = EntryDifferingInCase(candidate);
+    return !meant.empty();
+  });
+  return meant;
+}
+
+std::string SearchedDirectoriesForMessages(const FontSearchDirectories& directories) {
+  std::vector<std::string> searched;
+  if (!directories.fontPathDirectory.empty()) searched.push_back(directories.fontPathDirectory);
+  const std::vector<std::string> fontDirectories = FontDirectoriesOf(directories);
+  searched.insert(searched.end(), fontDirectories.begin(), fontDirectories.end());
+  std::string list;
+  for (const std::string& directory : searched) {
+    list += (list.empty() ? "'" : ", '") + ConsoleTextForMessages(directory) + "'";
   }
-  std::vector<std::string> fontDirectories{directories.userFontDirectory};
-  fontDirectories.insert(fontDirectories.end(), directories.systemFontDirectories.begin(),
-                         directories.systemFontDirectories.end());
-  std::set<DirectoryId> visited;
-  for (const std::string& directory : fontDirectories) {
-    if (directory.empty()) continue;
-    const bool read = IsBareFileName(resolvedPath)
-                          ? SearchFontTree(directory, resolvedPath, visited, found, readBefore)
-                          : ReadCandidate(JoinPath(directory, resolvedPath), found, readBefore);
-    if (read) return true;
-  }
-  return false;
+  return list;
 }
 
 }  // namespace zep

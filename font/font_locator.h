@@ -59,4 +59,13 @@ using ReadBefore = std::function<bool(const FileIdentity&)>;
 bool FindFontFile(const std::string& resolvedPath, const FontSearchDirectories& directories, FoundFontFile& found,
                   const ReadBefore& readBefore = {});
 
+// A file the same search would have found if letter case did not count
+// ("dejavusans.ttf" for DejaVuSans.ttf): its path, or empty when there is
+// none. For the message of a font that was not found.
+std::string FindFileDifferingInCase(const std::string& resolvedPath, const FontSearchDirectories& directories);
+
+// The directories FindFontFile searches after the current one for a
+// relative path, in order, as messages show them: "'/a', '/b'".
+std::string SearchedDirectoriesForMessages(const FontSearchDirectories& directories);
+
 }  // namespace zep

@@ -6,6 +6,7 @@
 
 #include "glyphs/character_sets.h"
 #include "messages/message_catalogue.h"
+#include "messages/shift_jis.h"
 
 namespace zep {
 namespace {
@@ -72,12 +73,21 @@ std::vector<std::string_view> ChosenBuiltInSets(const ConvertSettings& settings)
 
 // Reads one TextFiles entry; a leading '!' silences the warnings for missing
 // characters. An invalid code abandons the rest of this file only.
-bool AddTextFile(const std::string& entry, std::uint32_t alignmentSize, const MeasureGlyph& measure,
+// A text file as TextEncoding says: without a byte-order mark, UTF-8 or
+// Shift_JIS.
+bool ReadTextFile(const std::string& path, TextFileEncoding encoding, UnicodeReader& reader) {
+  if (!reader.ReadFile(path)) return false;
+  if (encoding == TextFileEncoding::ShiftJis) reader.DecodeWithoutMarkBy(NextShiftJisCodePoint);
+  return true;
+}
+
+bool AddTextFile(const std::string& entry, const ConvertSettings& settings, const MeasureGlyph& measure,
                  MissingCharacterLog& missing, CharacterTable& table) {
+  const auto alignmentSize = static_cast<std::uint32_t>(settings.alignmentSize);
   const std::string path = TextFilePath(entry);
   const bool quiet = path.size() != entry.size();
   UnicodeReader reader;
-  if (!reader.ReadFile(path)) {
+  if (!ReadTextFile(path, settings.textEncoding, reader)) {
     PrintError(MessageId::ReadFailed, {FormatArgument::String(path)});
     return false;
   }
@@ -150,6 +160,16 @@ void MissingCharacterLog::Note(std::uint32_t code, const std::string& source, st
   ++entry->second.count;
 }
 
+void MissingCharacterLog::NoteInvalidCode(std::uint32_t code, const std::string& source, std::uint64_t line) {
+  if (mode_ == MissingCharacters::Each) {
+    PrintError(MessageId::InvalidCharacterCode, {FormatArgument::Unsigned(code)});
+    return;
+  }
+  PrintError(MessageId::InvalidCharacterCodeAt,
+             {FormatArgument::Unsigned(code), FormatArgument::String(source), FormatArgument::Unsigned(line)});
+  invalidCode_ = true;
+}
+
 bool MissingCharacterLog::Report() const {
   for (const std::uint32_t code : order_) {
     const Occurrences& where = occurrences_.at(code);
@@ -158,9 +178,9 @@ bool MissingCharacterLog::Report() const {
         {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code)), FormatArgument::String(where.source),
          FormatArgument::Unsigned(where.line), FormatArgument::Unsigned(where.count)});
   }
-  if (mode_ != MissingCharacters::Fail || order_.empty()) return true;
-  PrintError(MessageId::MissingCharactersFailed, {FormatArgument::Unsigned(order_.size())});
-  return false;
+  if (mode_ != MissingCharacters::Fail) return true;
+  if (!order_.empty()) PrintError(MessageId::MissingCharactersFailed, {FormatArgument::Unsigned(order_.size())});
+  return order_.empty() && !invalidCode_;
 }
 
 bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize, const MeasureGlyph& measure,
@@ -174,7 +194,11 @@ bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t align
     // the source.
     if (code == 0) return true;
     if ((value & InvalidCodeFlag) != 0) {
-      PrintError(MessageId::InvalidCharacterCode, {FormatArgument::Unsigned(code)});
+      if (flags.missing != nullptr) {
+        flags.missing->NoteInvalidCode(code, flags.name, line);
+      } else {
+        PrintError(MessageId::InvalidCharacterCode, {FormatArgument::Unsigned(code)});
+      }
       return false;
     }
     // Line ends, tabs and other control codes are never characters.
@@ -220,7 +244,7 @@ bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& meas
                 [&](std::uint32_t code) { AddCharacter(code, 0, kBuiltInSet, alignmentSize, measure, table); });
   MissingCharacterLog missing(settings.missingCharacters);
   for (const std::string& entry : SplitTextFiles(settings.textFiles)) {
-    if (!AddTextFile(entry, alignmentSize, measure, missing, table)) return false;
+    if (!AddTextFile(entry, settings, measure, missing, table)) return false;
   }
   if (!missing.Report()) return false;
   sortedCharacters.clear();
@@ -241,7 +265,7 @@ std::vector<std::uint32_t> CodesToLookUp(const ConvertSettings& settings) {
   ForEachCodeOf(settings.characterRanges, [&seen](std::uint32_t code) { seen.Add(code); });
   for (const std::string& entry : SplitTextFiles(settings.textFiles)) {
     UnicodeReader reader;
-    if (reader.ReadFile(TextFilePath(entry))) NoteCodes(reader, seen);
+    if (ReadTextFile(TextFilePath(entry), settings.textEncoding, reader)) NoteCodes(reader, seen);
   }
   return seen.Codes();
 }

@@ -30,6 +30,11 @@ class MissingCharacterLog {
   // first occurrences, naming where and how often; in mode Fail, when any
   // character is missing, then the MissingCharactersFailed error and false.
   bool Report() const;
+  // An undecodable sequence stopped the file `source` on line `line`. In
+  // modes Once and Fail the error names the file and line, and in mode Fail
+  // the report then fails; mode Each keeps the plain InvalidCharacterCode
+  // error.
+  void NoteInvalidCode(std::uint32_t code, const std::string& source, std::uint64_t line);
 
  private:
   struct Occurrences {
@@ -40,6 +45,7 @@ class MissingCharacterLog {
   MissingCharacters mode_;
   std::vector<std::uint32_t> order_;  // codes in the order of first occurrence
   std::map<std::uint32_t, Occurrences> occurrences_;
+  bool invalidCode_ = false;
 };
 
 // How one source is read.

@@ -18,6 +18,9 @@ struct GlyphMetrics {
   std::uint32_t advance = 0;
   std::int32_t bearingX = 0;
   std::int32_t bearingY = 0;
+  // The hinted glyph had no pixels though its outline is not empty, so it
+  // was loaded again with light hinting.
+  bool hintingMended = false;
 };
 
 }  // namespace zep

@@ -48,9 +48,57 @@ FT_Render_Mode RenderModeOf(PixelMode mode) {
   return mode == PixelMode::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
 }
 
-// Sizes the preset for the render mode; the hinting stays the same.
-FT_Int32 LoadFlagsOf(PixelMode mode) {
-  return mode == PixelMode::Monochrome ? FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME : FT_LOAD_DEFAULT;
+FT_Int32 HintingFlagsOf(Hinting hinting) {
+  switch (hinting) {
+    case Hinting::Light:
+      return FT_LOAD_TARGET_LIGHT;
+    case Hinting::None:
+      return FT_LOAD_NO_HINTING;
+    case Hinting::Auto:
+      return FT_LOAD_FORCE_AUTOHINT;
+    case Hinting::Normal:
+      break;
+  }
+  return FT_LOAD_DEFAULT;
+}
+
+// Sizes the preset for the render mode; the hinting is the configured one.
+FT_Int32 LoadFlagsOf(PixelMode mode, Hinting hinting) {
+  const FT_Int32 flags = HintingFlagsOf(hinting);
+  return mode == PixelMode::Monochrome ? flags | FT_LOAD_MONOCHROME : flags;
+}
+
+// Hinting can snap a thin stroke (an underscore, an overline) to no height
+// at some sizes: the outline has contours but its bitmap has no rows or no
+// columns, and the character would draw as nothing. Light hinting moves
+// outlines less and keeps them. Unhinted loads have nothing to mend.
+bool HintingMadeItVanish(const FT_GlyphSlot slot, Hinting hinting) {
+  if (hinting == Hinting::Light || hinting == Hinting::None) return false;
+  return slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0 &&
+         (slot->bitmap.width == 0 || slot->bitmap.rows == 0);
+}
+
+bool HasPixels(const FT_GlyphSlot slot) { return slot->bitmap.width > 0 && slot->bitmap.rows > 0; }
+
+// Whether the loaded glyph draws anything: an outline without contours (a
+// space) has no pixels to place, whatever box FreeType gives its empty
+// bitmap. Asked before a render turns the outline into a bitmap.
+bool IsDrawn(const FT_GlyphSlot slot) {
+  return slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours > 0;
+}
+
+// Monochrome bitmaps are placed by FreeType at bitmap_left and bitmap_top,
+// which for many glyphs lie a pixel away from the rounded-down outline
+// bearings; the bearings follow the pixels. Grayscale bitmaps sit at the
+// outline bearings already.
+void TakeBearings(const FT_GlyphSlot slot, PixelMode mode, bool drawn, GlyphMetrics& metrics) {
+  if (mode == PixelMode::Monochrome && drawn && HasPixels(slot)) {
+    metrics.bearingX = slot->bitmap_left;
+    metrics.bearingY = slot->bitmap_top;
+    return;
+  }
+  metrics.bearingX = WholePixels(slot->metrics.horiBearingX);
+  metrics.bearingY = WholePixels(slot->metrics.horiBearingY);
 }
 
 BitmapFormat FormatOf(unsigned char pixelMode) {
@@ -70,8 +118,8 @@ BitmapFormat FormatOf(unsigned char pixelMode) {
 
 }  // namespace
 
-GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page)
-    : face_(face), mode_(mode), page_(page) {}
+GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page, Hinting hinting)
+    : face_(face), mode_(mode), hinting_(hinting), page_(page) {}
 
 GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
@@ -85,11 +133,28 @@ GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
 
 void GlyphRasterizer::TakeMeasurements(GlyphRasterizer&& other) { measured_.merge(other.measured_); }
 
+// The preset bitmap size after a load is the size a render gives (see
+// SizeKnownWithoutRender), so a vanishing glyph shows before any render.
+bool GlyphRasterizer::LoadGlyph(std::uint32_t glyphIndex, bool& mended) const {
+  const FT_Face face = FreeTypeAccess::FaceOf(face_);
+  mended = false;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_, hinting_)) != 0) return false;
+  if (!HintingMadeItVanish(face->glyph, hinting_)) return true;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_, Hinting::Light)) == 0 && HasPixels(face->glyph)) {
+    mended = true;
+    return true;
+  }
+  // Light hinting keeps nothing either: the glyph stays as hinted.
+  return FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_, hinting_)) == 0;
+}
+
 GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex) const {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
   Measured result;
-  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_)) != 0) return result;
+  bool mended = false;
+  if (!LoadGlyph(glyphIndex, mended)) return result;
   const FT_GlyphSlot slot = face->glyph;
+  const bool drawn = IsDrawn(slot);
   if (!SizeKnownWithoutRender(slot) && !PresetExceedsPage(slot, page_) &&
       FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) {
     return result;
@@ -98,14 +163,16 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex
   result.metrics.width = slot->bitmap.width;
   result.metrics.height = slot->bitmap.rows;
   result.metrics.advance = static_cast<std::uint32_t>(WholePixels(slot->metrics.horiAdvance));
-  result.metrics.bearingX = WholePixels(slot->metrics.horiBearingX);
-  result.metrics.bearingY = WholePixels(slot->metrics.horiBearingY);
+  TakeBearings(slot, mode_, drawn, result.metrics);
+  result.metrics.hintingMended = mended;
   return result;
 }
 
 bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
-  if (face == nullptr || FT_Load_Char(face, code, LoadFlagsOf(mode_)) != 0) return false;
+  const FT_UInt glyphIndex = face != nullptr ? FT_Get_Char_Index(face, code) : 0;
+  bool mended = false;
+  if (face == nullptr || !LoadGlyph(glyphIndex, mended)) return false;
   if (FT_Render_Glyph(face->glyph, RenderModeOf(mode_)) != 0) return false;
   const FT_Bitmap& rendered = face->glyph->bitmap;
   bitmap = {rendered.width, rendered.rows, rendered.pitch, FormatOf(rendered.pixel_mode), rendered.buffer};

@@ -24,7 +24,7 @@ struct PageLimit {
 // one rasterizer per face.
 class GlyphRasterizer {
  public:
-  GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page = {});
+  GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page = {}, Hinting hinting = Hinting::Normal);
 
   // Measures the glyph of `code` as rendered in the pixel mode, loading it but
   // rendering only when the size cannot be known otherwise. A glyph is
@@ -46,9 +46,14 @@ class GlyphRasterizer {
     GlyphMetrics metrics;
   };
   Measured MeasureGlyph(std::uint32_t glyphIndex) const;
+  // Loads the glyph with the configured hinting, or again with light hinting
+  // when the hinted one vanishes; `mended` tells which. False when FreeType
+  // fails.
+  bool LoadGlyph(std::uint32_t glyphIndex, bool& mended) const;
 
   const FontFace& face_;
   PixelMode mode_;
+  Hinting hinting_;
   PageLimit page_;
   std::unordered_map<std::uint32_t, Measured> measured_;  // by glyph index
 };

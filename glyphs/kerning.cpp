@@ -694,11 +694,17 @@ std::uint64_t CodeLimit(const std::vector<std::unique_ptr<ScriptGroup>>& groups,
 
 KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, const std::vector<std::uint32_t>& codes,
                                std::int32_t fontSize, const KerningLimits& limits) {
+  return FindKerningPairs(fontData, 0, codes, fontSize, limits);
+}
+
+KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, std::int32_t faceIndex,
+                               const std::vector<std::uint32_t>& codes, std::int32_t fontSize,
+                               const KerningLimits& limits) {
   KerningResult result;
   if (fontData.empty() || fontData.size() > std::numeric_limits<unsigned>::max() || fontSize <= 0) return result;
   const HbBlob blob(hb_blob_create(reinterpret_cast<const char*>(fontData.data()),
                                    static_cast<unsigned>(fontData.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-  const HbFace face(hb_face_create(blob.get(), 0));
+  const HbFace face(hb_face_create(blob.get(), static_cast<unsigned>(faceIndex)));
   const HbFont font(hb_font_create(face.get()));  // scaled to the font's units per em
   const PixelScale scale{fontSize, hb_face_get_upem(face.get())};
   if (scale.unitsPerEm <= 0) return result;

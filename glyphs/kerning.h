@@ -36,5 +36,9 @@ struct KerningResult {
 // whose amount is 0 are left out. Bytes that are no font give no pairs.
 KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, const std::vector<std::uint32_t>& codes,
                                std::int32_t fontSize, const KerningLimits& limits = {});
+// The same for face `faceIndex` of a collection.
+KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, std::int32_t faceIndex,
+                               const std::vector<std::uint32_t>& codes, std::int32_t fontSize,
+                               const KerningLimits& limits = {});
 
 }  // namespace zep

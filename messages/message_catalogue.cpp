@@ -170,6 +170,31 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::QuotedValueIgnored,
      "'{}' cannot be \"{}\" in quotes, so the default {} is used: write the value without the quotes.",
      "'{}'に引用符で囲んだ\"{}\"は指定できないため，既定値{}を使用します．値を引用符で囲まずに指定してください．"},
+    {MessageId::HintingMended,
+     "U+{f0>4X}({}) has no pixels with the font's hinting at this size: it is drawn with light hinting.",
+     "U+{f0>4X}({})はこのサイズではフォントのヒンティングで画素が消えるため，ライトヒンティングで描画します．"},
+    {MessageId::FaceIndexOutOfRange, "'{}' has {} face(s), numbered from 0: there is no face {}.",
+     "'{}'のフェイスは{}個（0から番号付け）で，フェイス{}はありません．"},
+    {MessageId::InvalidCharacterCodeAt, "Detected invalid character code: U+{f0>4X} in '{}', line {}",
+     "不正な文字コードを検出しました: U+{f0>4X}（'{}'の{}行目）"},
+    {MessageId::FontNotFoundInDirectories,
+     "No such file was found in the current directory, nor in {} (subfolders included for a plain file name), nor "
+     "among the family names of the installed fonts.",
+     "カレントディレクトリ，{}（ファイル名だけのときはサブフォルダも），インストール済みフォントのファミリー名の"
+     "どれにも見つかりませんでした．"},
+    {MessageId::FontNotFoundAbsolute,
+     "No file is at this absolute path, and no installed font has it as its family name.",
+     "この絶対パスにファイルがなく，これをファミリー名とするインストール済みフォントもありません．"},
+    {MessageId::FontNameCaseDiffers, "'{}' is there: a file name must match in letter case too.",
+     "'{}'ならあります．ファイル名は大文字と小文字まで一致させてください．"},
+    {MessageId::FontNotOpenable, "The file '{}' was found, but it is not a font FreeType can open.",
+     "ファイル'{}'は見つかりましたが，FreeTypeで開けるフォントではありません．"},
+    {MessageId::PathIsDirectory, "'{}' is a directory, not a file.", "'{}'はファイルではなくディレクトリです．"},
+    {MessageId::OptionsListedByHelp, "'{}' is no option: 'zep-glyfbake --help' lists the options.",
+     "'{}'というオプションはありません．オプションの一覧は'zep-glyfbake --help'で表示できます．"},
+    {MessageId::DefaultConfigMissing, "No '{}' is in the current directory: 'zep-glyfbake init' writes one to edit.",
+     "カレントディレクトリに'{}'がありません．'zep-glyfbake init'で作成して編集してください．"},
+    {MessageId::SystemReason, "The system says: {}.", "システムからの理由: {}．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 
@@ -243,5 +268,7 @@ void PrintInfo(MessageId id, const FormatArgumentList& arguments) {
 void PrintError(MessageId id, const FormatArgumentList& arguments) { PrintWithPrefix("Error: ", id, arguments); }
 
 void PrintWarning(MessageId id, const FormatArgumentList& arguments) { PrintWithPrefix("Warning: ", id, arguments); }
+
+void PrintErrorDetail(MessageId id, const FormatArgumentList& arguments) { PrintWithPrefix("  ", id, arguments); }
 
 }  // namespace zep

@@ -67,6 +67,18 @@ enum class MessageId : std::int32_t {
   // Configuration values that mean something else than they seem to.
   TextValueWithComment = 45,  // key, value
   QuotedValueIgnored = 46,    // key, value, default
+  // Fonts and text as users have them
+  HintingMended = 47,              // code point, the character
+  FaceIndexOutOfRange = 48,        // font path, faces in the file, face asked for
+  InvalidCharacterCodeAt = 49,     // code, text file, line
+  FontNotFoundInDirectories = 50,  // the directories searched after the current one
+  FontNotFoundAbsolute = 51,
+  FontNameCaseDiffers = 52,   // the installed file
+  FontNotOpenable = 53,       // the file found
+  PathIsDirectory = 54,       // the path
+  OptionsListedByHelp = 55,   // the argument
+  DefaultConfigMissing = 56,  // the default configuration file's name
+  SystemReason = 57,          // the system's text for the failure
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.
@@ -93,5 +105,8 @@ void PrintInfo(MessageId id, const FormatArgumentList& arguments = {});
 void PrintError(MessageId id, const FormatArgumentList& arguments = {});
 // "Warning: " + message + line feed, to standard error.
 void PrintWarning(MessageId id, const FormatArgumentList& arguments = {});
+// Two spaces + message + line feed, to standard error: the line after an
+// error that says why it happened and what to do.
+void PrintErrorDetail(MessageId id, const FormatArgumentList& arguments = {});
 
 }  // namespace zep

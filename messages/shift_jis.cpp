@@ -88,24 +88,30 @@ bool ConvertUtf8ToShiftJis(const char* bytes, std::size_t length, std::string& o
   return true;
 }
 
+std::uint32_t NextShiftJisCodePoint(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& position) {
+  if (position >= size) return 0;
+  const std::uint8_t byte = bytes[position++];
+  if (byte < 0x80) return byte;
+  if (byte >= kFirstHalfWidthKatakanaByte && byte <= kLastHalfWidthKatakanaByte) {
+    return kFirstHalfWidthKatakana + (byte - kFirstHalfWidthKatakanaByte);
+  }
+  // A lead byte and the trail byte after it, if there is one.
+  const std::uint8_t trail = position < size ? bytes[position++] : 0;
+  const ShiftJisMapEntry* entry = FindCode(static_cast<std::uint16_t>(byte << 8 | trail));
+  return entry != nullptr ? entry->codePoint : InvalidCodeFlag | byte;
+}
+
 bool ConvertShiftJisToUtf8(const char* bytes, std::size_t length, std::string& output) {
   output.clear();
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      output += static_cast<char>(byte);
-    } else if (byte >= kFirstHalfWidthKatakanaByte && byte <= kLastHalfWidthKatakanaByte) {
-      output += EncodeUtf8(kFirstHalfWidthKatakana + (byte - kFirstHalfWidthKatakanaByte));
-    } else {
-      // A lead byte and the trail byte after it, if there is one.
-      const auto trail = i + 1 < length ? static_cast<unsigned char>(bytes[++i]) : 0;
-      const ShiftJisMapEntry* entry = FindCode(static_cast<std::uint16_t>(byte << 8 | trail));
-      if (entry == nullptr) {
-        output.clear();
-        return false;
-      }
-      output += EncodeUtf8(entry->codePoint);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes);
+  for (std::uint64_t position = 0; position < length;) {
+    const std::uint32_t codePoint = NextShiftJisCodePoint(data, length, position);
+    if ((codePoint & InvalidCodeFlag) != 0) {
+      output.clear();
+      return false;
     }
+    // A NUL byte is kept as one, as every byte below 0x80 is.
+    output += codePoint == 0 ? std::string(1, '\0') : EncodeUtf8(codePoint);
   }
   return true;
 }

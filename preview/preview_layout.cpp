@@ -56,7 +56,7 @@ class LayoutWalk {
 };
 
 PreviewLayout LayoutWalk::Run(const std::vector<std::uint8_t>& textFile) {
-  PreviewTextReader reader(textFile);
+  PreviewTextReader reader(textFile, metrics_.textWithoutMark);
   for (;;) {
     const PreviewTextStep step = reader.Next();
     switch (step.item) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
+#include "text/unicode_reader.h"
 
 namespace zep {
 
@@ -21,9 +22,10 @@ constexpr std::uint64_t kMaxPreviewPixels = std::uint64_t{1} << 25;
 
 // Face-wide values that place the lines, in pixels.
 struct PreviewMetrics {
-  std::uint32_t ascender = 0;    // from the top of a line to its baseline
-  std::uint32_t lineHeight = 0;  // from one baseline to the next
-  std::uint32_t fontSize = 0;    // a character the bake lacks moves the pen by fontSize / 2
+  std::uint32_t ascender = 0;             // from the top of a line to its baseline
+  std::uint32_t lineHeight = 0;           // from one baseline to the next
+  std::uint32_t fontSize = 0;             // a character the bake lacks moves the pen by fontSize / 2
+  CodeDecoder textWithoutMark = nullptr;  // decodes a text without a byte-order mark; none: UTF-8
 };
 
 enum class PreviewOutcome {

@@ -33,7 +33,11 @@ struct PreviewTextStep {
 // followed by an empty line; the caller decides what a line is.
 class PreviewTextReader {
  public:
-  explicit PreviewTextReader(std::vector<std::uint8_t> fileBytes) { reader_.LoadBytes(std::move(fileBytes)); }
+  // `withoutMark` decodes a text that has no byte-order mark; none: UTF-8.
+  explicit PreviewTextReader(std::vector<std::uint8_t> fileBytes, CodeDecoder withoutMark = nullptr) {
+    reader_.LoadBytes(std::move(fileBytes));
+    reader_.DecodeWithoutMarkBy(withoutMark);
+  }
 
   // The next item; End, InvalidCode and NulCharacter repeat once reached.
   PreviewTextStep Next();

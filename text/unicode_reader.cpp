@@ -24,6 +24,7 @@ void UnicodeReader::Reset() {
   encoding_ = TextEncoding::Utf8;
   position_ = 0;
   hasBom_ = false;
+  decoder_ = nullptr;
   buffer_.clear();
 }
 
@@ -74,6 +75,7 @@ void UnicodeReader::DetectEncoding() {
 
 std::uint32_t UnicodeReader::NextCodePoint() {
   if (position_ >= size_) return 0;
+  if (decoder_ != nullptr && !hasBom_) return decoder_(data_, size_, position_);
   switch (encoding_) {
     case TextEncoding::Utf16BE:
     case TextEncoding::Utf16LE:

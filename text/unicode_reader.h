@@ -18,6 +18,10 @@ enum class TextEncoding : std::int32_t {
   Utf32LE = 5,
 };
 
+// Decodes one character of a legacy encoding at `position` of the `size`
+// bytes and moves `position` past it; returns as NextCodePoint does.
+using CodeDecoder = std::uint32_t (*)(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& position);
+
 // Decodes a whole text one code point at a time: a file read into memory
 // (encoding from its byte-order mark, UTF-8 without one) or UTF-8 bytes the
 // caller holds. Never fails while decoding: bad input comes back flagged.
@@ -31,6 +35,10 @@ class UnicodeReader {
   void LoadBytes(std::vector<std::uint8_t> bytes);
   // Works on the caller's UTF-8 bytes, which must outlive the reader's use.
   void AttachUtf8(const void* bytes, std::uint64_t byteCount);
+  // Decodes the loaded text with `decoder` instead of as UTF-8 when it has no
+  // byte-order mark; a text with a mark stays in the mark's encoding. Lasts
+  // until the next load.
+  void DecodeWithoutMarkBy(CodeDecoder decoder) { decoder_ = decoder; }
 
   // The next code point; 0 at the end (and for U+0000); a value with
   // InvalidCodeFlag for bad input. Exactly InvalidCodeFlag repeats forever:
@@ -56,6 +64,7 @@ class UnicodeReader {
   TextEncoding encoding_ = TextEncoding::Utf8;
   std::uint64_t position_ = 0;
   bool hasBom_ = false;
+  CodeDecoder decoder_ = nullptr;
   std::vector<std::uint8_t> buffer_;
 };
 

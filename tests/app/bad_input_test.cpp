@@ -36,6 +36,24 @@ const std::string kSeedFonts = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/";
 const std::string kConvertFailed = "Error: Failed to convert.\n";
 
 std::string ReadFailed(const std::string& path) { return "Error: Failed to read '" + path + "'.\n"; }
+// ReadFailed and the line saying why.
+std::string ReadFailedBecause(const std::string& path, const std::string& reason) {
+  return ReadFailed(path) + "  " + reason + "\n";
+}
+std::string SystemSays(const std::string& path, const std::string& text) {
+  return ReadFailedBecause(path, "The system says: " + text + ".");
+}
+std::string NotAFont(const std::string& path) {
+  return ReadFailedBecause(path, "The file '" + path + "' was found, but it is not a font FreeType can open.");
+}
+// A relative font path no search found; the scenes set no HOME, so no user
+// font directory is searched.
+std::string FontNowhere(const std::string& path,
+                        const std::string& directories = "'/usr/local/share/fonts', '/usr/share/fonts'") {
+  return ReadFailedBecause(path, "No such file was found in the current directory, nor in " + directories +
+                                     " (subfolders included for a plain file name), nor among the family names of "
+                                     "the installed fonts.");
+}
 std::string SaveFailed(const std::string& path) {
   return "Error: Failed to save texture: " + path + "\n" + kConvertFailed;
 }
@@ -203,7 +221,7 @@ TEST(BadInputTest, ConfigurationFiles) {
        [](Scene& s) { s.config = Config(std::string(1 << 20, 'a')); },
        {},
        1,
-       Fixed(ReadFailed(std::string(1 << 20, 'a')))},
+       Fixed(FontNowhere(std::string(1 << 20, 'a')))},
       // Rejected at its fourth token; the line is held as its own UTF-8
       // bytes, so memory stays near the size of the file.
       {"a 10 MB line of '='",
@@ -235,7 +253,7 @@ TEST(BadInputTest, ConfigurationFiles) {
        },
        {},
        1,
-       Fixed(ReadFailed("\xED\xB0\x80x.ttf"))},
+       Fixed(FontNowhere("\xED\xB0\x80x.ttf"))},
       // Both are ignored as before, now with a warning.
       {"a misspelt key",
        [](Scene& s) { s.config = Config(kDejaVuSans, "FontSzie = 48\n"); },
@@ -262,13 +280,13 @@ TEST(BadInputTest, ConfigurationFiles) {
        Fixed("Warning: 'AppendAsciiCharacter' cannot be \"No\" in quotes, so the default Yes is used: write the value "
              "without the quotes.\n")},
       {"missing", [](Scene&) {}, [](Scene& s) { fs::remove(s.Path("run.config")); }, 1,
-       Fixed(ReadFailed("run.config"))},
+       Fixed(SystemSays("run.config", "No such file or directory"))},
       {"a directory", [](Scene&) {},
        [](Scene& s) {
          fs::remove(s.Path("run.config"));
          s.MakeDirectory("run.config");
        },
-       1, Fixed(ReadFailed("run.config"))},
+       1, Fixed(SystemSays("run.config", "Is a directory"))},
   });
 }
 
@@ -311,6 +329,35 @@ TEST(BadInputTest, TextFiles) {
        Fixed("Error: A dependency file cannot name 'x;id>PWNED': Make would misread the ';' in it. Rename the file "
              "or the folder.\n" +
              kConvertFailed)},
+      {"TextEncoding not one of its names",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "TextEncoding = SJIS\n"); },
+       {},
+       1,
+       Fixed("Error: 'TextEncoding' cannot be 'SJIS': use one of Auto, Shift_JIS.\n")},
+      // Under MissingCharacters Once and Fail an invalid code names its file
+      // and line, and Fail fails on it.
+      {"invalid Shift_JIS, MissingCharacters = Once",
+       [](Scene& s) {
+         s.Write("chars.txt",
+                 "AB\n\x82\xA0\xA0"
+                 "CD");
+         s.config = Config(kDejaVuSans, "TextFiles = chars.txt\nTextEncoding = Shift_JIS\nMissingCharacters = Once\n");
+       },
+       {},
+       0,
+       Fixed("Error: Detected invalid character code: U+00A0 in 'chars.txt', line 2\n"
+             "Warning: Detected undefined character: U+3042(\xE3\x81\x82), first in 'chars.txt' at line 2, "
+             "occurrences: 1\n")},
+      {"invalid Shift_JIS, MissingCharacters = Fail",
+       [](Scene& s) {
+         s.Write("chars.txt",
+                 "AB\n\xA0"
+                 "CD");
+         s.config = Config(kDejaVuSans, "TextFiles = chars.txt\nTextEncoding = Shift_JIS\nMissingCharacters = Fail\n");
+       },
+       {},
+       1,
+       Fixed("Error: Detected invalid character code: U+00A0 in 'chars.txt', line 2\n" + kConvertFailed)},
       // The rest of that file is abandoned; the collection goes on and the run succeeds.
       {"invalid UTF-8",
        [](Scene& s) {
@@ -358,7 +405,7 @@ TEST(BadInputTest, CharacterRangesAndFallbackFonts) {
        },
        {},
        1,
-       Fixed(ReadFailed("absent.ttf"))},
+       Fixed(FontNowhere("absent.ttf"))},
       {"a fallback font without the size",
        [](Scene& s) {
          s.config = Config(kDejaVuSans, "FallbackFonts = " + s.Write("strike.bdf", zep::testing::BitmapFont(true)) +
@@ -430,7 +477,7 @@ TEST(BadInputTest, Fonts) {
             [bytes, extra](Scene& s) { s.config = Config(s.Write("font.bin", bytes), extra); },
             {},
             exitStatus,
-            [exitStatus](const Scene& s) { return exitStatus == 0 ? "" : ReadFailed(s.Path("font.bin")); }};
+            [exitStatus](const Scene& s) { return exitStatus == 0 ? "" : NotAFont(s.Path("font.bin")); }};
   };
   RunCases({
       fontCase("empty", ""),
@@ -461,6 +508,52 @@ TEST(BadInputTest, Fonts) {
        Fixed("Warning: Failed to render U+0041(A): the character is left out.\n")},
       // Face 0 of a collection is used.
       fontCase("a collection", ReadFileBytes(kSeedFonts + "tiny.ttc"), 0),
+      // Face 1 of the two is fine; a face past them names how many there are.
+      fontCase("a collection's second face", ReadFileBytes(kSeedFonts + "tiny.ttc"), 0, "FaceIndex = 1\n"),
+      {"a face past the collection's faces",
+       [](Scene& s) {
+         s.config = Config(s.Write("font.bin", ReadFileBytes(kSeedFonts + "tiny.ttc")), "FaceIndex = 2\n");
+       },
+       {},
+       1,
+       [](const Scene& s) {
+         return "Error: '" + s.Path("font.bin") + "' has 2 face(s), numbered from 0: there is no face 2.\n";
+       }},
+      {"a face of a font that is no collection",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FaceIndex = 1\n"); },
+       {},
+       1,
+       Fixed("Error: '" + kDejaVuSans + "' has 1 face(s), numbered from 0: there is no face 1.\n")},
+      {"a fallback face past the collection's faces",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans,
+                           "FallbackFonts = " + s.Write("font.bin", ReadFileBytes(kSeedFonts + "tiny.ttc")) + "#5\n");
+       },
+       {},
+       1,
+       [](const Scene& s) {
+         return "Error: '" + s.Path("font.bin") + "' has 2 face(s), numbered from 0: there is no face 5.\n";
+       }},
+      {"FaceIndex below 0",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FaceIndex = -1\n"); },
+       {},
+       1,
+       Fixed("Error: 'FaceIndex' must be a whole number from 0 to 65535: -1\n")},
+      {"FaceIndex beyond FreeType's faces",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "FaceIndex = 65536\n"); },
+       {},
+       1,
+       Fixed("Error: 'FaceIndex' must be a whole number from 0 to 65535: 65536\n")},
+      {"Hinting in lower case",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "Hinting = light\n"); },
+       {},
+       1,
+       Fixed("Error: 'Hinting' cannot be 'light': use one of Normal, Light, None, Auto.\n")},
+      {"a family name no font has",
+       [](Scene& s) { s.config = Config("Zep No Such Family"); },
+       {},
+       1,
+       Fixed(FontNowhere("Zep No Such Family"))},
       {"bitmap-only at a size it lacks",
        [](Scene& s) { s.config = Config(s.Write("font.bin", ReadFileBytes(kSeedFonts + "tiny_bitmap_only.ttf"))); },
        {},
@@ -477,7 +570,9 @@ TEST(BadInputTest, Fonts) {
        },
        {},
        1,
-       [](const Scene& s) { return ReadFailed(s.Path("fonts")); }},
+       [](const Scene& s) {
+         return ReadFailedBecause(s.Path("fonts"), "'" + s.Path("fonts") + "' is a directory, not a file.");
+       }},
       // FreeType sets the size but refuses to render glyphs beyond 32767
       // pixels; the outlines' boxes already show that no glyph but the space
       // fits the page, the low line being the shortest.
@@ -706,7 +801,8 @@ TEST(BadInputTest, Environment) {
        [](Scene& s) { s.config = Config("~/fonts/DejaVuSans.ttf"); },
        {},
        1,
-       Fixed(ReadFailed("/fonts/DejaVuSans.ttf"))},
+       Fixed(ReadFailedBecause("/fonts/DejaVuSans.ttf",
+                               "No file is at this absolute path, and no installed font has it as its family name."))},
       {"ZEP_FONT_PATH naming a file",
        [](Scene& s) {
          s.environment["ZEP_FONT_PATH"] = s.Write("plain", "x");
@@ -714,7 +810,10 @@ TEST(BadInputTest, Environment) {
        },
        {},
        1,
-       Fixed(ReadFailed("absent-font.ttf"))},
+       [](const Scene& s) {
+         return FontNowhere("absent-font.ttf",
+                            "'" + s.Path("plain") + "', '/usr/local/share/fonts', '/usr/share/fonts'");
+       }},
       // The search goes on past it to the system font directories.
       {"ZEP_FONT_PATH naming a file, font installed",
        [](Scene& s) {

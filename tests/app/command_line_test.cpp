@@ -92,12 +92,16 @@ TEST(SettingsRun, WithoutArgumentReadsTheDefaultFileOfTheWorkingDirectory) {
   TempDirectory directory;
   const auto english = RunTool({}, {{"LANG", "C"}}, directory.Path());
   EXPECT_EQ(english.exitStatus, 1);
-  EXPECT_EQ(english.error, "Error: Failed to read 'glyfbake.config'.\n");
+  EXPECT_EQ(english.error,
+            "Error: Failed to read 'glyfbake.config'.\n"
+            "  No 'glyfbake.config' is in the current directory: 'zep-glyfbake init' writes one to edit.\n");
   EXPECT_EQ(english.output, kEnglishHint);
 
   const auto japanese = RunTool({}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
   EXPECT_EQ(japanese.exitStatus, 1);
-  EXPECT_EQ(japanese.error, "Error: 'glyfbake.config'の読み込みに失敗しました．\n");
+  EXPECT_EQ(japanese.error,
+            "Error: 'glyfbake.config'の読み込みに失敗しました．\n"
+            "  カレントディレクトリに'glyfbake.config'がありません．'zep-glyfbake init'で作成して編集してください．\n");
   EXPECT_EQ(japanese.output, kJapaneseHint);
 
   directory.Write("glyfbake.config", "FontPath = f\nAlignmentSize = -1\n");

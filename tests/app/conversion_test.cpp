@@ -121,7 +121,12 @@ class GlyphSource {
   Glyph Render(std::uint32_t code) const {
     Glyph glyph;
     const FT_Face face = font_.face.get();
-    if (!Opened() || FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0 || FT_Render_Glyph(face->glyph, mode_) != 0) {
+    if (!Opened() || FT_Load_Char(face, code, FT_LOAD_DEFAULT) != 0) {
+      ADD_FAILURE() << "FreeType cannot load U+" << std::hex << code;
+      return glyph;
+    }
+    const bool hasContours = face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours > 0;
+    if (FT_Render_Glyph(face->glyph, mode_) != 0) {
       ADD_FAILURE() << "FreeType cannot render U+" << std::hex << code;
       return glyph;
     }
@@ -132,6 +137,11 @@ class GlyphSource {
     glyph.advance = static_cast<std::uint32_t>(slot->metrics.horiAdvance >> 6);
     glyph.bearingX = static_cast<std::int32_t>(slot->metrics.horiBearingX >> 6);
     glyph.bearingY = static_cast<std::int32_t>(slot->metrics.horiBearingY >> 6);
+    // A monochrome bitmap with ink is drawn where FreeType placed it.
+    if (mode_ == FT_RENDER_MODE_MONO && hasContours && glyph.width > 0 && glyph.rows > 0) {
+      glyph.bearingX = slot->bitmap_left;
+      glyph.bearingY = slot->bitmap_top;
+    }
     // Rendered bitmaps run downwards: the pitch is never negative.
     const std::size_t bytes = static_cast<std::size_t>(glyph.pitch) * glyph.rows;
     glyph.buffer.assign(slot->bitmap.buffer, slot->bitmap.buffer + bytes);
@@ -673,6 +683,98 @@ TEST(Conversion, AFontListedAgainBakesAsListedOnce) {
       EXPECT_TRUE(outputs == once);
     }
   }
+}
+
+// The width FreeType gives "A" of face `index` of `path` at `size` pixels,
+// opened apart from the tool.
+std::uint32_t ReferenceWidthOfA(const std::string& path, FT_Long index, FT_UInt size) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return 0;
+  const FreeTypeLibrary ownedLibrary(library);
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), index, &face) != 0) return 0;
+  const FreeTypeFace ownedFace(face);
+  FT_Set_Pixel_Sizes(face, 0, size);
+  if (FT_Load_Char(face, 'A', FT_LOAD_RENDER) != 0) return 0;
+  return face->glyph->bitmap.width;
+}
+
+// A family name found through fontconfig (a configuration that knows only
+// the test collection) bakes the face it resolves to, on every thread; a
+// fallback's "#N" picks its own face. In face N of the collection "A" is N + 1
+// bars, so each face gives it another width.
+TEST(Conversion, AFamilyNameAndAFaceIndexBakeTheirFaceOnEveryThread) {
+  const std::string collection = std::string(ZEP_COLLECTION_FONT_DIRECTORY) + "/faces.ttc";
+  const std::string installed = std::string(ZEP_COLLECTION_FONT_DIRECTORY) + "/fontconfig-fonts/faces.ttc";
+  const std::map<std::string, std::string> environment = {
+      {"FONTCONFIG_FILE", std::string(ZEP_COLLECTION_FONT_DIRECTORY) + "/fonts.conf"}};
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    TempDirectory directory;
+    directory.Write("text.txt", "AB");
+    WriteConfig(directory, {{"FontPath", "Zep Test Face 1"},
+                            {"TextFiles", "text.txt"},
+                            {"AppendAsciiCharacter", "No"},
+                            {"FontSize", "40"},
+                            {"Threads", threads}});
+    const ToolRun run = RunTool({"test.config"}, environment, directory.Path());
+    EXPECT_EQ(run.exitStatus, 0) << run.error;
+    EXPECT_EQ(run.output.substr(0, run.output.find(" face_flags")),
+              "Zep Test Face 1:\n file: " + installed + "\n num_faces: 3\n face_index: 1\n");
+    std::vector<CharacterInfo> records = RecordsFromJson(ParseJson(ReadFileBytes(directory.File("font_metrics.json"))));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].width, ReferenceWidthOfA(installed, 1, 40));
+
+    WriteConfig(directory, {{"FontPath", Quoted(collection)},
+                            {"FaceIndex", "2"},
+                            {"FallbackFonts", Quoted(kIpaGothic + ":" + collection + "#0")},
+                            {"TextFiles", "text.txt"},
+                            {"AppendAsciiCharacter", "No"},
+                            {"FontSize", "40"},
+                            {"Threads", threads}});
+    const ToolRun second = RunTool({"test.config"}, environment, directory.Path());
+    EXPECT_EQ(second.exitStatus, 0) << second.error;
+    EXPECT_NE(second.output.find(" face_index: 2\n"), std::string::npos);
+    records = RecordsFromJson(ParseJson(ReadFileBytes(directory.File("font_metrics.json"))));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].width, ReferenceWidthOfA(collection, 2, 40));
+    EXPECT_NE(ReferenceWidthOfA(collection, 2, 40), ReferenceWidthOfA(collection, 1, 40));
+  }
+}
+
+// A Shift_JIS script without a byte-order mark, read with TextEncoding =
+// Shift_JIS, bakes exactly as its UTF-8 twin does, preview included; a
+// UTF-8 file with its mark stays UTF-8.
+TEST(Conversion, AShiftJisTextBakesAsItsUtf8Twin) {
+  // "「台詞」です。ｱ" and a line of ASCII, in both encodings.
+  const std::string utf8 =
+      "\xE3\x80\x8C\xE5\x8F\xB0\xE8\xA9\x9E\xE3\x80\x8D\xE3\x81\xA7\xE3\x81\x99"
+      "\xE3\x80\x82\xEF\xBD\xB1\nAb1\n";
+  const std::string shiftJis = "\x81\x75\x91\xE4\x8E\x8C\x81\x76\x82\xC5\x82\xB7\x81\x42\xB1\nAb1\n";
+  std::map<std::string, std::string> outputs[3];
+  const std::pair<std::string, std::string> runs[3] = {
+      {utf8, "Auto"}, {shiftJis, "Shift_JIS"}, {"\xEF\xBB\xBF" + utf8, "Shift_JIS"}};
+  for (int i = 0; i < 3; ++i) {
+    TempDirectory directory;
+    directory.Write("script.txt", runs[i].first);
+    WriteConfig(directory, {{"FontPath", Quoted(kIpaGothic)},
+                            {"TextFiles", "script.txt"},
+                            {"PreviewText", "script.txt"},
+                            {"TextEncoding", runs[i].second},
+                            {"AppendAsciiCharacter", "No"},
+                            {"FontSize", "20"}});
+    const ToolRun run = RunTool({"test.config"}, {}, directory.Path());
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.error, "");
+    for (const char* name : {"font_00.png", "font_metrics.json", "font_metrics.bin", "font_preview.png"}) {
+      outputs[i][name] = ReadFileBytes(directory.File(name));
+      EXPECT_FALSE(outputs[i][name].empty()) << name;
+    }
+  }
+  EXPECT_TRUE(outputs[1] == outputs[0]);
+  EXPECT_TRUE(outputs[2] == outputs[0]);
+  const std::vector<CharacterInfo> records = RecordsFromJson(ParseJson(outputs[1]["font_metrics.json"]));
+  EXPECT_EQ(records.size(), 11u);  // 「台詞」です。ｱ and A, b, 1
 }
 
 // Every code point of the ranges that a font maps is baked, the ends of each

@@ -58,7 +58,10 @@ TEST_F(FontConverterTest, FaceReportShowsTheFontPathAsConfiguredAndErrorsAsResol
   EXPECT_FALSE(missing.Initialize(SettingsFor("~/missing.ttf")));
   missing.PrintFaceInfo();  // prints nothing before a successful Initialize
   EXPECT_EQ(console.Output(), "");
-  EXPECT_EQ(console.Error(), "Error: Failed to read '" + kDejaVuDirectory + "/missing.ttf'.\n");
+  EXPECT_EQ(console.Error(),
+            "Error: Failed to read '" + kDejaVuDirectory +
+                "/missing.ttf'.\n"
+                "  No file is at this absolute path, and no installed font has it as its family name.\n");
 }
 
 TEST_F(FontConverterTest, SecondInitializeIsRefusedSilently) {

@@ -486,23 +486,31 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "MaxPageSize",
                                           "Packing",
                                           "TrimLastPage",
-                                          "ExtendedMetrics"};
+                                          "ExtendedMetrics",
+                                          "FaceIndex",
+                                          "Hinting",
+                                          "TextEncoding"};
   EXPECT_EQ(names, expected);
 }
 
-TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPath) {
+TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPathAndWhy) {
   TempDirectory directory;
-  const std::string paths[] = {
-      directory.File("missing.config"),
-      directory.Path(),
-      "/dev/null",
-      directory.Write("odd \xE6\x96\x87 name", "\""),
+  struct Case {
+    std::string path;
+    std::string lines;  // after the ReadFailed line
   };
-  for (const std::string& path : paths) {
-    const LoadResult result = Load(path);
+  const Case cases[] = {
+      {directory.File("missing.config"), "  The system says: No such file or directory.\n"},
+      {directory.Path(), "  The system says: Is a directory.\n"},
+      {"/dev/null", ""},  // opens, but is no regular file: the system names no fault
+      {"-h", "  '-h' is no option: 'zep-glyfbake --help' lists the options.\n"},
+      {directory.Write("odd \xE6\x96\x87 name", "\""), ""},  // the parser's line says why
+  };
+  for (const Case& c : cases) {
+    const LoadResult result = Load(c.path);
     EXPECT_FALSE(result.ok);
-    const std::string parserLine = path == paths[3] ? "parser error: line 1\n" : "";
-    EXPECT_EQ(result.error, parserLine + "Error: Failed to read '" + path + "'.\n");
+    const std::string parserLine = c.path == cases[4].path ? "parser error: line 1\n" : "";
+    EXPECT_EQ(result.error, parserLine + "Error: Failed to read '" + c.path + "'.\n" + c.lines);
     EXPECT_EQ(result.output, kEnglishHint);
   }
 }

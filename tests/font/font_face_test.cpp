@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "font/font_loading.h"
+#include "font/freetype_handles.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "tests/support/temp_directory.h"
@@ -150,6 +153,148 @@ TEST_F(FontFaceTest, CollectionsOpenTheirFirstFace) {
   EXPECT_NE(FaceReport(installed).find("\n face_index: 0\n"), std::string::npos);
 }
 
+// tests/fonts/make_collection_font.py: faces.ttc, whose face N is the family
+// "Zep Test Face N", and fonts.conf, a fontconfig configuration knowing only it.
+const std::string kCollectionDirectory = ZEP_COLLECTION_FONT_DIRECTORY;
+const std::string kCollection = kCollectionDirectory + "/faces.ttc";
+
+// The family FreeType itself gives face `index` of `path`, apart from the
+// tool's font code.
+std::string ReferenceFamily(const std::string& path, FT_Long index) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return {};
+  const FreeTypeLibrary ownedLibrary(library);
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), index, &face) != 0) return {};
+  const FreeTypeFace ownedFace(face);
+  return face->family_name != nullptr ? face->family_name : "";
+}
+
+TEST_F(FontFaceTest, FaceIndexPicksThatFaceOfACollection) {
+  for (std::int32_t index = 0; index < 3; ++index) {
+    SCOPED_TRACE(index);
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    LoadedFontFile file;
+    ASSERT_TRUE(LoadFontFace(FontRequest{kCollection, index}, 16, face, &file));
+    EXPECT_EQ(face.FaceIndex(), index);
+    EXPECT_EQ(face.FamilyName(), ReferenceFamily(kCollection, index));
+    EXPECT_EQ(face.FamilyName(), "Zep Test Face " + std::to_string(index));
+    EXPECT_EQ(file.path, kCollection);
+    EXPECT_FALSE(file.namedFamily);
+    PrintFaceReport(kCollection, face, file);
+    EXPECT_NE(console.Output().find(" num_faces: 3\n face_index: " + std::to_string(index) + "\n"), std::string::npos);
+  }
+}
+
+TEST_F(FontFaceTest, AFaceIndexPastTheFacesNamesHowManyThereAre) {
+  struct Case {
+    std::string path;
+    std::int32_t index;
+    std::string error;
+  };
+  const Case cases[] = {
+      {kCollection, 3, "Error: '" + kCollection + "' has 3 face(s), numbered from 0: there is no face 3.\n"},
+      {kDejaVuSans, 1, "Error: '" + kDejaVuSans + "' has 1 face(s), numbered from 0: there is no face 1.\n"},
+  };
+  for (const Case& c : cases) {
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_FALSE(LoadFontFace(FontRequest{c.path, c.index}, 16, face));
+    EXPECT_FALSE(face.IsOpen());
+    EXPECT_EQ(console.Error(), c.error);
+  }
+}
+
+// "path#N" names a face only where the whole entry names no file, so no path
+// that worked before changes its meaning.
+TEST_F(FontFaceTest, FallbackEntriesNameAFaceAfterAHash) {
+  const std::string literal = files_.Write("odd.ttc#1", ReadFileBytes(kDejaVuSans));
+  struct Case {
+    std::string entry;
+    std::string path;
+    std::optional<std::int32_t> faceIndex;
+  };
+  const Case cases[] = {
+      {kCollection + "#2", kCollection, 2},
+      {kCollection + "#0", kCollection, 0},
+      {kCollection, kCollection, std::nullopt},
+      {literal, literal, std::nullopt},                                // a file of that very name
+      {kCollection + "#", kCollection + "#", std::nullopt},            // no digits
+      {kCollection + "#x1", kCollection + "#x1", std::nullopt},        // not only digits
+      {kCollection + "#70000", kCollection + "#70000", std::nullopt},  // beyond any face index
+      {"Zep Test Face 1#0", "Zep Test Face 1", 0},
+  };
+  for (const Case& c : cases) {
+    const FontRequest request = ParseFallbackEntry(c.entry);
+    EXPECT_EQ(request.path, c.path) << c.entry;
+    EXPECT_EQ(request.faceIndex, c.faceIndex) << c.entry;
+  }
+}
+
+// Fontconfig reads FONTCONFIG_FILE from the real environment, which the
+// platform's ScopedEnvironment does not reach; set it for the test's span.
+class ScopedFontconfigFile {
+ public:
+  explicit ScopedFontconfigFile(const std::string& path) {
+    const char* previous = std::getenv("FONTCONFIG_FILE");
+    if (previous != nullptr) previous_ = previous;
+    ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
+  }
+  ~ScopedFontconfigFile() {
+    if (previous_) {
+      ::setenv("FONTCONFIG_FILE", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("FONTCONFIG_FILE");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+TEST_F(FontFaceTest, AFamilyNameResolvesThroughFontconfigToItsFileAndFace) {
+  const ScopedFontconfigFile fontconfig(kCollectionDirectory + "/fonts.conf");
+  const std::string installed = kCollectionDirectory + "/fontconfig-fonts/faces.ttc";
+  struct Case {
+    std::string name;
+    std::int32_t faceIndex;
+  };
+  const Case cases[] = {{"Zep Test Face 1", 1}, {"zep test face 2", 2}, {"Zep Test Face 0:bold", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    LoadedFontFile file;
+    ASSERT_TRUE(LoadFontFace(FontRequest{c.name, std::nullopt}, 16, face, &file));
+    EXPECT_EQ(file.path, installed);
+    EXPECT_TRUE(file.namedFamily);
+    EXPECT_EQ(face.FaceIndex(), c.faceIndex);
+    EXPECT_EQ(face.FamilyName(), ReferenceFamily(installed, c.faceIndex));
+    PrintFaceReport(c.name, face, file);
+    EXPECT_EQ(
+        console.Output().substr(0, console.Output().find(" face_flags")),
+        c.name + ":\n file: " + installed + "\n num_faces: 3\n face_index: " + std::to_string(c.faceIndex) + "\n");
+  }
+  // FaceIndex still chooses among the faces of the file a name resolves to.
+  platform::ScopedConsoleCapture console;
+  FontFace face;
+  ASSERT_TRUE(LoadFontFace(FontRequest{"Zep Test Face 1", 2}, 16, face));
+  EXPECT_EQ(face.FamilyName(), "Zep Test Face 2");
+}
+
+// Fontconfig always offers its best substitute; a name that is no installed
+// family (DejaVu Sans is not in this configuration) fails as a missing file.
+TEST_F(FontFaceTest, AFamilyNameFontconfigOnlySubstitutesFails) {
+  const ScopedFontconfigFile fontconfig(kCollectionDirectory + "/fonts.conf");
+  for (const std::string name : {"DejaVu Sans", "Zep Test Face", "Zep Test Face 9", ":bold"}) {
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_FALSE(LoadFontFace(name, 16, face)) << name;
+    EXPECT_EQ(console.Error().substr(0, console.Error().find('\n') + 1), ReadFailedLine(name)) << name;
+  }
+}
+
 TEST_F(FontFaceTest, LineMetricsAndStyleComeFromTheSizedFace) {
   FontFace face;
   platform::ScopedConsoleCapture quiet;
@@ -175,30 +320,43 @@ TEST_F(FontFaceTest, BytesAreTheWholeFontFileWhileOpen) {
   EXPECT_TRUE(std::string(face.Bytes()->begin(), face.Bytes()->end()) == file);
 }
 
-TEST_F(FontFaceTest, LoadingFailsWithOneReadFailedLine) {
+// The ReadFailed line stays as it always was; the line after it says why.
+TEST_F(FontFaceTest, LoadingFailsWithOneReadFailedLineAndOneReason) {
   const std::string font = ReadFileBytes(kDejaVuSans);
   fs::create_directory(files_.File("folder.ttf"));
+  const std::string notOpenable = "' was found, but it is not a font FreeType can open.\n";
+  const std::string nowhere =
+      "  No such file was found in the current directory, nor in '/usr/local/share/fonts', '/usr/share/fonts' "
+      "(subfolders included for a plain file name), nor among the family names of the installed fonts.\n";
   struct Case {
     std::string name;
     std::string fontPath;
     std::int32_t fontSize;
+    std::string reason;
   };
   const Case cases[] = {
-      {"missing", files_.File("missing.ttf"), 32},
-      {"missing everywhere", "zep-missing-font.ttf", 32},
-      {"directory", files_.File("folder.ttf"), 32},
-      {"empty", files_.Write("empty.ttf", ""), 32},
-      {"truncated", files_.Write("cut.ttf", font.substr(0, 2000)), 32},
-      {"corrupt", files_.Write("text.ttf", "not a font at all\n"), 32},
-      {"collection without faces", files_.Write("none.ttc", FontCollection(font, 0)), 32},
-      {"no font path", "", 32},
+      {"missing", files_.File("missing.ttf"), 32,
+       "  No file is at this absolute path, and no installed font has it as its family name.\n"},
+      {"missing everywhere", "zep-missing-font.ttf", 32, nowhere},
+      {"directory", files_.File("folder.ttf"), 32,
+       "  '" + files_.File("folder.ttf") + "' is a directory, not a file.\n"},
+      {"empty", files_.Write("empty.ttf", ""), 32, "  The file '" + files_.File("empty.ttf") + notOpenable},
+      {"truncated", files_.Write("cut.ttf", font.substr(0, 2000)), 32,
+       "  The file '" + files_.File("cut.ttf") + notOpenable},
+      {"corrupt", files_.Write("text.ttf", "not a font at all\n"), 32,
+       "  The file '" + files_.File("text.ttf") + notOpenable},
+      {"collection without faces", files_.Write("none.ttc", FontCollection(font, 0)), 32,
+       "  The file '" + files_.File("none.ttc") + notOpenable},
+      {"no font path", "", 32, nowhere},
+      {"letter case", "dejavusans.ttf", 32,
+       "  '" + kDejaVuSans + "' is there: a file name must match in letter case too.\n"},
   };
   for (const Case& c : cases) {
     FontFace face;
     platform::ScopedConsoleCapture console;
     EXPECT_FALSE(LoadFontFace(c.fontPath, c.fontSize, face)) << c.name;
     EXPECT_EQ(console.Output(), "") << c.name;
-    EXPECT_EQ(console.Error(), ReadFailedLine(c.fontPath)) << c.name;
+    EXPECT_EQ(console.Error(), ReadFailedLine(c.fontPath) + c.reason) << c.name;
   }
 }
 

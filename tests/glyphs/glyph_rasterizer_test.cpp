@@ -6,6 +6,7 @@
 
 #include "font/freetype_face.h"
 #include "platform/file_reading.h"
+#include "tests/support/reference_face.h"
 #include "tests/support/test_fonts.h"
 
 namespace zep {
@@ -36,14 +37,22 @@ class GlyphRasterizerTest : public ::testing::Test {
       const GlyphLoad load = rasterizer.Measure(code, measured);
       if (load == GlyphLoad::Undefined) continue;
       ASSERT_EQ(load, GlyphLoad::Rendered) << code;
+      // An outline without contours (a space) has no ink to place.
+      ASSERT_EQ(FT_Load_Char(FreeTypeAccess::FaceOf(face), code, FT_LOAD_NO_HINTING), 0) << code;
+      const FT_GlyphSlot loaded = FreeTypeAccess::FaceOf(face)->glyph;
+      const bool hasContours = loaded->format != FT_GLYPH_FORMAT_OUTLINE || loaded->outline.n_contours > 0;
       BitmapView bitmap;
       ASSERT_TRUE(rasterizer.Render(code, bitmap)) << code;
       const FT_Glyph_Metrics& metrics = FreeTypeAccess::FaceOf(face)->glyph->metrics;
       ASSERT_EQ(measured.width, bitmap.width) << "U+" << std::hex << code;
       ASSERT_EQ(measured.height, bitmap.rows) << "U+" << std::hex << code;
       ASSERT_EQ(measured.advance, static_cast<std::uint32_t>(metrics.horiAdvance >> 6)) << code;
-      ASSERT_EQ(measured.bearingX, metrics.horiBearingX >> 6) << code;
-      ASSERT_EQ(measured.bearingY, metrics.horiBearingY >> 6) << code;
+      // A monochrome bitmap sits where FreeType placed it; a grayscale one at
+      // the outline's bearings, which are the same place there.
+      const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face)->glyph;
+      const bool placed = mode == PixelMode::Monochrome && hasContours && bitmap.width > 0 && bitmap.rows > 0;
+      ASSERT_EQ(measured.bearingX, placed ? slot->bitmap_left : metrics.horiBearingX >> 6) << code;
+      ASSERT_EQ(measured.bearingY, placed ? slot->bitmap_top : metrics.horiBearingY >> 6) << code;
       ++checked;
     }
     EXPECT_GT(checked, 0);
@@ -117,6 +126,117 @@ TEST_F(GlyphRasterizerTest, EachGlyphIsMeasuredOnceHoweverManyCodesMapToIt) {
   EXPECT_EQ(second.width, first.width);
   EXPECT_EQ(second.height, first.height);
   EXPECT_EQ(second.advance, first.advance);
+}
+
+// FreeType's own placement of a glyph rendered by a face of its own, apart
+// from the rasterizer.
+struct Placement {
+  FT_Int left = 0;
+  FT_Int top = 0;
+  unsigned width = 0;
+  unsigned rows = 0;
+  FT_Pos bearingX = 0;  // the outline metrics, 26.6
+  FT_Pos bearingY = 0;
+};
+Placement ReferencePlacement(FT_Face face, std::uint32_t code, FT_Int32 loadFlags, FT_Render_Mode mode) {
+  Placement placement;
+  if (FT_Load_Char(face, code, loadFlags) != 0 || FT_Render_Glyph(face->glyph, mode) != 0) return placement;
+  const FT_GlyphSlot slot = face->glyph;
+  return {slot->bitmap_left, slot->bitmap_top,           slot->bitmap.width,
+          slot->bitmap.rows, slot->metrics.horiBearingX, slot->metrics.horiBearingY};
+}
+
+// In Monochrome FreeType puts many bitmaps a pixel away from the outline's
+// rounded bearings (DejaVu Sans at 16 px: about half of ASCII); the bearings
+// must be where FreeType put the pixels, or every output draws them off.
+TEST_F(GlyphRasterizerTest, MonochromeBearingsAreWhereFreeTypePlacesTheBitmap) {
+  const testing::ReferenceFace reference = testing::OpenReferenceFace(testing::kDejaVuSans, 16);
+  ASSERT_NE(reference.face, nullptr);
+  const FontFace face = Open(testing::kDejaVuSans, 16);
+  GlyphRasterizer mono(face, PixelMode::Monochrome);
+  GlyphRasterizer gray(face, PixelMode::GrayScale);
+  int offByAPixel = 0;
+  for (std::uint32_t code = 0x21; code < 0x7F; ++code) {
+    SCOPED_TRACE(code);
+    const Placement placed =
+        ReferencePlacement(reference.face.get(), code, FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME, FT_RENDER_MODE_MONO);
+    GlyphMetrics measured;
+    ASSERT_EQ(mono.Measure(code, measured), GlyphLoad::Rendered);
+    EXPECT_EQ(measured.bearingX, placed.left);
+    EXPECT_EQ(measured.bearingY, placed.top);
+    if (placed.left != placed.bearingX >> 6 || placed.top != placed.bearingY >> 6) ++offByAPixel;
+    // Grayscale keeps the outline bearings.
+    const Placement smooth = ReferencePlacement(reference.face.get(), code, FT_LOAD_DEFAULT, FT_RENDER_MODE_NORMAL);
+    ASSERT_EQ(gray.Measure(code, measured), GlyphLoad::Rendered);
+    EXPECT_EQ(measured.bearingX, smooth.bearingX >> 6);
+    EXPECT_EQ(measured.bearingY, smooth.bearingY >> 6);
+  }
+  EXPECT_GT(offByAPixel, 20);  // the fault this guards against is there to see
+}
+
+// IPAGothic's hinting snaps these thin strokes to no rows at 16 px: hinted,
+// the characters would draw as nothing. They are drawn with light hinting.
+TEST_F(GlyphRasterizerTest, AGlyphHintingErasesIsDrawnWithLightHinting) {
+  const testing::ReferenceFace reference = testing::OpenReferenceFace(testing::kIpaGothic, 16);
+  ASSERT_NE(reference.face, nullptr);
+  const FontFace face = Open(testing::kIpaGothic, 16);
+  GlyphRasterizer rasterizer(face, PixelMode::GrayScale);
+  for (const std::uint32_t code : {0x5Fu, 0x203Eu, 0xFFE3u}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(ReferencePlacement(reference.face.get(), code, FT_LOAD_DEFAULT, FT_RENDER_MODE_NORMAL).rows, 0u);
+    const Placement light = ReferencePlacement(reference.face.get(), code, FT_LOAD_TARGET_LIGHT, FT_RENDER_MODE_NORMAL);
+    GlyphMetrics measured;
+    ASSERT_EQ(rasterizer.Measure(code, measured), GlyphLoad::Rendered);
+    EXPECT_TRUE(measured.hintingMended);
+    EXPECT_EQ(measured.width, light.width);
+    EXPECT_EQ(measured.height, light.rows);
+    EXPECT_GT(measured.height, 0u);
+    EXPECT_EQ(measured.bearingX, light.bearingX >> 6);
+    EXPECT_EQ(measured.bearingY, light.bearingY >> 6);
+    BitmapView bitmap;
+    ASSERT_TRUE(rasterizer.Render(code, bitmap));
+    EXPECT_EQ(bitmap.width, measured.width);
+    EXPECT_EQ(bitmap.rows, measured.height);
+  }
+  // What hinting keeps is not touched, and unhinted or lightly hinted loads
+  // have nothing to mend.
+  GlyphRasterizer normal(face, PixelMode::GrayScale);
+  GlyphMetrics metrics;
+  ASSERT_EQ(normal.Measure('A', metrics), GlyphLoad::Rendered);
+  EXPECT_FALSE(metrics.hintingMended);
+  for (const Hinting hinting : {Hinting::Light, Hinting::None}) {
+    GlyphRasterizer unmended(face, PixelMode::GrayScale, {}, hinting);
+    ASSERT_EQ(unmended.Measure('_', metrics), GlyphLoad::Rendered);
+    EXPECT_FALSE(metrics.hintingMended);
+    EXPECT_GT(metrics.height, 0u);
+  }
+}
+
+// Each Hinting value loads as FreeType's matching load flag does.
+TEST_F(GlyphRasterizerTest, HintingSetsTheLoadOfEveryGlyph) {
+  const testing::ReferenceFace reference = testing::OpenReferenceFace(testing::kDejaVuSans, 13);
+  ASSERT_NE(reference.face, nullptr);
+  const FontFace face = Open(testing::kDejaVuSans, 13);
+  struct Case {
+    Hinting hinting;
+    FT_Int32 flags;
+  };
+  const Case cases[] = {{Hinting::Normal, FT_LOAD_DEFAULT},
+                        {Hinting::Light, FT_LOAD_TARGET_LIGHT},
+                        {Hinting::None, FT_LOAD_NO_HINTING},
+                        {Hinting::Auto, FT_LOAD_FORCE_AUTOHINT}};
+  for (const Case& c : cases) {
+    GlyphRasterizer rasterizer(face, PixelMode::GrayScale, {}, c.hinting);
+    for (std::uint32_t code = 0x21; code < 0x7F; ++code) {
+      SCOPED_TRACE(code);
+      const Placement expected = ReferencePlacement(reference.face.get(), code, c.flags, FT_RENDER_MODE_NORMAL);
+      GlyphMetrics measured;
+      ASSERT_EQ(rasterizer.Measure(code, measured), GlyphLoad::Rendered);
+      ASSERT_EQ(measured.width, expected.width);
+      ASSERT_EQ(measured.height, expected.rows);
+      ASSERT_EQ(measured.bearingX, expected.bearingX >> 6);
+    }
+  }
 }
 
 }  // namespace

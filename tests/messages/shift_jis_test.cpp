@@ -315,6 +315,15 @@ TEST(ShiftJisMessages, ConsoleTextIsReadInTheConsolesEncoding) {
             Hex("'" + sjisPath + "'" + kReadFailedTail));
 }
 
+// The line after a failure in Shift_JIS: two spaces, then the Japanese text
+// (the converter is checked above against hand-written codes).
+std::string DetailInShiftJis(const std::string& utf8) {
+  std::string converted;
+  EXPECT_TRUE(ConvertUtf8ToShiftJis(utf8.data(), utf8.size(), converted));
+  return "  " + converted + "\n";
+}
+std::string NoSuchFileDetail() { return DetailInShiftJis("システムからの理由: No such file or directory．"); }
+
 // The same, through the real executable: a configuration path on the command
 // line, a home directory, a file for init, all in Shift_JIS.
 TEST(ShiftJisProgramRun, PathsFromTheConsoleAppearInJapaneseMessages) {
@@ -325,17 +334,22 @@ TEST(ShiftJisProgramRun, PathsFromTheConsoleAppearInJapaneseMessages) {
 
   const auto missing = testing::RunTool({"\x83\x74\x83\x40\x83\x43\x83\x8B.config"}, environment, directory.Path());
   EXPECT_EQ(missing.exitStatus, 1);
-  EXPECT_EQ(Hex(missing.error), Hex("Error: '\x83\x74\x83\x40\x83\x43\x83\x8B.config'" + kReadFailedTail + "\n"));
+  EXPECT_EQ(Hex(missing.error),
+            Hex("Error: '\x83\x74\x83\x40\x83\x43\x83\x8B.config'" + kReadFailedTail + "\n" + NoSuchFileDetail()));
 
   const auto font = testing::RunTool({config}, environment, directory.Path());
   EXPECT_EQ(font.exitStatus, 1);
-  EXPECT_EQ(Hex(font.error), Hex("Error: '" + home + "/x.ttf'" + kReadFailedTail + "\n"));
+  EXPECT_EQ(Hex(font.error),
+            Hex("Error: '" + home + "/x.ttf'" + kReadFailedTail + "\n" +
+                DetailInShiftJis(
+                    "この絶対パスにファイルがなく，これをファミリー名とするインストール済みフォントもありません．")));
 
   const auto init = testing::RunTool({"init", "none/\x83\x74.config"}, environment, directory.Path());
   EXPECT_EQ(init.exitStatus, 1);
   EXPECT_EQ(Hex(init.error),
             Hex("Error: 'none/\x83\x74.config'"
-                "\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n"));
+                "\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n" +
+                NoSuchFileDetail()));
 }
 
 // A path neither Shift_JIS nor UTF-8 keeps the run in one language: its
@@ -356,7 +370,8 @@ TEST(ShiftJisProgramRun, InitFailurePrintsTheJapaneseErrorInShiftJis) {
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(Hex(run.error),
             Hex("Error: 'missing/\x82\xA0.config'"
-                "\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n"));
+                "\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n" +
+                NoSuchFileDetail()));
 }
 
 TEST(ShiftJisProgramRun, MissingConfigurationReportsInShiftJis) {
@@ -366,7 +381,8 @@ TEST(ShiftJisProgramRun, MissingConfigurationReportsInShiftJis) {
   // "'missing.config'の読み込みに失敗しました．" and the usage hint, in Shift_JIS.
   EXPECT_EQ(Hex(run.error), Hex("Error: 'missing.config'"
                                 "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94\x73"
-                                "\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n"));
+                                "\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x44\n" +
+                                NoSuchFileDetail()));
   EXPECT_EQ(Hex(run.output), Hex("\x8E\x67\x97\x70\x95\xFB\x96\x40\x82\xF0\x92\x6D\x82\xE8\x82\xBD"
                                  "\x82\xA2\x8F\xEA\x8D\x87\x82\xCD 'zep-glyfbake --help' "
                                  "\x82\xC6\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3"
