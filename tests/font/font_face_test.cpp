@@ -60,10 +60,10 @@ TEST_F(FontFaceTest, AFontSetLoadsEachFileOnce) {
   fs::create_hard_link(copy, files_.File("hard.ttf"));
   FontSet fonts;
   std::size_t font = 99;
-  std::string path;
-  ASSERT_TRUE(fonts.Load("a.ttf", 16, font, path));
+  LoadedFontFile file;
+  ASSERT_TRUE(fonts.Load(FontRequest{"a.ttf", std::nullopt}, 16, font, file));
   EXPECT_EQ(font, 0u);
-  EXPECT_EQ(path, "a.ttf");
+  EXPECT_EQ(file.path, "a.ttf");
   files_.Write("a.ttf", std::string(ReadFileBytes(kDejaVuSans).size(), 'x'));  // same inode, no font now
   struct Case {
     std::string name;
@@ -72,9 +72,9 @@ TEST_F(FontFaceTest, AFontSetLoadsEachFileOnce) {
   const Case cases[] = {{"a.ttf", 0},    {"link.ttf", 0}, {"hard.ttf", 0}, {"./a.ttf", 0},
                         {kIpaGothic, 1}, {"ipag.ttf", 1}, {"link.ttf", 0}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(fonts.Load(c.name, 16, font, path)) << c.name;
+    ASSERT_TRUE(fonts.Load(FontRequest{c.name, std::nullopt}, 16, font, file)) << c.name;
     EXPECT_EQ(font, c.font) << c.name;
-    EXPECT_EQ(path, c.name == "ipag.ttf" ? kIpaGothic : c.name) << c.name;
+    EXPECT_EQ(file.path, c.name == "ipag.ttf" ? kIpaGothic : c.name) << c.name;
   }
   ASSERT_EQ(fonts.Faces().size(), 2u);
   EXPECT_EQ(fonts.Faces()[0].FamilyName(), "DejaVu Sans");
@@ -82,8 +82,8 @@ TEST_F(FontFaceTest, AFontSetLoadsEachFileOnce) {
   // A set of its own reads the file, and finds no font in it now.
   platform::ScopedConsoleCapture console;
   FontSet fresh;
-  EXPECT_FALSE(fresh.Load("link.ttf", 16, font, path));
-  EXPECT_EQ(console.Error(), ReadFailedLine("link.ttf"));
+  EXPECT_FALSE(fresh.Load(FontRequest{"link.ttf", std::nullopt}, 16, font, file));
+  EXPECT_EQ(console.Error().substr(0, ReadFailedLine("link.ttf").size()), ReadFailedLine("link.ttf"));
 }
 
 TEST_F(FontFaceTest, FaceReportOfAScalableFontHasTheNineFaceLines) {
@@ -184,6 +184,25 @@ TEST_F(FontFaceTest, FaceIndexPicksThatFaceOfACollection) {
     EXPECT_FALSE(file.namedFamily);
     PrintFaceReport(kCollection, face, file);
     EXPECT_NE(console.Output().find(" num_faces: 3\n face_index: " + std::to_string(index) + "\n"), std::string::npos);
+  }
+}
+
+// Faces of one collection are different fonts to a FontSet: the file is
+// the same, the face index tells them apart; the same face again is the one
+// loaded first.
+TEST_F(FontFaceTest, AFontSetKeepsTheFacesOfACollectionApart) {
+  FontSet fonts;
+  std::size_t font = 99;
+  LoadedFontFile file;
+  const std::optional<std::int32_t> requested[] = {1, 2, 1, std::nullopt, 0};
+  const std::size_t expected[] = {0, 1, 0, 2, 2};
+  for (std::size_t i = 0; i < std::size(requested); ++i) {
+    ASSERT_TRUE(fonts.Load(FontRequest{kCollection, requested[i]}, 16, font, file)) << i;
+    EXPECT_EQ(font, expected[i]) << i;
+  }
+  ASSERT_EQ(fonts.Faces().size(), 3u);
+  for (std::int32_t face : {1, 2, 0}) {
+    EXPECT_EQ(fonts.Faces()[face == 0 ? 2 : face - 1].FamilyName(), ReferenceFamily(kCollection, face));
   }
 }
 

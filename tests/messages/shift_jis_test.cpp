@@ -358,7 +358,7 @@ TEST(ShiftJisProgramRun, APathNotInTheConsolesEncodingIsEscapedInJapanese) {
   testing::TempDirectory directory;
   const auto run = testing::RunTool({"\xFF\xFE\x83\x74.config"}, {{"LANG", "ja_JP.SJIS"}}, directory.Path());
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(Hex(run.error), Hex("Error: '\\xFF\\xFE\x83\x74.config'" + kReadFailedTail + "\n"));
+  EXPECT_EQ(Hex(run.error), Hex("Error: '\\xFF\\xFE\x83\x74.config'" + kReadFailedTail + "\n" + NoSuchFileDetail()));
   EXPECT_EQ(Hex(run.output).substr(0, 5), Hex("\x8E\x67"));  // the Japanese usage hint
 }
 
