@@ -1,9 +1,13 @@
 #include "app/dependency_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "messages/message_catalogue.h"
+#include "messages/system_reason.h"
 #include "metrics/binary_metrics.h"
 #include "metrics/bmfont_writer.h"
 #include "metrics/json_metrics.h"
@@ -15,6 +19,29 @@ namespace zep {
 namespace {
 
 bool HoldsLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }
+
+bool ReportFailure(const platform::OutputFailure& failure) {
+  PrintError(MessageId::OutputFailed,
+             {FormatArgument::String(failure.path), FormatArgument::String(SystemReasonText(failure.error))});
+  return false;
+}
+
+// Two names of one file: the same file once links are followed, or, for
+// files that do not exist yet, the same path once spelt out.
+bool SameFile(const std::string& a, const std::string& b) {
+  const std::string finalA = platform::FinalPathOf(a);
+  const std::string finalB = platform::FinalPathOf(b);
+  struct stat statusA;
+  struct stat statusB;
+  if (stat(finalA.c_str(), &statusA) == 0 && stat(finalB.c_str(), &statusB) == 0) {
+    return statusA.st_dev == statusB.st_dev && statusA.st_ino == statusB.st_ino;
+  }
+  std::error_code error;
+  const std::filesystem::path spelledA = std::filesystem::weakly_canonical(finalA, error);
+  if (error) return false;
+  const std::filesystem::path spelledB = std::filesystem::weakly_canonical(finalB, error);
+  return !error && spelledA == spelledB;
+}
 
 }  // namespace
 
@@ -73,6 +100,14 @@ std::string MakeRule(const std::string& target, const std::vector<std::string>& 
   return rule + "\n";
 }
 
+bool CheckDependencyFilePath(const std::string& path, const std::vector<std::string>& runFiles) {
+  const auto clash =
+      std::find_if(runFiles.begin(), runFiles.end(), [&path](const std::string& file) { return SameFile(path, file); });
+  if (clash == runFiles.end()) return true;
+  PrintError(MessageId::DependencyFileClash, {FormatArgument::String(path)});
+  return false;
+}
+
 bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, const std::string& target,
                          const std::vector<std::string>& prerequisites) {
   std::vector<std::string> names{target};
@@ -83,11 +118,8 @@ bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, 
     return false;
   }
   const std::string rule = MakeRule(target, prerequisites);
-  if (!outputs.WritePieces(path, [&rule](const platform::WritePiece& write) { return write(rule); })) {
-    PrintError(MessageId::CreateFailed, {FormatArgument::String(path)});
-    return false;
-  }
-  return true;
+  return outputs.WritePieces(path, [&rule](const platform::WritePiece& write) { return write(rule); }) ||
+         ReportFailure(outputs.Failure());
 }
 
 }  // namespace zep

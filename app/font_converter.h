@@ -17,6 +17,10 @@ namespace zep {
 
 // Carries one conversion: owns the faces, the character tables and the
 // run's output set, and runs the phases in order.
+// Prints the error naming a failed output and the system's reason, when
+// `failure` names one; always false.
+bool ReportOutputFailure(const platform::OutputFailure& failure);
+
 class FontConverter {
  public:
   // Finds and loads the font and the fallback fonts, opens and sizes their
@@ -34,6 +38,7 @@ class FontConverter {
   bool CollectCharacters();
   bool GenerateTextures();
   bool LayOutPages(std::vector<std::vector<CellToDraw>>& pages);
+  bool CheckOutputPlaces(std::uint32_t pageCount);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
   // The BMFont descriptor (font_converter_bmfont.cpp): checked once the

@@ -70,9 +70,7 @@ bool FontConverter::WritePreview() {
   const std::string previewPath = PreviewFileName(base);
   if (!ReportPreview(preview.status, textPath, previewPath)) return false;
   if (preview.status.outcome == PreviewOutcome::EmptyText) return true;
-  if (WritePreviewFile(outputs_, std::move(preview.image), previewPath)) return true;
-  PrintError(MessageId::CreateFailed, {FormatArgument::String(previewPath)});
-  return false;
+  return WritePreviewFile(outputs_, std::move(preview.image), previewPath) || ReportOutputFailure(outputs_.Failure());
 }
 
 }  // namespace zep

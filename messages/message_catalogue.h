@@ -62,6 +62,10 @@ enum class MessageId : std::int32_t {
   BMFontValueOutOfRange = 41,  // field, value, lowest, highest
   BMFontPageNameUnfit = 42,    // BMFontFormat value, page file name
   KerningIncomplete = 43,
+  OutputFailed = 44,             // file, the system's reason
+  EarlierPublishingUndone = 45,  // lock file
+  DependencyFileClash = 46,      // path
+  ObsoleteNotRemoved = 47,       // file, the system's reason
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

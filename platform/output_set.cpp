@@ -2,23 +2,48 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <utility>
 
 #include "platform/environment.h"
 #include "platform/file_reading.h"
+#include "platform/publish_lock.h"
 #include "platform/temporary_files.h"
 
 namespace zep::platform {
 namespace {
 
 constexpr std::size_t kCompareChunk = 1 << 16;
+constexpr int kMostLinks = 40;  // as the system follows them
+
+// A test-only hook: ZEP_GLYFBAKE_TEST_PUBLISH="stop N" kills the process
+// right before the N-th change publishing makes under the lock (counting from
+// 1; one past the last stops before the journal is cleared), "fail N" makes
+// that change fail with EIO. Tests use it to cut publishing short at every
+// step; nothing else sets it.
+struct TestHook {
+  bool stop = false;
+  long step = 0;  // 0: no hook
+};
+
+TestHook ReadTestHook() {
+  const std::string value = GetEnvironmentVariable("ZEP_GLYFBAKE_TEST_PUBLISH").value_or("");
+  TestHook hook;
+  const std::size_t space = value.find(' ');
+  if (space == std::string::npos) return hook;
+  const std::string action = value.substr(0, space);
+  if (action != "stop" && action != "fail") return hook;
+  hook.stop = action == "stop";
+  hook.step = std::strtol(value.c_str() + space + 1, nullptr, 10);
+  return hook;
+}
 
 // New files get the usual 0666 less the umask, as fopen would give them. The
 // umask is read once, on the first call, which comes before any worker
@@ -32,19 +57,21 @@ mode_t DefaultFileMode() {
   return mode;
 }
 
-// The file a link points to, so that replacing it keeps the link; the path
-// itself when it is no link or cannot be resolved.
-std::string ResolveLink(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+std::string DirectoryOf(const std::string& path) {
+  const PathParts parts = SplitAtLastSlash(path);
+  if (parts.directory.empty()) return {};
+  return parts.directory == "/" ? "/" : parts.directory.substr(0, parts.directory.size() - 1);
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::string DirectoryForCalls(const std::string& directory) { return directory.empty() ? "." : directory; }
+
+// `path` as seen from anywhere: the journal may be read by a run started
+// elsewhere.
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char working[PATH_MAX];
+  if (getcwd(working, sizeof working) == nullptr) return path;
+  return std::string(working) + "/" + path;
 }
 
 std::string TemporaryDirectory() {
@@ -53,12 +80,36 @@ std::string TemporaryDirectory() {
 }
 
 bool Exists(const std::string& path, struct stat& status) { return stat(path.c_str(), &status) == 0; }
-
-// What a write in place could write: nothing yet, or a regular file the user may write.
-bool CanTakeOutput(const std::string& path, bool& exists) {
+bool Exists(const std::string& path) {
   struct stat status;
-  exists = Exists(path, status);
-  return !exists || (S_ISREG(status.st_mode) && access(path.c_str(), W_OK) == 0);
+  return lstat(path.c_str(), &status) == 0;
+}
+
+bool DirectoryWritable(const std::string& path) {
+  return access(DirectoryForCalls(DirectoryOf(path)).c_str(), W_OK | X_OK) == 0;
+}
+
+// Why nothing can be created at `path` (absent now), or 0.
+int WhyNoNewFile(const std::string& path) {
+  const std::string directory = DirectoryForCalls(DirectoryOf(path));
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0) return errno;
+  if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+  if (access(directory.c_str(), W_OK | X_OK) != 0) return errno;
+  const long longest = pathconf(directory.c_str(), _PC_NAME_MAX);
+  const std::string name = SplitAtLastSlash(path).name;
+  if (longest > 0 && name.size() > static_cast<std::size_t>(longest)) return ENAMETOOLONG;
+  return 0;
+}
+
+// Why no output can be written at the final name `path`, or 0.
+int WhyNoOutput(const std::string& path) {
+  struct stat status;
+  if (!Exists(path, status)) return errno == ENOENT ? WhyNoNewFile(path) : errno;
+  if (!S_ISREG(status.st_mode)) return kNotARegularFile;
+  if (access(path.c_str(), W_OK) != 0) return errno;
+  if (!DirectoryWritable(path) && status.st_nlink > 1) return kOtherHardLinks;
+  return 0;
 }
 
 // Writes through `write` into the open temporary file `descriptor`, which it
@@ -76,8 +127,12 @@ bool WriteAndClose(int descriptor, const WriteStream& write) {
     std::fclose(stream);
     throw;
   }
+  const int writeError = errno;
   written = written && std::fflush(stream) == 0 && std::ferror(stream) == 0;
-  return std::fclose(stream) == 0 && written;
+  const int flushError = errno;
+  const bool closed = std::fclose(stream) == 0;
+  if (!written) errno = flushError != 0 ? flushError : writeError;
+  return closed && written;
 }
 
 bool SameContents(const std::string& a, const std::string& b) {
@@ -100,11 +155,14 @@ bool SameContents(const std::string& a, const std::string& b) {
 
 // Forcing the bytes to disk before the rename keeps an earlier file whole
 // should the system stop before writing them back.
-bool SyncFile(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool SyncPath(const std::string& path, int flags = O_RDONLY) {
+  const int descriptor = open(path.c_str(), flags | O_CLOEXEC);
   if (descriptor < 0) return false;
   const bool synced = fsync(descriptor) == 0;
-  return close(descriptor) == 0 && synced;
+  const int error = errno;
+  const bool closed = close(descriptor) == 0;
+  if (!synced) errno = error;
+  return closed && synced;
 }
 
 // Gives `pending` what the file it replaces had: its group, where the user
@@ -116,84 +174,270 @@ void TakeOwnershipOf(const std::string& pending, const struct stat& replaced) {
   chmod(pending.c_str(), replaced.st_mode & 07777);
 }
 
-bool CopyInto(const std::string& from, const std::string& to) {
-  FileHandle source;
-  if (!OpenFile(source, from, "rb")) return false;
-  const int descriptor = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  bool copied = descriptor >= 0;
-  std::vector<char> chunk(kCompareChunk);
-  while (copied) {
-    const std::size_t read = std::fread(chunk.data(), 1, chunk.size(), source.get());
-    copied = std::ferror(source.get()) == 0 && ::write(descriptor, chunk.data(), read) == static_cast<ssize_t>(read);
-    if (read < chunk.size()) break;
+bool WriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) {
+  while (count > 0) {
+    const ssize_t written = pwrite(descriptor, bytes, count, at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+    at += written;
   }
-  if (descriptor >= 0) copied = fsync(descriptor) == 0 && close(descriptor) == 0 && copied;
+  return true;
+}
+
+// Writes the bytes of `from` over those of `to`, in place. The room for them
+// is taken first, so a full disk fails before a byte of `to` changes; then
+// the file is cut to their length.
+bool CopyInto(const std::string& from, const std::string& to) {
+  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  const int target = open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  struct stat status;
+  bool copied = target >= 0 && fstat(source, &status) == 0;
+  if (copied && status.st_size > 0) {
+    const int reserved = posix_fallocate(target, 0, status.st_size);
+    copied = reserved == 0 || reserved == EOPNOTSUPP || reserved == EINVAL;
+    if (!copied) errno = reserved;
+  }
+  std::vector<char> chunk(kCompareChunk);
+  for (off_t at = 0; copied;) {
+    const ssize_t read = ::read(source, chunk.data(), chunk.size());
+    if (read <= 0) {
+      copied = read == 0;
+      break;
+    }
+    copied = WriteAll(target, chunk.data(), static_cast<std::size_t>(read), at);
+    at += read;
+  }
+  copied = copied && ftruncate(target, status.st_size) == 0 && fsync(target) == 0;
+  const int error = errno;
+  if (target >= 0) copied = close(target) == 0 && copied;
+  close(source);
+  if (!copied) errno = error;
   return copied;
 }
 
-// An advisory lock held while alive; nothing when the lock file cannot be
-// made. The file is removed when the lock is released, so none is left
-// beside the outputs; a run that was waiting on the removed file sees that
-// its path now names another file (or none) and locks again.
-class PublishLock {
- public:
-  explicit PublishLock(const std::string& path) : path_(path) {
-    while (!path_.empty() && !Acquire()) {
-    }
-  }
-  ~PublishLock() {
-    if (descriptor_ < 0) return;
-    unlink(path_.c_str());
-    close(descriptor_);
-  }
-  PublishLock(const PublishLock&) = delete;
-  PublishLock& operator=(const PublishLock&) = delete;
+// A copy of `from` under a temporary name in `directory`, on the disk, with
+// its mode and group.
+bool CopyAside(const std::string& from, const std::string& directory, std::string& copy) {
+  const int descriptor = CreateTemporaryFile(directory, copy);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  struct stat status;
+  if (stat(from.c_str(), &status) == 0) TakeOwnershipOf(copy, status);
+  if (CopyInto(from, copy)) return true;
+  const int error = errno;
+  RemoveTemporaryFile(copy);
+  errno = error;
+  return false;
+}
 
- private:
-  // False when the lock must be tried again; true when it is held, or when
-  // the lock file cannot be made at all (publishing goes on unlocked).
-  bool Acquire() {
-    descriptor_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, DefaultFileMode());
-    if (descriptor_ < 0) return true;
-    while (flock(descriptor_, LOCK_EX) != 0) {
-      if (errno != EINTR) return Release(true);
+// The journal: one record per change, each a letter and its paths, every
+// field ended by a NUL (no path holds one).
+constexpr char kRenamed = 'M';   // final, new file, earlier file kept (or "")
+constexpr char kCopiedIn = 'C';  // final, earlier bytes kept
+constexpr char kRemoved = 'O';   // obsolete file, where it was moved
+constexpr const char kJournalHeader[] = "zep-glyfbake journal 1\n";
+
+std::size_t FieldsOf(char kind) { return kind == kRenamed ? 3 : 2; }
+
+struct JournalRecord {
+  char kind = 0;
+  std::vector<std::string> fields;
+};
+
+std::vector<JournalRecord> ParseJournal(const std::string& bytes) {
+  std::vector<JournalRecord> records;
+  const std::string header = kJournalHeader;
+  if (bytes.compare(0, header.size(), header) != 0) return records;
+  std::size_t at = header.size();
+  auto field = [&bytes, &at](std::string& value) {
+    const std::size_t end = bytes.find('\0', at);
+    if (end == std::string::npos) return false;
+    value = bytes.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  for (std::string kind; at < bytes.size() && field(kind) && kind.size() == 1;) {
+    JournalRecord record{kind[0], std::vector<std::string>(FieldsOf(kind[0]))};
+    for (std::string& value : record.fields) {
+      if (!field(value)) return records;
     }
-    struct stat locked;
-    struct stat named;
-    if (fstat(descriptor_, &locked) == 0 && stat(path_.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
-        locked.st_ino == named.st_ino) {
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+// Puts back what one journalled change did; false when it cannot.
+bool UndoRecorded(const JournalRecord& record) {
+  const std::string& final = record.fields[0];
+  if (record.kind == kRenamed) {
+    const std::string& pending = record.fields[1];
+    const std::string& kept = record.fields[2];
+    bool undone = true;
+    if (!kept.empty()) {
+      if (Exists(kept)) undone = std::rename(kept.c_str(), final.c_str()) == 0;
+      unlink(kept.c_str());  // still there when it was a link to the file in place
+    } else if (!Exists(pending)) {
+      unlink(final.c_str());  // moved in: nothing was there before
+    }
+    unlink(pending.c_str());
+    return undone;
+  }
+  const std::string& kept = record.fields[1];
+  if (!Exists(kept)) return true;
+  if (record.kind == kCopiedIn) return CopyInto(kept, final) && unlink(kept.c_str()) == 0;
+  return std::rename(kept.c_str(), final.c_str()) == 0;
+}
+
+// Undoes what a dead run's journal says it did, last change first.
+bool UndoJournal(const std::string& bytes) {
+  const std::vector<JournalRecord> records = ParseJournal(bytes);
+  bool undone = true;
+  for (auto record = records.rbegin(); record != records.rend(); ++record) {
+    undone = UndoRecorded(*record) && undone;
+  }
+  return undone;
+}
+
+void AppendField(std::string& journal, const std::string& value) {
+  journal += value;
+  journal += '\0';
+}
+
+// Whether a lock file other than `own` in `directory` holds a journal: the
+// temporary files there may be the only copies of what it would put back.
+bool OtherJournalIn(const std::string& directory, const std::string& own) {
+  const std::string prefix = directory.empty() ? "" : directory + "/";
+  for (const std::string& name : NamesInDirectory(prefix)) {
+    if (name.size() < 6 || name[0] != '.' || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
+    struct stat status;
+    if (prefix + name != own && lstat((prefix + name).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size > 0) {
       return true;
     }
-    return Release(false);
   }
+  return false;
+}
 
-  bool Release(bool giveUp) {
-    close(descriptor_);
-    descriptor_ = -1;
-    return giveUp;
-  }
-
-  std::string path_;
-  int descriptor_ = -1;
+// One change publishing makes under the lock, and how to take it back.
+struct Move {
+  char kind = kRenamed;
+  std::string shownPath;  // as the caller named it
+  std::string finalPath;
+  std::string pendingPath;  // the new bytes (kRenamed, kCopiedIn)
+  std::string keptPath;     // the earlier bytes, or where an obsolete file went; empty: none
+  bool done = false;
 };
+
+bool UndoMove(const Move& move) {
+  if (!move.done) return true;
+  if (move.kind == kRenamed && move.keptPath.empty()) return unlink(move.finalPath.c_str()) == 0;
+  if (move.kind == kCopiedIn) return CopyInto(move.keptPath, move.finalPath);
+  return std::rename(move.keptPath.c_str(), move.finalPath.c_str()) == 0;
+}
+
+bool DoMove(Move& move) {
+  switch (move.kind) {
+    case kRenamed:
+      move.done = std::rename(move.pendingPath.c_str(), move.finalPath.c_str()) == 0;
+      if (move.done) ForgetTemporaryFile(move.pendingPath);
+      break;
+    case kCopiedIn:
+      move.done = CopyInto(move.pendingPath, move.finalPath);
+      break;
+    default:
+      move.done = std::rename(move.finalPath.c_str(), move.keptPath.c_str()) == 0;
+      break;
+  }
+  return move.done;
+}
+
+// Keeps the earlier bytes of a file about to be replaced: a hard link beside
+// it where one can be made, else a full copy (in the temporary directory for
+// a file copied in place).
+bool KeepEarlier(Move& move, const std::string& directory) {
+  struct stat status;
+  if (!Exists(move.finalPath, status)) return true;
+  if (move.kind == kRenamed) {
+    TakeOwnershipOf(move.pendingPath, status);
+    if (CreateTemporaryLink(directory, move.finalPath, move.keptPath)) return true;
+    return CopyAside(move.finalPath, directory, move.keptPath);
+  }
+  return CopyAside(move.finalPath, TemporaryDirectory(), move.keptPath);
+}
+
+// A name for an obsolete file to be moved to, so that it can come back. The
+// name is made free again at once: the journal's reader takes a file there
+// for the moved one.
+bool KeepAside(Move& move, const std::string& directory) {
+  const int descriptor = CreateTemporaryFile(directory, move.keptPath);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  return unlink(move.keptPath.c_str()) == 0;
+}
+
+std::string JournalOf(const std::vector<Move>& moves) {
+  std::string journal = kJournalHeader;
+  for (const Move& move : moves) {
+    AppendField(journal, std::string(1, move.kind));
+    AppendField(journal, Absolute(move.finalPath));
+    if (move.kind == kRenamed) AppendField(journal, Absolute(move.pendingPath));
+    AppendField(journal, move.keptPath.empty() ? std::string() : Absolute(move.keptPath));
+  }
+  return journal;
+}
 
 }  // namespace
 
+std::string FinalPathOf(const std::string& path) {
+  std::string current = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat status;
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(status.st_size, PATH_MAX)) + 1);
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
+    if (length < 0) return current;
+    const std::string next(target.data(), static_cast<std::size_t>(length));
+    const std::string directory = DirectoryOf(current);
+    current = next[0] == '/' || directory.empty() ? next : directory + "/" + next;
+  }
+  return current;  // a loop: the checks report it
+}
+
+bool CheckOutputPlace(const std::string& path, OutputFailure& failure) {
+  const int error = WhyNoOutput(FinalPathOf(path));
+  if (error == 0) return true;
+  failure = {path, error};
+  return false;
+}
+
 OutputSet::~OutputSet() { DiscardFrom(0); }
 
+bool OutputSet::Fail(const std::string& path, int error) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (failure_.path.empty()) failure_ = {path, error != 0 ? error : EIO};
+  return false;
+}
+
+OutputFailure OutputSet::Failure() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failure_;
+}
+
 bool OutputSet::Write(const std::string& path, const WriteStream& write) {
-  const std::string finalPath = ResolveLink(path);
-  bool exists = false;
-  if (!CanTakeOutput(finalPath, exists)) return false;
+  const std::string finalPath = FinalPathOf(path);
+  if (const int problem = WhyNoOutput(finalPath); problem != 0) return Fail(path, problem);
   Entry entry{path, finalPath, {}, false};
   int descriptor = CreateTemporaryFile(DirectoryOf(finalPath), entry.pendingPath);
   if (descriptor >= 0) {
     fchmod(descriptor, DefaultFileMode());
-  } else if (exists) {
+  } else if (Exists(finalPath)) {
     entry.inPlace = true;
     descriptor = CreateTemporaryFile(TemporaryDirectory(), entry.pendingPath);
   }
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return Fail(path, errno);
   bool written = false;
   try {
     written = WriteAndClose(descriptor, write);
@@ -202,8 +446,9 @@ bool OutputSet::Write(const std::string& path, const WriteStream& write) {
     throw;
   }
   if (!written) {
+    const int error = errno;
     RemoveTemporaryFile(entry.pendingPath);
-    return false;
+    return Fail(path, error);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   // Written twice: the later content wins.
@@ -227,7 +472,7 @@ bool OutputSet::WritePieces(const std::string& path, const std::function<bool(co
 }
 
 std::string OutputSet::PendingPathOf(const std::string& path) const {
-  const std::string finalPath = ResolveLink(path);
+  const std::string finalPath = FinalPathOf(path);
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Entry& entry : entries_) {
     if (entry.finalPath == finalPath) return entry.pendingPath;
@@ -235,40 +480,156 @@ std::string OutputSet::PendingPathOf(const std::string& path) const {
   return {};
 }
 
-bool OutputSet::Publish(const std::string& lockPath, const std::vector<std::string>& obsoletePaths) {
-  const auto held = HoldTemporaryFiles();
-  const PublishLock lock(lockPath);
-  std::lock_guard<std::mutex> entriesLock(mutex_);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (!PublishEntry(entries_[i])) {
-      failedPath_ = entries_[i].path;
-      DiscardFrom(i);
-      return false;
-    }
-  }
-  entries_.clear();
-  for (const std::string& obsolete : obsoletePaths) unlink(obsolete.c_str());
-  return true;
+// The descriptors go last, so that a reader who finds them new finds the
+// files they describe new too.
+void OutputSet::OrderForPublishing(const std::vector<std::string>& lastPaths) {
+  auto rank = [&lastPaths](const Entry& entry) {
+    const auto found = std::find(lastPaths.begin(), lastPaths.end(), entry.path);
+    return found == lastPaths.end() ? 0 : 1 + (found - lastPaths.begin());
+  };
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [&rank](const Entry& a, const Entry& b) { return rank(a) < rank(b); });
 }
 
-bool OutputSet::PublishEntry(const Entry& entry) {
-  struct stat replaced;
-  const bool exists = Exists(entry.finalPath, replaced);
-  if (exists && SameContents(entry.pendingPath, entry.finalPath)) {
-    RemoveTemporaryFile(entry.pendingPath);
-    return true;
+// The names this set puts beside its record, which a later set reads to know
+// what this one wrote. A record that cannot be written is no failure: the
+// next run then removes only the pages it can name.
+bool OutputSet::WriteRecord(const PublishPlan& plan) {
+  std::string names;
+  for (const Entry& entry : entries_) {
+    if (DirectoryOf(entry.path) == DirectoryOf(plan.recordPath) && entry.path != plan.recordPath) {
+      AppendField(names, SplitAtLastSlash(entry.path).name);
+    }
   }
-  if (entry.inPlace) {
-    const bool copied = CopyInto(entry.pendingPath, entry.finalPath);
-    RemoveTemporaryFile(entry.pendingPath);
-    return copied;
+  const bool written = WritePieces(plan.recordPath, [&names](const WritePiece& write) { return write(names); });
+  if (!written) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failure_.path == plan.recordPath) failure_ = {};
   }
-  if (exists) {
-    TakeOwnershipOf(entry.pendingPath, replaced);
-    if (!SyncFile(entry.pendingPath)) return false;
+  return written;
+}
+
+// What goes: the files the plan names, the files an earlier record lists
+// that this set does not write, and the earlier record itself when this set
+// keeps none; of those, what exists and is not written now.
+std::vector<std::string> OutputSet::ObsoleteFiles(const PublishPlan& plan) const {
+  std::vector<std::string> candidates;
+  if (plan.obsoletePaths) candidates = plan.obsoletePaths();
+  if (!plan.recordPath.empty()) {
+    std::vector<std::uint8_t> record;
+    struct stat status;
+    if (lstat(plan.recordPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ReadWholeFile(plan.recordPath, record)) {
+      const std::string directory = SplitAtLastSlash(plan.recordPath).directory;
+      const std::string bytes(record.begin(), record.end());
+      for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
+        const std::string name = bytes.substr(at, end - at);
+        if (!name.empty() && name.find('/') == std::string::npos) candidates.push_back(directory + name);
+      }
+      if (!plan.keepRecord) candidates.push_back(plan.recordPath);
+    }
   }
-  if (std::rename(entry.pendingPath.c_str(), entry.finalPath.c_str()) != 0) return false;
-  ForgetTemporaryFile(entry.pendingPath);
+  std::vector<std::string> obsolete;
+  for (const std::string& candidate : candidates) {
+    const bool written = std::any_of(entries_.begin(), entries_.end(), [&candidate](const Entry& entry) {
+      return entry.path == candidate || entry.finalPath == candidate;
+    });
+    struct stat status;
+    const bool ours = lstat(candidate.c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode));
+    if (!written && ours && std::find(obsolete.begin(), obsolete.end(), candidate) == obsolete.end()) {
+      obsolete.push_back(candidate);
+    }
+  }
+  return obsolete;
+}
+
+void OutputSet::DropUnchanged() {
+  std::vector<Entry> changed;
+  for (Entry& entry : entries_) {
+    if (SameContents(entry.pendingPath, entry.finalPath)) {
+      RemoveTemporaryFile(entry.pendingPath);
+    } else {
+      changed.push_back(std::move(entry));
+    }
+  }
+  entries_ = std::move(changed);
+}
+
+bool OutputSet::Publish(const PublishPlan& plan) {
+  if (!Failure().path.empty()) return false;
+  if (!plan.recordPath.empty() && plan.keepRecord) WriteRecord(plan);
+  OrderForPublishing(plan.lastPaths);
+  for (const Entry& entry : entries_) {
+    if (!SyncPath(entry.pendingPath)) return Fail(entry.path, errno);
+  }
+  // Taken before the temporary files are held, so that a signal ends the wait.
+  const std::string lockDirectory =
+      DirectoryOf(plan.lockPath.empty() && !entries_.empty() ? FinalPathOf(entries_.front().path) : plan.lockPath);
+  PublishLock lock;
+  if (!lock.Acquire(plan.lockPath, lockDirectory)) return Fail(plan.lockPath, kNoLock);
+  const auto held = HoldTemporaryFiles();
+  if (const std::string journal = lock.ReadJournal(); !journal.empty()) {
+    if (!UndoJournal(journal) || !lock.ClearJournal()) return Fail(plan.lockPath, kJournalStuck);
+    undoneJournal_ = plan.lockPath;
+  }
+  std::set<std::string> directories{lockDirectory};
+  for (const Entry& entry : entries_) directories.insert(DirectoryOf(entry.finalPath));
+  for (const std::string& directory : directories) {
+    if (!OtherJournalIn(directory, plan.lockPath)) ReclaimDeadTemporaryFiles(directory);
+  }
+  DropUnchanged();
+  return MoveIntoPlace(lock, ObsoleteFiles(plan), directories);
+}
+
+bool OutputSet::MoveIntoPlace(PublishLock& lock, const std::vector<std::string>& obsolete,
+                              const std::set<std::string>& directories) {
+  std::vector<Move> moves;
+  for (const Entry& entry : entries_) {
+    moves.push_back({entry.inPlace ? kCopiedIn : kRenamed, entry.path, entry.finalPath, entry.pendingPath, {}, false});
+  }
+  for (const std::string& path : obsolete) moves.push_back({kRemoved, path, path, {}, {}, false});
+  // Puts every replaced file back and removes every new one. Should that
+  // fail, the journal and the earlier bytes stay for the next run.
+  auto giveUp = [&](const Move& failed, int error) {
+    bool undone = true;
+    for (auto move = moves.rbegin(); move != moves.rend(); ++move) undone = UndoMove(*move) && undone;
+    undone = undone && lock.ClearJournal();
+    for (const Move& move : moves) {
+      if (move.keptPath.empty()) continue;
+      if (undone) {
+        RemoveTemporaryFile(move.keptPath);
+      } else {
+        ForgetTemporaryFile(move.keptPath);
+      }
+    }
+    DiscardFrom(0);
+    Fail(failed.shownPath, undone ? error : kJournalStuck);
+    std::lock_guard<std::mutex> guard(mutex_);
+    failure_.removing = failed.kind == kRemoved && undone;
+    return false;
+  };
+  for (Move& move : moves) {
+    const std::string directory = DirectoryOf(move.finalPath);
+    const bool kept = move.kind == kRemoved ? KeepAside(move, directory) : KeepEarlier(move, directory);
+    if (!kept) return giveUp(move, errno);
+  }
+  if (lock.HasJournal() && !moves.empty() && !lock.WriteJournal(JournalOf(moves))) {
+    return giveUp(moves.front(), errno);
+  }
+  const TestHook hook = ReadTestHook();
+  for (std::size_t step = 1; step <= moves.size() + 1; ++step) {
+    if (hook.step == static_cast<long>(step) && hook.stop) kill(getpid(), SIGKILL);
+    if (step > moves.size()) break;
+    Move& move = moves[step - 1];
+    const bool failedByHook = hook.step == static_cast<long>(step) && !hook.stop;
+    if (failedByHook || !DoMove(move)) return giveUp(move, failedByHook ? EIO : errno);
+  }
+  for (const std::string& directory : directories) SyncPath(DirectoryForCalls(directory), O_RDONLY | O_DIRECTORY);
+  lock.ClearJournal();
+  for (const Move& move : moves) {
+    if (!move.keptPath.empty()) RemoveTemporaryFile(move.keptPath);
+  }
+  entries_.clear();
   return true;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace zep {
+
+// Why the system refused a file operation, in the selected message language:
+// `error` is an errno value or one of the reasons platform/output_set.h adds
+// (no regular file, other hard links, no lock, an unfinished publishing).
+std::string SystemReasonText(int error);
+
+}  // namespace zep
