@@ -33,6 +33,7 @@ constexpr Reason kReasons[] = {
     {EIO, "input/output error", "入出力エラーが発生しました"},
     {ELOOP, "too many levels of symbolic links", "シンボリックリンクの階層が深すぎます"},
     {EISDIR, "it is a directory", "ディレクトリです"},
+    {ESPIPE, "the file cannot be written like a regular file", "通常のファイルのように書き込めないファイルです"},
     {ETXTBSY, "the file is a running program", "実行中のプログラムのファイルです"},
     {platform::kNotARegularFile, "it is not a regular file (a directory, a FIFO or a device)",
      "通常のファイルではありません（ディレクトリ，FIFO，デバイスなど）"},

@@ -196,9 +196,9 @@ bool CopyInto(const std::string& from, const std::string& to) {
   struct stat status;
   bool copied = target >= 0 && fstat(source, &status) == 0;
   if (copied && status.st_size > 0) {
-    const int reserved = posix_fallocate(target, 0, status.st_size);
-    copied = reserved == 0 || reserved == EOPNOTSUPP || reserved == EINVAL;
-    if (!copied) errno = reserved;
+    // fallocate, not posix_fallocate: its stand-in where the file system
+    // cannot reserve would write into the file.
+    copied = fallocate(target, 0, 0, status.st_size) == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
   }
   std::vector<char> chunk(kCompareChunk);
   for (off_t at = 0; copied;) {

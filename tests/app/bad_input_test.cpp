@@ -36,6 +36,11 @@ const std::string kSeedFonts = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/";
 const std::string kConvertFailed = "Error: Failed to convert.\n";
 
 std::string ReadFailed(const std::string& path) { return "Error: Failed to read '" + path + "'.\n"; }
+const std::string kNotRegular = "it is not a regular file (a directory, a FIFO or a device)";
+// An output other than a page that cannot be written, and the system's reason.
+std::string WriteFailed(const std::string& path, const std::string& reason) {
+  return "Error: Failed to write '" + path + "': " + reason + ".\n" + kConvertFailed;
+}
 std::string SaveFailed(const std::string& path) {
   return "Error: Failed to save texture: " + path + "\n" + kConvertFailed;
 }
@@ -520,11 +525,12 @@ TEST(BadInputTest, OutputPlaces) {
          fs::remove(s.Path("out/font_metrics.json"));
          s.MakeDirectory("out/font_metrics.json");
        },
-       1, Fixed(kConvertFailed)},
+       1, Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
       {"a page linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) { s.Link("out/font_00.png", "/dev/full"); }, 1, Fixed(SaveFailed("out/font_00.png"))},
       {"the metrics linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
-       [](Scene& s) { s.Link("out/font_metrics.json", "/dev/full"); }, 1, Fixed(kConvertFailed)},
+       [](Scene& s) { s.Link("out/font_metrics.json", "/dev/full"); }, 1,
+       Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
       {"file size limit",
        [](Scene& s) {
          s.config = Config(kDejaVuSans);
@@ -540,7 +546,7 @@ TEST(BadInputTest, OutputPlaces) {
          fs::remove(s.Path("out/font_metrics.json"));
          s.MakeDirectory("out/font_metrics.json");
        },
-       1, Fixed(kConvertFailed)},
+       1, Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
       {"a file size limit its pages pass and its metrics do not",
        [](Scene& s) {
          s.config = Config(kDejaVuSans, "FontSize = 17\nPalletWidth = 64\nPalletHeight = 64\n");
@@ -548,7 +554,7 @@ TEST(BadInputTest, OutputPlaces) {
        },
        {},
        1,
-       Fixed(kConvertFailed)},
+       Fixed(WriteFailed("out/font_metrics.json", "the file would exceed the file size limit"))},
       // Opening a FIFO for writing would wait for a reader forever.
       {"a FIFO in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
@@ -561,7 +567,7 @@ TEST(BadInputTest, OutputPlaces) {
          fs::remove(s.Path("out/font_metrics.bin"));
          ASSERT_EQ(mkfifo(s.Path("out/font_metrics.bin").c_str(), 0644), 0);
        },
-       1, Fixed(kConvertFailed)},
+       1, Fixed(WriteFailed("out/font_metrics.bin", kNotRegular))},
   });
 }
 

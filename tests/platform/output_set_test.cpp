@@ -25,6 +25,12 @@ bool WriteText(OutputSet& outputs, const std::string& path, const std::string& t
   return outputs.WritePieces(path, [&text](const WritePiece& write) { return write(text); });
 }
 
+PublishPlan Locked(const std::string& lockPath) {
+  PublishPlan plan;
+  plan.lockPath = lockPath;
+  return plan;
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
@@ -138,7 +144,10 @@ TEST(OutputSet, PublishingRemovesObsoleteFilesAndTakesTheLock) {
   const std::string obsolete = directory.Write("font_09.png", "from an earlier bake");
   OutputSet outputs;
   ASSERT_TRUE(WriteText(outputs, directory.File("font_00.png"), "page"));
-  ASSERT_TRUE(outputs.Publish(directory.File(".font.lock"), {obsolete, directory.File("font_10.png")}));
+  PublishPlan plan;
+  plan.lockPath = directory.File(".font.lock");
+  plan.obsoletePaths = [&] { return std::vector<std::string>{obsolete, directory.File("font_10.png")}; };
+  ASSERT_TRUE(outputs.Publish(plan));
   EXPECT_EQ(FilesIn(directory.Path()), std::set<std::string>{"font_00.png"});  // the lock file is gone too
 }
 
@@ -153,7 +162,7 @@ TEST(OutputSet, SetsPublishedAtOnceUnderOneLockNeverMix) {
     for (int i = 0; i < 100; ++i) {
       OutputSet outputs;
       const std::string text = tag + std::to_string(i);
-      EXPECT_TRUE(WriteText(outputs, a, text) && WriteText(outputs, b, text) && outputs.Publish(lock)) << text;
+      EXPECT_TRUE(WriteText(outputs, a, text) && WriteText(outputs, b, text) && outputs.Publish(Locked(lock))) << text;
     }
   };
   std::thread first(run, "x");
