@@ -487,8 +487,12 @@ void OutputSet::OrderForPublishing(const std::vector<std::string>& lastPaths) {
     const auto found = std::find(lastPaths.begin(), lastPaths.end(), entry.path);
     return found == lastPaths.end() ? 0 : 1 + (found - lastPaths.begin());
   };
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [&rank](const Entry& a, const Entry& b) { return rank(a) < rank(b); });
+  // The others by name: the pages were written by several threads, in no set order.
+  std::sort(entries_.begin(), entries_.end(), [&rank](const Entry& a, const Entry& b) {
+    const auto rankA = rank(a);
+    const auto rankB = rank(b);
+    return rankA != rankB ? rankA < rankB : rankA == 0 && a.path < b.path;
+  });
 }
 
 // The names this set puts beside its record, which a later set reads to know
@@ -577,8 +581,10 @@ bool OutputSet::Publish(const PublishPlan& plan) {
   for (const std::string& directory : directories) {
     if (!OtherJournalIn(directory, plan.lockPath)) ReclaimDeadTemporaryFiles(directory);
   }
+  // Named before the unchanged files leave the list: they are still this set's.
+  const std::vector<std::string> obsolete = ObsoleteFiles(plan);
   DropUnchanged();
-  return MoveIntoPlace(lock, ObsoleteFiles(plan), directories);
+  return MoveIntoPlace(lock, obsolete, directories);
 }
 
 bool OutputSet::MoveIntoPlace(PublishLock& lock, const std::vector<std::string>& obsolete,

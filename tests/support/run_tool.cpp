@@ -114,6 +114,8 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit noCore{0, 0};  // SIGQUIT dumps none
+    setrlimit(RLIMIT_CORE, &noCore);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
