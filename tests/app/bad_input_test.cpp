@@ -140,6 +140,13 @@ void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
   }
 }
 
+// Every file in `directory` writable by any user; the directory stays as it is.
+void AllowEveryoneToWrite(const std::string& directory) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    fs::permissions(entry.path(), fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+  }
+}
+
 struct BadInputCase {
   const char* name;
   std::function<void(Scene&)> prepare;             // before the earlier good run
@@ -555,6 +562,16 @@ TEST(BadInputTest, OutputPlaces) {
        {},
        1,
        Fixed(WriteFailed("out/font_metrics.json", "the file would exceed the file size limit"))},
+      // The pages' names fit the system's limit and the metrics file's does
+      // not: found before anything is drawn, so the earlier page stays.
+      {"a NamePrefix too long for the metrics file's name",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "NamePrefix = " + std::string(245, 'n') + "\n"); },
+       [](Scene& s) { s.Write("out/" + std::string(245, 'n') + "_00.png", "an earlier page"); }, 1,
+       Fixed(WriteFailed("out/" + std::string(245, 'n') + "_metrics.json",
+                         "the name is longer than the file system allows"))},
+      // Written through, as for a link to a file.
+      {"a dangling link in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) { s.Link("out/font_metrics.json", "../metrics.json"); }, 0, Fixed("")},
       // Opening a FIFO for writing would wait for a reader forever.
       {"a FIFO in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
@@ -590,6 +607,57 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
          s.options.unprivileged = true;
        },
        [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1, Fixed(SaveFailed("out/font_00.png"))},
+      // The files are written in place, under a lock on the directory.
+      {"outputs the user may write in a directory the user cannot write",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+       },
+       [](Scene& s) { AllowEveryoneToWrite(s.Path("out")); }, 0, Fixed("")},
+      // In place, the other link would change too.
+      {"an output with another hard link, in a directory the user cannot write",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+       },
+       [](Scene& s) {
+         AllowEveryoneToWrite(s.Path("out"));
+         fs::create_hard_link(s.Path("out/font_metrics.json"), s.Path("copy.json"));
+       },
+       1,
+       Fixed(WriteFailed("out/font_metrics.json",
+                         "its directory cannot be written, so it could only be changed in place, and it has other hard "
+                         "links that would change with it"))},
+  });
+}
+
+// DependencyFile naming a file the run reads or writes would overwrite it
+// with the rule.
+TEST(BadInputTest, DependencyFiles) {
+  auto clash = [](const std::string& path) {
+    return "Error: 'DependencyFile' names '" + path +
+           "', which this run also reads or writes: choose another path; nothing is written.\n" + kConvertFailed;
+  };
+  RunCases({
+      {"naming the JSON metrics",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = out/font_metrics.json\n"); },
+       {},
+       1,
+       Fixed(clash("out/font_metrics.json"))},
+      {"naming its own configuration",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = ./run.config\n"); },
+       {},
+       1,
+       Fixed(clash("./run.config"))},
+      {"naming the font",
+       [](Scene& s) {
+         s.config = Config(s.Write("font.ttf", ReadFileBytes(kDejaVuSans)), "DependencyFile = font.ttf\n");
+       },
+       {},
+       1,
+       Fixed(clash("font.ttf"))},
+      {"naming a link to a page", [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = deps.d\n"); },
+       [](Scene& s) { s.Link("deps.d", "out/font_00.png"); }, 1, Fixed(clash("deps.d"))},
   });
 }
 
