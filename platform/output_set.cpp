@@ -165,6 +165,13 @@ bool SyncPath(const std::string& path, int flags = O_RDONLY) {
   return closed && synced;
 }
 
+void StartWritingBack(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+  close(descriptor);
+}
+
 // Gives `pending` what the file it replaces had: its group, where the user
 // may set it, and its mode.
 void TakeOwnershipOf(const std::string& pending, const struct stat& replaced) {
@@ -563,6 +570,8 @@ bool OutputSet::Publish(const PublishPlan& plan) {
   if (!Failure().path.empty()) return false;
   if (!plan.recordPath.empty() && plan.keepRecord) WriteRecord(plan);
   OrderForPublishing(plan.lastPaths);
+  // Every file's writing-back starts before the first is waited for.
+  for (const Entry& entry : entries_) StartWritingBack(entry.pendingPath);
   for (const Entry& entry : entries_) {
     if (!SyncPath(entry.pendingPath)) return Fail(entry.path, errno);
   }
