@@ -385,6 +385,24 @@ bool KeepAside(Move& move, const std::string& directory) {
   return unlink(move.keptPath.c_str()) == 0;
 }
 
+// Puts every replaced file back and removes every new one, last change
+// first; then the journal and the earlier bytes go. Should that fail, they
+// stay for the next run, and the result is false.
+bool UndoMoves(const std::vector<Move>& moves, PublishLock& lock) {
+  bool undone = true;
+  for (auto move = moves.rbegin(); move != moves.rend(); ++move) undone = UndoMove(*move) && undone;
+  undone = undone && lock.ClearJournal();
+  for (const Move& move : moves) {
+    if (move.keptPath.empty()) continue;
+    if (undone) {
+      RemoveTemporaryFile(move.keptPath);
+    } else {
+      ForgetTemporaryFile(move.keptPath);
+    }
+  }
+  return undone;
+}
+
 std::string JournalOf(const std::vector<Move>& moves) {
   std::string journal = kJournalHeader;
   for (const Move& move : moves) {
@@ -603,20 +621,8 @@ bool OutputSet::MoveIntoPlace(PublishLock& lock, const std::vector<std::string>&
     moves.push_back({entry.inPlace ? kCopiedIn : kRenamed, entry.path, entry.finalPath, entry.pendingPath, {}, false});
   }
   for (const std::string& path : obsolete) moves.push_back({kRemoved, path, path, {}, {}, false});
-  // Puts every replaced file back and removes every new one. Should that
-  // fail, the journal and the earlier bytes stay for the next run.
   auto giveUp = [&](const Move& failed, int error) {
-    bool undone = true;
-    for (auto move = moves.rbegin(); move != moves.rend(); ++move) undone = UndoMove(*move) && undone;
-    undone = undone && lock.ClearJournal();
-    for (const Move& move : moves) {
-      if (move.keptPath.empty()) continue;
-      if (undone) {
-        RemoveTemporaryFile(move.keptPath);
-      } else {
-        ForgetTemporaryFile(move.keptPath);
-      }
-    }
+    const bool undone = UndoMoves(moves, lock);
     DiscardFrom(0);
     Fail(failed.shownPath, undone ? error : kJournalStuck);
     std::lock_guard<std::mutex> guard(mutex_);
