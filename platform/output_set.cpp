@@ -353,6 +353,7 @@ bool DoMove(Move& move) {
       break;
     case kCopiedIn:
       move.done = CopyInto(move.pendingPath, move.finalPath);
+      if (move.done) RemoveTemporaryFile(move.pendingPath);
       break;
     default:
       move.done = std::rename(move.finalPath.c_str(), move.keptPath.c_str()) == 0;

@@ -135,8 +135,9 @@ void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
   const std::string json = ReadFileBytes(scene.Path("out/font_metrics.json"));
   ASSERT_FALSE(json.empty());
   EXPECT_EQ(json.back(), '}');
-  for (const auto& [name, content] : Snapshot(scene.Path("out"))) {
-    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+  // None in the scene, whose tmp/ is the temporary directory where one is set.
+  for (const auto& [name, content] : Snapshot(scene.directory.Path())) {
+    EXPECT_EQ(name.find(".zgb-"), std::string::npos) << name;
   }
 }
 
@@ -612,6 +613,9 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
        [](Scene& s) {
          s.config = Config(kDejaVuSans, "FontSize = 17\n");
          s.options.unprivileged = true;
+         s.MakeDirectory("tmp");
+         fs::permissions(s.Path("tmp"), fs::perms::all);
+         s.environment["TMPDIR"] = s.Path("tmp");
        },
        [](Scene& s) { AllowEveryoneToWrite(s.Path("out")); }, 0, Fixed("")},
       // In place, the other link would change too.
