@@ -207,14 +207,14 @@ bool CopyInto(const std::string& from, const std::string& to) {
     // cannot reserve would write into the file.
     copied = fallocate(target, 0, 0, status.st_size) == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
   }
-  std::vector<char> chunk(kCompareChunk);
+  char chunk[kCompareChunk];  // not allocated: an undo must not run out of memory
   for (off_t at = 0; copied;) {
-    const ssize_t read = ::read(source, chunk.data(), chunk.size());
+    const ssize_t read = ::read(source, chunk, sizeof chunk);
     if (read <= 0) {
       copied = read == 0;
       break;
     }
-    copied = WriteAll(target, chunk.data(), static_cast<std::size_t>(read), at);
+    copied = WriteAll(target, chunk, static_cast<std::size_t>(read), at);
     at += read;
   }
   copied = copied && ftruncate(target, status.st_size) == 0 && fsync(target) == 0;
@@ -639,12 +639,17 @@ bool OutputSet::MoveIntoPlace(PublishLock& lock, const std::vector<std::string>&
     return giveUp(moves.front(), errno);
   }
   const TestHook hook = ReadTestHook();
-  for (std::size_t step = 1; step <= moves.size() + 1; ++step) {
-    if (hook.step == static_cast<long>(step) && hook.stop) kill(getpid(), SIGKILL);
-    if (step > moves.size()) break;
-    Move& move = moves[step - 1];
-    const bool failedByHook = hook.step == static_cast<long>(step) && !hook.stop;
-    if (failedByHook || !DoMove(move)) return giveUp(move, failedByHook ? EIO : errno);
+  try {
+    for (std::size_t step = 1; step <= moves.size() + 1; ++step) {
+      if (hook.step == static_cast<long>(step) && hook.stop) kill(getpid(), SIGKILL);
+      if (step > moves.size()) break;
+      Move& move = moves[step - 1];
+      const bool failedByHook = hook.step == static_cast<long>(step) && !hook.stop;
+      if (failedByHook || !DoMove(move)) return giveUp(move, failedByHook ? EIO : errno);
+    }
+  } catch (...) {
+    UndoMoves(moves, lock);  // out of memory half way: the earlier set comes back
+    throw;
   }
   for (const std::string& directory : directories) SyncPath(DirectoryForCalls(directory), O_RDONLY | O_DIRECTORY);
   lock.ClearJournal();
