@@ -348,7 +348,9 @@ bool OutputSet::Publish(const PublishPlan& plan) {
   const std::string lockDirectory =
       DirectoryOf(plan.lockPath.empty() && !entries_.empty() ? FinalPathOf(entries_.front().path) : plan.lockPath);
   PublishLock lock;
-  if (!lock.Acquire(plan.lockPath, lockDirectory)) return Fail(plan.lockPath, kNoLock);
+  // A set without a lock file of its own (one file, moved in at once) goes
+  // on unlocked where not even its directory can be locked.
+  if (!lock.Acquire(plan.lockPath, lockDirectory) && !plan.lockPath.empty()) return Fail(plan.lockPath, kNoLock);
   const auto held = HoldTemporaryFiles();
   if (const std::string journal = lock.ReadJournal(); !journal.empty()) {
     if (!UndoJournal(journal) || !lock.ClearJournal()) return Fail(plan.lockPath, kJournalStuck);

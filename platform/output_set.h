@@ -48,7 +48,8 @@ bool CheckOutputPlace(const std::string& path, OutputFailure& failure);
 // How Publish fits a set in with the files an earlier run left.
 struct PublishPlan {
   // The lock file (see publish_lock.h); its directory is locked when it
-  // cannot be made. Empty: the directory of the first file is locked.
+  // cannot be made, and publishing fails when neither can be locked. Empty:
+  // the directory of the first file is locked where it can be.
   std::string lockPath;
   // Files of an earlier bake this set replaces, asked for once the lock is held.
   std::function<std::vector<std::string>()> obsoletePaths;
