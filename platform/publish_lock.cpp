@@ -34,6 +34,7 @@ mode_t UsualMode() {
 }  // namespace
 
 PublishLock::~PublishLock() {
+  if (directoryDescriptor_ >= 0) close(directoryDescriptor_);
   if (descriptor_ < 0) return;
   // A journal left behind (a failed roll-back) stays for the next run to finish.
   struct stat status;
@@ -56,6 +57,10 @@ bool PublishLock::Acquire(const std::string& path, const std::string& directory)
     }
     if (StillNamed(descriptor_, path)) {
       onFile_ = true;
+      // Runs that cannot make the lock file lock the directory instead
+      // (another user's, say): the two must exclude each other too.
+      directoryDescriptor_ = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (directoryDescriptor_ >= 0) LockExclusively(directoryDescriptor_);
       return true;
     }
     close(descriptor_);  // removed by the run that held it: lock the file now there

@@ -11,7 +11,9 @@ namespace zep::platform {
 // removed on release, so none is left there; a run that waited on a removed
 // file sees that its path now names another file (or none) and locks again.
 // Where no such file can be made (a directory the user cannot write), the
-// directory itself is locked, and there is no journal. The file's content is
+// directory itself is locked, and there is no journal; a run that holds the
+// lock file locks the directory too, where it can, so that the two kinds of
+// run exclude each other. The file's content is
 // the journal: empty, except while a set is being moved into place. A run
 // that finds content in it once it holds the lock knows that the run which
 // wrote it died half way (see OutputSet::Publish).
@@ -38,6 +40,7 @@ class PublishLock {
  private:
   std::string path_;
   int descriptor_ = -1;
+  int directoryDescriptor_ = -1;  // also locked beside a lock file, where it can be
   bool onFile_ = false;
 };
 

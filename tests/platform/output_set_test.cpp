@@ -378,13 +378,12 @@ TEST(Publishing, TemporaryFilesOfDeadRunsAreReclaimed) {
                                    ".zgb-new001", "font_00.png"}));
 }
 
-// Here a folder stands where the lock file would go.
-TEST(Publishing, WithoutALockFileTheDirectoryIsLocked) {
-  TempDirectory directory;
+// Publishes "new" as a.bin in a child process while this one holds a lock on
+// the directory; true when the child waited for it and then published.
+bool WaitsForTheDirectory(const TempDirectory& directory) {
   const std::string output = directory.File("a.bin");
-  std::filesystem::create_directory(directory.File(".a.lock"));
   const int held = open(directory.Path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  EXPECT_EQ(flock(held, LOCK_EX), 0);
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -393,12 +392,25 @@ TEST(Publishing, WithoutALockFileTheDirectoryIsLocked) {
     _exit(WriteText(outputs, output, "new") && outputs.Publish(Locked(directory.File(".a.lock"))) ? 0 : 1);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_FALSE(std::filesystem::exists(output));  // waits for the directory's lock
+  const bool waited = !std::filesystem::exists(output);
   close(held);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(ReadFileBytes(output), "new");
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && waited &&
+         ReadFileBytes(output) == "new";
+}
+
+// Here a folder stands where the lock file would go.
+TEST(Publishing, WithoutALockFileTheDirectoryIsLocked) {
+  TempDirectory directory;
+  std::filesystem::create_directory(directory.File(".a.lock"));
+  EXPECT_TRUE(WaitsForTheDirectory(directory));
+}
+
+// A run that holds the lock file waits for one that could only lock the
+// directory (another user's, which cannot write it).
+TEST(Publishing, ALockFileHolderAlsoWaitsForTheDirectory) {
+  TempDirectory directory;
+  EXPECT_TRUE(WaitsForTheDirectory(directory));
 }
 
 TEST(Publishing, ADanglingLinkIsWrittenThrough) {
