@@ -618,6 +618,21 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
          s.environment["TMPDIR"] = s.Path("tmp");
        },
        [](Scene& s) { AllowEveryoneToWrite(s.Path("out")); }, 0, Fixed("")},
+      // The page is copied in, the JSON file fails: the page gets its old
+      // bytes back, and nothing is left in the temporary directory.
+      {"a failure while files are copied in place",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+         s.MakeDirectory("tmp");
+         fs::permissions(s.Path("tmp"), fs::perms::all);
+         s.environment["TMPDIR"] = s.Path("tmp");
+       },
+       [](Scene& s) {
+         AllowEveryoneToWrite(s.Path("out"));
+         s.environment["ZEP_GLYFBAKE_TEST_PUBLISH"] = "fail 2";
+       },
+       1, Fixed(WriteFailed("out/font_metrics.json", "input/output error"))},
       // In place, the other link would change too.
       {"an output with another hard link, in a directory the user cannot write",
        [](Scene& s) {
