@@ -135,6 +135,8 @@ bool FontConverter::CheckOutputPlaces(std::uint32_t pageCount) {
     runFiles.push_back(PageFileName(settings_.outputBasePath, page));
   }
   runFiles.push_back(settings_.configurationPath);
+  runFiles.push_back(LockFileName(settings_.outputBasePath));
+  runFiles.push_back(RecordFileName(settings_.outputBasePath));
   runFiles.insert(runFiles.end(), filesRead_.begin(), filesRead_.end());
   if (!settings_.previewText.empty()) runFiles.push_back(settings_.previewText);
   if (!CheckDependencyFilePath(dependencyFile, runFiles)) return false;

@@ -675,6 +675,11 @@ TEST(BadInputTest, DependencyFiles) {
        {},
        1,
        Fixed(clash("font.ttf"))},
+      {"naming the lock file",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = out/.font.lock\n"); },
+       {},
+       1,
+       Fixed(clash("out/.font.lock"))},
       {"naming a link to a page", [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = deps.d\n"); },
        [](Scene& s) { s.Link("deps.d", "out/font_00.png"); }, 1, Fixed(clash("deps.d"))},
   });
