@@ -157,6 +157,7 @@ bool OlderThanThisRun(const struct stat& status) {
 std::size_t ReclaimRun(const std::string& directory, const std::string& run, const std::vector<std::string>& names) {
   const std::string markPath = InDirectory(directory, kPrefix + run + "000");
   const int mark = open(markPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (mark < 0 && errno != ENOENT) return 0;  // another user's mark: its run may be alive
   if (mark >= 0 && flock(mark, LOCK_EX | LOCK_NB) != 0) {
     close(mark);  // a live run holds it
     return 0;
