@@ -1,13 +1,12 @@
 #include "app/create_failure.h"
 
-#include "messages/message_catalogue.h"
+#include "messages/system_reason.h"
 #include "platform/file_reading.h"
 
 namespace zep {
 
 void PrintCreateProblem(const std::string& path, int failedWith) {
-  const std::string problem = platform::WriteProblem(path, failedWith);
-  if (!problem.empty()) PrintErrorDetail(MessageId::SystemReason, {FormatArgument::String(problem)});
+  PrintSystemReason(platform::WriteProblem(path, failedWith));
 }
 
 }  // namespace zep

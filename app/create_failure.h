@@ -5,7 +5,7 @@
 namespace zep {
 
 // The line after CreateFailed: why `path` could not be written, in the
-// system's words (see platform::WriteProblem); nothing when the system names
+// system's words (see platform::WriteProblem and SystemReasonText); nothing when the system names
 // no reason. `failedWith` is errno as the failed write left it.
 void PrintCreateProblem(const std::string& path, int failedWith);
 

@@ -1,7 +1,9 @@
 #include "app/dependency_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <cerrno>
+#include <filesystem>
 #include <utility>
 
 #include "app/create_failure.h"
@@ -17,6 +19,23 @@ namespace zep {
 namespace {
 
 bool HoldsLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }
+
+// Two names of one file: the same file once links are followed, or, for
+// files that do not exist yet, the same path once spelt out.
+bool SameFile(const std::string& a, const std::string& b) {
+  const std::string finalA = platform::FinalPathOf(a);
+  const std::string finalB = platform::FinalPathOf(b);
+  struct stat statusA;
+  struct stat statusB;
+  if (stat(finalA.c_str(), &statusA) == 0 && stat(finalB.c_str(), &statusB) == 0) {
+    return statusA.st_dev == statusB.st_dev && statusA.st_ino == statusB.st_ino;
+  }
+  std::error_code error;
+  const std::filesystem::path spelledA = std::filesystem::weakly_canonical(finalA, error);
+  if (error) return false;
+  const std::filesystem::path spelledB = std::filesystem::weakly_canonical(finalB, error);
+  return !error && spelledA == spelledB;
+}
 
 }  // namespace
 
@@ -95,6 +114,14 @@ std::string MakeRule(const std::string& target, const std::vector<std::string>& 
   return rule + "\n";
 }
 
+bool CheckDependencyFilePath(const std::string& path, const std::vector<std::string>& runFiles) {
+  const auto clash =
+      std::find_if(runFiles.begin(), runFiles.end(), [&path](const std::string& file) { return SameFile(path, file); });
+  if (clash == runFiles.end()) return true;
+  PrintError(MessageId::DependencyFileClash, {FormatArgument::String(path)});
+  return false;
+}
+
 bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, const std::string& target,
                          const std::vector<std::string>& prerequisites) {
   std::vector<std::string> names{target};
@@ -111,14 +138,10 @@ bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, 
     return false;
   }
   const std::string rule = MakeRule(target, prerequisites);
-  errno = 0;
-  if (!outputs.WritePieces(path, [&rule](const platform::WritePiece& write) { return write(rule); })) {
-    const int failedWith = errno;
-    PrintError(MessageId::CreateFailed, {FormatArgument::String(path)});
-    PrintCreateProblem(path, failedWith);
-    return false;
-  }
-  return true;
+  if (outputs.WritePieces(path, [&rule](const platform::WritePiece& write) { return write(rule); })) return true;
+  PrintError(MessageId::CreateFailed, {FormatArgument::String(path)});
+  PrintCreateProblem(path, outputs.Failure().error);
+  return false;
 }
 
 }  // namespace zep

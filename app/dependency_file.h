@@ -39,11 +39,16 @@ std::string MisreadByMake(const std::string& path);
 // first given, one to a continued line.
 std::string MakeRule(const std::string& target, const std::vector<std::string>& prerequisites);
 
+// Whether `path` can hold the dependency file of a run that reads or writes
+// `runFiles`: false, after printing DependencyFileClash, when it names one of
+// them (links followed), which the rule would overwrite.
+bool CheckDependencyFilePath(const std::string& path, const std::vector<std::string>& runFiles);
+
 // Writes MakeRule(target, prerequisites) as the whole of the file `path`,
 // one of `outputs`. False after printing the error: DependencyPathUnwritable
 // for the first name holding a line break, DependencyPathMisread for the
 // first that Make would misread (nothing written in either case), or
-// CreateFailed naming `path`.
+// CreateFailed naming `path` with the system's reason on the line after it.
 bool WriteDependencyFile(platform::OutputSet& outputs, const std::string& path, const std::string& target,
                          const std::vector<std::string>& prerequisites);
 

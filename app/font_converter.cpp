@@ -192,9 +192,9 @@ bool FontConverter::Convert() {
   if (!GenerateTextures()) return false;
   // Printed even when every metrics file is switched off; it covers the BMFont file too.
   PrintInfo(MessageId::OutputtingMetrics);
-  if (settings_.outputJSONMetrics && !WriteJsonMetrics()) return false;
-  if (settings_.outputBinaryMetrics && !WriteBinaryMetrics()) return false;
-  if (settings_.bmfontFormat != BMFontFormat::None && !WriteBMFont()) return false;
+  if (settings_.outputJSONMetrics && !WriteJsonMetrics()) return ReportOutputFailure(outputs_.Failure());
+  if (settings_.outputBinaryMetrics && !WriteBinaryMetrics()) return ReportOutputFailure(outputs_.Failure());
+  if (settings_.bmfontFormat != BMFontFormat::None && !WriteBMFont()) return ReportOutputFailure(outputs_.Failure());
   return WritePreview() && WriteDependencyFile() && PublishOutputs();
 }
 

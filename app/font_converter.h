@@ -20,6 +20,10 @@ namespace zep {
 
 // Carries one conversion: owns the faces, the character tables and the
 // run's output set, and runs the phases in order.
+// Prints the error naming a failed output and the system's reason, when
+// `failure` names one; always false.
+bool ReportOutputFailure(const platform::OutputFailure& failure);
+
 class FontConverter {
  public:
   // Finds and loads the font and the fallback fonts, opens and sizes their
@@ -40,6 +44,7 @@ class FontConverter {
   // pages' sizes, and what the metrics files add when the settings ask.
   bool LayOutPages(std::vector<std::vector<CellToDraw>>& pages);
   FontSummary WithRequestedMetrics(FontSummary summary);
+  bool CheckOutputPlaces(std::uint32_t pageCount);
   bool WriteJsonMetrics();
   bool WriteBinaryMetrics();
   // The BMFont descriptor (font_converter_bmfont.cpp): checked once the

@@ -1,15 +1,18 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/dependency_file.h"
 #include "app/font_converter.h"
 #include "app/worker_fonts.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "messages/message_catalogue.h"
+#include "messages/system_reason.h"
 #include "metrics/binary_metrics.h"
 #include "metrics/json_metrics.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/file_reading.h"
+#include "preview/preview_image.h"
 #include "texture/page_drawing.h"
 #include "texture/png_writer.h"
 
@@ -64,7 +67,63 @@ std::string LockFileName(const std::string& basePath) {
   return parts.directory + "." + parts.name + ".lock";
 }
 
+// The record of what the last bake with this prefix put beside it:
+// ".<NamePrefix>.outputs".
+std::string RecordFileName(const std::string& basePath) {
+  const platform::PathParts parts = platform::SplitAtLastSlash(basePath);
+  return parts.directory + "." + parts.name + ".outputs";
+}
+
+// The files that describe the pages, in the order they are written and
+// moved into place, after the pages.
+std::vector<std::string> DescriptorPaths(const ConvertSettings& settings) {
+  std::vector<std::string> paths;
+  const std::string& base = settings.outputBasePath;
+  if (settings.outputJSONMetrics) paths.push_back(JsonMetricsFileName(base));
+  if (settings.outputBinaryMetrics) paths.push_back(BinaryMetricsFileName(base));
+  if (settings.bmfontFormat != BMFontFormat::None) paths.push_back(BMFontFileName(base));
+  return paths;
+}
+
 }  // namespace
+
+bool ReportOutputFailure(const platform::OutputFailure& failure) {
+  if (failure.path.empty()) return false;
+  PrintError(failure.removing ? MessageId::ObsoleteNotRemoved : MessageId::OutputFailed,
+             {FormatArgument::String(failure.path), FormatArgument::String(SystemReasonText(failure.error))});
+  return false;
+}
+
+// Every name the bake will write is checked before a page is drawn, so that
+// a place that cannot take its file costs no drawing and changes nothing.
+bool FontConverter::CheckOutputPlaces(std::uint32_t pageCount) {
+  platform::OutputFailure failure;
+  for (std::uint32_t page = 0; page < pageCount; ++page) {
+    const std::string path = PageFileName(settings_.outputBasePath, page);
+    if (!platform::CheckOutputPlace(path, failure)) {
+      PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
+      return false;
+    }
+  }
+  std::vector<std::string> others = DescriptorPaths(settings_);
+  if (!settings_.previewText.empty()) others.push_back(PreviewFileName(settings_.outputBasePath));
+  const std::string dependencyFile = DependencyFilePath(settings_);
+  for (const std::string& path : others) {
+    if (!platform::CheckOutputPlace(path, failure)) return ReportOutputFailure(failure);
+  }
+  if (dependencyFile.empty()) return true;
+  std::vector<std::string> runFiles = others;
+  for (std::uint32_t page = 0; page < pageCount; ++page) {
+    runFiles.push_back(PageFileName(settings_.outputBasePath, page));
+  }
+  runFiles.push_back(settings_.configurationPath);
+  runFiles.push_back(LockFileName(settings_.outputBasePath));
+  runFiles.push_back(RecordFileName(settings_.outputBasePath));
+  runFiles.insert(runFiles.end(), filesRead_.begin(), filesRead_.end());
+  if (!settings_.previewText.empty()) runFiles.push_back(settings_.previewText);
+  if (!CheckDependencyFilePath(dependencyFile, runFiles)) return false;
+  return platform::CheckOutputPlace(dependencyFile, failure) || ReportOutputFailure(failure);
+}
 
 // Lays the cells out, then draws and writes the pages on the worker threads,
 // showing the progress on a terminal.
@@ -73,6 +132,7 @@ bool FontConverter::GenerateTextures() {
   // A bake the chosen BMFont form cannot hold stops before any page is drawn.
   if (!LayOutPages(pages) || !BMFontHolds(static_cast<std::uint32_t>(pages.size()))) return false;
   const auto pageCount = static_cast<std::uint32_t>(pages.size());
+  if (!CheckOutputPlaces(pageCount)) return false;
   const auto characters = static_cast<std::uint32_t>(sortedCharacters_.size());
   const std::string& base = settings_.outputBasePath;
   PageStyle style = PageStyleOf(settings_);
@@ -105,20 +165,27 @@ bool FontConverter::WriteBinaryMetrics() {
 }
 
 // Every output of the run appears together, with the pages of an earlier,
-// larger bake removed, or none does.
+// larger bake and the files an earlier bake recorded that this one does not
+// write removed, or none does. The descriptors go in last.
 bool FontConverter::PublishOutputs() {
-  if (outputs_.Publish(LockFileName(settings_.outputBasePath),
-                       PageFilesFrom(settings_.outputBasePath, texturePageCount_))) {
-    return true;
+  const std::string& base = settings_.outputBasePath;
+  platform::PublishPlan plan;
+  plan.lockPath = LockFileName(base);
+  plan.obsoletePaths = [&base, this] { return PageFilesFrom(base, texturePageCount_); };
+  plan.lastPaths = DescriptorPaths(settings_);
+  const std::string dependencyFile = DependencyFilePath(settings_);
+  if (!dependencyFile.empty()) plan.lastPaths.push_back(dependencyFile);
+  plan.recordPath = RecordFileName(base);
+  plan.lastPaths.push_back(plan.recordPath);
+  // The usual set needs no record: it is the set an earlier bake without one wrote.
+  plan.keepRecord = !settings_.outputJSONMetrics || !settings_.outputBinaryMetrics ||
+                    settings_.bmfontFormat != BMFontFormat::None ||
+                    !outputs_.PendingPathOf(PreviewFileName(base)).empty();
+  const bool published = outputs_.Publish(plan);
+  if (!outputs_.EarlierRunUndone().empty()) {
+    PrintWarning(MessageId::EarlierPublishingUndone, {FormatArgument::String(outputs_.EarlierRunUndone())});
   }
-  const std::string& failed = outputs_.FailedPath();
-  for (std::uint32_t page = 0; page < texturePageCount_; ++page) {
-    if (failed == PageFileName(settings_.outputBasePath, page)) {
-      PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(failed)});
-      break;
-    }
-  }
-  return false;
+  return published || ReportOutputFailure(outputs_.Failure());
 }
 
 }  // namespace zep

@@ -75,11 +75,9 @@ bool FontConverter::WritePreview() {
   const std::string previewPath = PreviewFileName(base);
   if (!ReportPreview(preview.status, textPath, previewPath)) return false;
   if (preview.status.outcome == PreviewOutcome::EmptyText) return true;
-  errno = 0;
   if (WritePreviewFile(outputs_, std::move(preview.image), previewPath)) return true;
-  const int failedWith = errno;
   PrintError(MessageId::CreateFailed, {FormatArgument::String(previewPath)});
-  PrintCreateProblem(previewPath, failedWith);
+  PrintCreateProblem(previewPath, outputs_.Failure().error);
   return false;
 }
 

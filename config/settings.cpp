@@ -12,6 +12,7 @@
 #include "config/key_warnings.h"
 #include "messages/console_text.h"
 #include "messages/message_catalogue.h"
+#include "messages/system_reason.h"
 #include "platform/file_reading.h"
 #include "text/unicode_reader.h"
 
@@ -125,13 +126,12 @@ bool IsMissing(const std::string& path) {
 // or the system's reason.
 void ExplainUnreadableConfiguration(const std::string& path) {
   const FormatArgumentList shownPath = {FormatArgument::String(ConsoleTextForMessages(path))};
-  const std::string problem = platform::ReadProblem(path);
   if (!path.empty() && path.front() == '-') {
     PrintErrorDetail(MessageId::OptionsListedByHelp, shownPath);
   } else if (path == kDefaultConfigFileName && IsMissing(path)) {
     PrintErrorDetail(MessageId::DefaultConfigMissing, shownPath);
-  } else if (!problem.empty()) {
-    PrintErrorDetail(MessageId::SystemReason, {FormatArgument::String(problem)});
+  } else {
+    PrintSystemReason(platform::ReadProblem(path));
   }
 }
 

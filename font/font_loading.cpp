@@ -12,6 +12,7 @@
 #include "font/family_lookup.h"
 #include "font/font_locator.h"
 #include "messages/message_catalogue.h"
+#include "messages/system_reason.h"
 #include "platform/console.h"
 #include "platform/file_reading.h"
 
@@ -62,11 +63,11 @@ void ExplainNotFound(const std::string& fontPath, const std::string& resolvedPat
     return;
   }
   if (IsRegularFile(resolvedPath)) {
-    const std::string problem = platform::ReadProblem(resolvedPath);
-    if (problem.empty()) {
+    const int problem = platform::ReadProblem(resolvedPath);
+    if (problem == 0) {
       PrintErrorDetail(MessageId::FontNotOpenable, shownPath);
     } else {
-      PrintErrorDetail(MessageId::SystemReason, {FormatArgument::String(problem)});
+      PrintSystemReason(problem);
     }
     return;
   }

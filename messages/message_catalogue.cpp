@@ -195,6 +195,18 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::DefaultConfigMissing, "No '{}' is in the current directory: 'zep-glyfbake init' writes one to edit.",
      "カレントディレクトリに'{}'がありません．'zep-glyfbake init'で作成して編集してください．"},
     {MessageId::SystemReason, "The system says: {}.", "システムからの理由: {}．"},
+    {MessageId::OutputFailed, "Failed to write '{}': {}.", "'{}'の書き込みに失敗しました: {}．"},
+    {MessageId::EarlierPublishingUndone,
+     "An earlier run was stopped while it moved its outputs into place (its journal is in '{}'): what it had "
+     "replaced is put back first.",
+     "以前の実行が出力ファイルの配置の途中で止まっていました（記録: '{}'）．先にその実行が置き換えたファイルを元に戻し"
+     "ます．"},
+    {MessageId::DependencyFileClash,
+     "'DependencyFile' names '{}', which this run also reads or writes: choose another path; nothing is written.",
+     "'DependencyFile'に指定された'{}'は，この実行が読み込むか書き出すファイルです．別のパスを指定してください．"
+     "何も出力していません．"},
+    {MessageId::ObsoleteNotRemoved, "Failed to remove '{}', which an earlier bake wrote: {}; nothing is changed.",
+     "以前の出力'{}'を削除できませんでした: {}．何も変更していません．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -79,6 +79,10 @@ enum class MessageId : std::int32_t {
   OptionsListedByHelp = 55,   // the argument
   DefaultConfigMissing = 56,  // the default configuration file's name
   SystemReason = 57,          // the system's text for the failure
+  OutputFailed = 58,             // file, the system's reason
+  EarlierPublishingUndone = 59,  // lock file
+  DependencyFileClash = 60,      // path
+  ObsoleteNotRemoved = 61,       // file, the system's reason
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -73,33 +73,25 @@ std::vector<std::string> NamesInDirectory(const std::string& directory) {
   return names;
 }
 
-namespace {
-
-// The C library's text for an error: the program never sets a locale, so it
-// is the same English text in every run.
-std::string SystemText(int error) { return error != 0 ? std::strerror(error) : ""; }
-
-}  // namespace
-
-std::string ReadProblem(const std::string& path) {
+int ReadProblem(const std::string& path) {
   struct stat status;
-  if (::stat(path.c_str(), &status) != 0) return SystemText(errno);
-  if (S_ISDIR(status.st_mode)) return SystemText(EISDIR);
+  if (::stat(path.c_str(), &status) != 0) return errno;
+  if (S_ISDIR(status.st_mode)) return EISDIR;
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) return SystemText(errno);
+  if (descriptor < 0) return errno;
   ::close(descriptor);
-  return {};
+  return 0;
 }
 
-std::string WriteProblem(const std::string& path, int failedWith) {
+int WriteProblem(const std::string& path, int failedWith) {
   const std::string folder = SplitAtLastSlash(path).directory;
   const std::string folderToTest = folder.empty() ? "." : folder;
   struct stat status;
-  if (::stat(folderToTest.c_str(), &status) != 0) return SystemText(errno);
-  if (!S_ISDIR(status.st_mode)) return SystemText(ENOTDIR);
-  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return SystemText(EISDIR);
-  if (::access(folderToTest.c_str(), W_OK | X_OK) != 0) return SystemText(errno);
-  return SystemText(failedWith);
+  if (::stat(folderToTest.c_str(), &status) != 0) return errno;
+  if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return EISDIR;
+  if (::access(folderToTest.c_str(), W_OK | X_OK) != 0) return errno;
+  return failedWith;
 }
 
 }  // namespace zep::platform

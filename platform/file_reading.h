@@ -35,15 +35,14 @@ PathParts SplitAtLastSlash(const std::string& path);
 // no particular order; empty when it cannot be read.
 std::vector<std::string> NamesInDirectory(const std::string& directory);
 
-// Why `path` cannot be read, in the system's words ("No such file or
-// directory", "Permission denied", "Is a directory"); empty when the system
-// names no reason.
-std::string ReadProblem(const std::string& path);
+// Why `path` cannot be read, as an errno value (ENOENT, EACCES, EISDIR);
+// 0 when the system names no reason.
+int ReadProblem(const std::string& path);
 
-// Why a file cannot be created at `path`, in the system's words: its folder
-// is missing, is no folder or may not be written, or the path is a folder.
+// Why a file cannot be created at `path`, as an errno value: its folder is
+// missing, is no folder or may not be written, or the path is a folder.
 // `failedWith` is the error the failed write left (0 for none), used when
-// none of these holds (a full disk, say). Empty when nothing names a reason.
-std::string WriteProblem(const std::string& path, int failedWith);
+// none of these holds (a full disk, say). 0 when nothing names a reason.
+int WriteProblem(const std::string& path, int failedWith);
 
 }  // namespace zep::platform

@@ -2,23 +2,49 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <utility>
 
 #include "platform/environment.h"
 #include "platform/file_reading.h"
+#include "platform/publish_changes.h"
+#include "platform/publish_lock.h"
 #include "platform/temporary_files.h"
 
 namespace zep::platform {
 namespace {
 
 constexpr std::size_t kCompareChunk = 1 << 16;
+constexpr int kMostLinks = 40;  // as the system follows them
+
+// A test-only hook: ZEP_GLYFBAKE_TEST_PUBLISH="stop N" kills the process
+// right before the N-th change publishing makes under the lock (counting from
+// 1; one past the last stops before the journal is cleared), "fail N" makes
+// that change fail with EIO. Tests use it to cut publishing short at every
+// step; nothing else sets it.
+struct TestHook {
+  bool stop = false;
+  long step = 0;  // 0: no hook
+};
+
+TestHook ReadTestHook() {
+  const std::string value = GetEnvironmentVariable("ZEP_GLYFBAKE_TEST_PUBLISH").value_or("");
+  TestHook hook;
+  const std::size_t space = value.find(' ');
+  if (space == std::string::npos) return hook;
+  const std::string action = value.substr(0, space);
+  if (action != "stop" && action != "fail") return hook;
+  hook.stop = action == "stop";
+  hook.step = std::strtol(value.c_str() + space + 1, nullptr, 10);
+  return hook;
+}
 
 // New files get the usual 0666 less the umask, as fopen would give them. The
 // umask is read once, on the first call, which comes before any worker
@@ -32,20 +58,13 @@ mode_t DefaultFileMode() {
   return mode;
 }
 
-// The file a link points to, so that replacing it keeps the link; the path
-// itself when it is no link or cannot be resolved.
-std::string ResolveLink(const std::string& path) {
-  struct stat status;
-  if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+std::string DirectoryOf(const std::string& path) {
+  const PathParts parts = SplitAtLastSlash(path);
+  if (parts.directory.empty()) return {};
+  return parts.directory == "/" ? "/" : parts.directory.substr(0, parts.directory.size() - 1);
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
+std::string DirectoryForCalls(const std::string& directory) { return directory.empty() ? "." : directory; }
 
 std::string TemporaryDirectory() {
   const std::string directory = GetEnvironmentVariable("TMPDIR").value_or("");
@@ -53,12 +72,36 @@ std::string TemporaryDirectory() {
 }
 
 bool Exists(const std::string& path, struct stat& status) { return stat(path.c_str(), &status) == 0; }
-
-// What a write in place could write: nothing yet, or a regular file the user may write.
-bool CanTakeOutput(const std::string& path, bool& exists) {
+bool Exists(const std::string& path) {
   struct stat status;
-  exists = Exists(path, status);
-  return !exists || (S_ISREG(status.st_mode) && access(path.c_str(), W_OK) == 0);
+  return lstat(path.c_str(), &status) == 0;
+}
+
+bool DirectoryWritable(const std::string& path) {
+  return access(DirectoryForCalls(DirectoryOf(path)).c_str(), W_OK | X_OK) == 0;
+}
+
+// Why nothing can be created at `path` (absent now), or 0.
+int WhyNoNewFile(const std::string& path) {
+  const std::string directory = DirectoryForCalls(DirectoryOf(path));
+  struct stat status;
+  if (stat(directory.c_str(), &status) != 0) return errno;
+  if (!S_ISDIR(status.st_mode)) return ENOTDIR;
+  if (access(directory.c_str(), W_OK | X_OK) != 0) return errno;
+  const long longest = pathconf(directory.c_str(), _PC_NAME_MAX);
+  const std::string name = SplitAtLastSlash(path).name;
+  if (longest > 0 && name.size() > static_cast<std::size_t>(longest)) return ENAMETOOLONG;
+  return 0;
+}
+
+// Why no output can be written at the final name `path`, or 0.
+int WhyNoOutput(const std::string& path) {
+  struct stat status;
+  if (!Exists(path, status)) return errno == ENOENT ? WhyNoNewFile(path) : errno;
+  if (!S_ISREG(status.st_mode)) return kNotARegularFile;
+  if (access(path.c_str(), W_OK) != 0) return errno;
+  if (!DirectoryWritable(path) && status.st_nlink > 1) return kOtherHardLinks;
+  return 0;
 }
 
 // Writes through `write` into the open temporary file `descriptor`, which it
@@ -76,8 +119,12 @@ bool WriteAndClose(int descriptor, const WriteStream& write) {
     std::fclose(stream);
     throw;
   }
+  const int writeError = errno;
   written = written && std::fflush(stream) == 0 && std::ferror(stream) == 0;
-  return std::fclose(stream) == 0 && written;
+  const int flushError = errno;
+  const bool closed = std::fclose(stream) == 0;
+  if (!written) errno = flushError != 0 ? flushError : writeError;
+  return closed && written;
 }
 
 bool SameContents(const std::string& a, const std::string& b) {
@@ -100,100 +147,72 @@ bool SameContents(const std::string& a, const std::string& b) {
 
 // Forcing the bytes to disk before the rename keeps an earlier file whole
 // should the system stop before writing them back.
-bool SyncFile(const std::string& path) {
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+bool SyncPath(const std::string& path, int flags = O_RDONLY) {
+  const int descriptor = open(path.c_str(), flags | O_CLOEXEC);
   if (descriptor < 0) return false;
   const bool synced = fsync(descriptor) == 0;
-  return close(descriptor) == 0 && synced;
+  const int error = errno;
+  const bool closed = close(descriptor) == 0;
+  if (!synced) errno = error;
+  return closed && synced;
 }
 
-// Gives `pending` what the file it replaces had: its group, where the user
-// may set it, and its mode.
-void TakeOwnershipOf(const std::string& pending, const struct stat& replaced) {
-  if (chown(pending.c_str(), static_cast<uid_t>(-1), replaced.st_gid) != 0) {
-    // Not a member of that group: the file keeps the user's group.
-  }
-  chmod(pending.c_str(), replaced.st_mode & 07777);
+void StartWritingBack(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  sync_file_range(descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+  close(descriptor);
 }
-
-bool CopyInto(const std::string& from, const std::string& to) {
-  FileHandle source;
-  if (!OpenFile(source, from, "rb")) return false;
-  const int descriptor = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  bool copied = descriptor >= 0;
-  std::vector<char> chunk(kCompareChunk);
-  while (copied) {
-    const std::size_t read = std::fread(chunk.data(), 1, chunk.size(), source.get());
-    copied = std::ferror(source.get()) == 0 && ::write(descriptor, chunk.data(), read) == static_cast<ssize_t>(read);
-    if (read < chunk.size()) break;
-  }
-  if (descriptor >= 0) copied = fsync(descriptor) == 0 && close(descriptor) == 0 && copied;
-  return copied;
-}
-
-// An advisory lock held while alive; nothing when the lock file cannot be
-// made. The file is removed when the lock is released, so none is left
-// beside the outputs; a run that was waiting on the removed file sees that
-// its path now names another file (or none) and locks again.
-class PublishLock {
- public:
-  explicit PublishLock(const std::string& path) : path_(path) {
-    while (!path_.empty() && !Acquire()) {
-    }
-  }
-  ~PublishLock() {
-    if (descriptor_ < 0) return;
-    unlink(path_.c_str());
-    close(descriptor_);
-  }
-  PublishLock(const PublishLock&) = delete;
-  PublishLock& operator=(const PublishLock&) = delete;
-
- private:
-  // False when the lock must be tried again; true when it is held, or when
-  // the lock file cannot be made at all (publishing goes on unlocked).
-  bool Acquire() {
-    descriptor_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, DefaultFileMode());
-    if (descriptor_ < 0) return true;
-    while (flock(descriptor_, LOCK_EX) != 0) {
-      if (errno != EINTR) return Release(true);
-    }
-    struct stat locked;
-    struct stat named;
-    if (fstat(descriptor_, &locked) == 0 && stat(path_.c_str(), &named) == 0 && locked.st_dev == named.st_dev &&
-        locked.st_ino == named.st_ino) {
-      return true;
-    }
-    return Release(false);
-  }
-
-  bool Release(bool giveUp) {
-    close(descriptor_);
-    descriptor_ = -1;
-    return giveUp;
-  }
-
-  std::string path_;
-  int descriptor_ = -1;
-};
 
 }  // namespace
 
+std::string FinalPathOf(const std::string& path) {
+  std::string current = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat status;
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(status.st_size, PATH_MAX)) + 1);
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
+    if (length < 0) return current;
+    const std::string next(target.data(), static_cast<std::size_t>(length));
+    const std::string directory = DirectoryOf(current);
+    current = next[0] == '/' || directory.empty() ? next : directory + "/" + next;
+  }
+  return current;  // a loop: the checks report it
+}
+
+bool CheckOutputPlace(const std::string& path, OutputFailure& failure) {
+  const int error = WhyNoOutput(FinalPathOf(path));
+  if (error == 0) return true;
+  failure = {path, error};
+  return false;
+}
+
 OutputSet::~OutputSet() { DiscardFrom(0); }
 
+bool OutputSet::Fail(const std::string& path, int error) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (failure_.path.empty()) failure_ = {path, error != 0 ? error : EIO};
+  return false;
+}
+
+OutputFailure OutputSet::Failure() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return failure_;
+}
+
 bool OutputSet::Write(const std::string& path, const WriteStream& write) {
-  const std::string finalPath = ResolveLink(path);
-  bool exists = false;
-  if (!CanTakeOutput(finalPath, exists)) return false;
+  const std::string finalPath = FinalPathOf(path);
+  if (const int problem = WhyNoOutput(finalPath); problem != 0) return Fail(path, problem);
   Entry entry{path, finalPath, {}, false};
   int descriptor = CreateTemporaryFile(DirectoryOf(finalPath), entry.pendingPath);
   if (descriptor >= 0) {
     fchmod(descriptor, DefaultFileMode());
-  } else if (exists) {
+  } else if (Exists(finalPath)) {
     entry.inPlace = true;
     descriptor = CreateTemporaryFile(TemporaryDirectory(), entry.pendingPath);
   }
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return Fail(path, errno);
   bool written = false;
   try {
     written = WriteAndClose(descriptor, write);
@@ -202,8 +221,9 @@ bool OutputSet::Write(const std::string& path, const WriteStream& write) {
     throw;
   }
   if (!written) {
+    const int error = errno;
     RemoveTemporaryFile(entry.pendingPath);
-    return false;
+    return Fail(path, error);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   // Written twice: the later content wins.
@@ -227,7 +247,7 @@ bool OutputSet::WritePieces(const std::string& path, const std::function<bool(co
 }
 
 std::string OutputSet::PendingPathOf(const std::string& path) const {
-  const std::string finalPath = ResolveLink(path);
+  const std::string finalPath = FinalPathOf(path);
   std::lock_guard<std::mutex> lock(mutex_);
   for (const Entry& entry : entries_) {
     if (entry.finalPath == finalPath) return entry.pendingPath;
@@ -235,40 +255,161 @@ std::string OutputSet::PendingPathOf(const std::string& path) const {
   return {};
 }
 
-bool OutputSet::Publish(const std::string& lockPath, const std::vector<std::string>& obsoletePaths) {
-  const auto held = HoldTemporaryFiles();
-  const PublishLock lock(lockPath);
-  std::lock_guard<std::mutex> entriesLock(mutex_);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (!PublishEntry(entries_[i])) {
-      failedPath_ = entries_[i].path;
-      DiscardFrom(i);
-      return false;
-    }
-  }
-  entries_.clear();
-  for (const std::string& obsolete : obsoletePaths) unlink(obsolete.c_str());
-  return true;
+// The descriptors go last, so that a reader who finds them new finds the
+// files they describe new too.
+void OutputSet::OrderForPublishing(const std::vector<std::string>& lastPaths) {
+  auto rank = [&lastPaths](const Entry& entry) {
+    const auto found = std::find(lastPaths.begin(), lastPaths.end(), entry.path);
+    return found == lastPaths.end() ? 0 : 1 + (found - lastPaths.begin());
+  };
+  // The others by name: the pages were written by several threads, in no set order.
+  std::sort(entries_.begin(), entries_.end(), [&rank](const Entry& a, const Entry& b) {
+    const auto rankA = rank(a);
+    const auto rankB = rank(b);
+    return rankA != rankB ? rankA < rankB : rankA == 0 && a.path < b.path;
+  });
 }
 
-bool OutputSet::PublishEntry(const Entry& entry) {
-  struct stat replaced;
-  const bool exists = Exists(entry.finalPath, replaced);
-  if (exists && SameContents(entry.pendingPath, entry.finalPath)) {
-    RemoveTemporaryFile(entry.pendingPath);
-    return true;
+// The names this set puts beside its record, which a later set reads to know
+// what this one wrote. A record that cannot be written is no failure: the
+// next run then removes only the pages it can name.
+bool OutputSet::WriteRecord(const PublishPlan& plan) {
+  std::string names;
+  for (const Entry& entry : entries_) {
+    if (DirectoryOf(entry.path) == DirectoryOf(plan.recordPath) && entry.path != plan.recordPath) {
+      names += SplitAtLastSlash(entry.path).name;
+      names += '\0';
+    }
   }
-  if (entry.inPlace) {
-    const bool copied = CopyInto(entry.pendingPath, entry.finalPath);
-    RemoveTemporaryFile(entry.pendingPath);
-    return copied;
+  const bool written = WritePieces(plan.recordPath, [&names](const WritePiece& write) { return write(names); });
+  if (!written) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (failure_.path == plan.recordPath) failure_ = {};
   }
-  if (exists) {
-    TakeOwnershipOf(entry.pendingPath, replaced);
-    if (!SyncFile(entry.pendingPath)) return false;
+  return written;
+}
+
+// What goes: the files the plan names, the files an earlier record lists
+// that this set does not write, and the earlier record itself when this set
+// keeps none; of those, what exists and is not written now.
+std::vector<std::string> OutputSet::ObsoleteFiles(const PublishPlan& plan) const {
+  std::vector<std::string> candidates;
+  if (plan.obsoletePaths) candidates = plan.obsoletePaths();
+  if (!plan.recordPath.empty()) {
+    std::vector<std::uint8_t> record;
+    struct stat status;
+    if (lstat(plan.recordPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        ReadWholeFile(plan.recordPath, record)) {
+      const std::string directory = SplitAtLastSlash(plan.recordPath).directory;
+      const std::string bytes(record.begin(), record.end());
+      for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
+        const std::string name = bytes.substr(at, end - at);
+        if (!name.empty() && name.find('/') == std::string::npos) candidates.push_back(directory + name);
+      }
+      if (!plan.keepRecord) candidates.push_back(plan.recordPath);
+    }
   }
-  if (std::rename(entry.pendingPath.c_str(), entry.finalPath.c_str()) != 0) return false;
-  ForgetTemporaryFile(entry.pendingPath);
+  std::vector<std::string> obsolete;
+  for (const std::string& candidate : candidates) {
+    const bool written = std::any_of(entries_.begin(), entries_.end(), [&candidate](const Entry& entry) {
+      return entry.path == candidate || entry.finalPath == candidate;
+    });
+    struct stat status;
+    const bool ours = lstat(candidate.c_str(), &status) == 0 && (S_ISREG(status.st_mode) || S_ISLNK(status.st_mode));
+    if (!written && ours && std::find(obsolete.begin(), obsolete.end(), candidate) == obsolete.end()) {
+      obsolete.push_back(candidate);
+    }
+  }
+  return obsolete;
+}
+
+void OutputSet::DropUnchanged() {
+  std::vector<Entry> changed;
+  for (Entry& entry : entries_) {
+    if (SameContents(entry.pendingPath, entry.finalPath)) {
+      RemoveTemporaryFile(entry.pendingPath);
+    } else {
+      changed.push_back(std::move(entry));
+    }
+  }
+  entries_ = std::move(changed);
+}
+
+bool OutputSet::Publish(const PublishPlan& plan) {
+  if (!Failure().path.empty()) return false;
+  if (!plan.recordPath.empty() && plan.keepRecord) WriteRecord(plan);
+  OrderForPublishing(plan.lastPaths);
+  // Every file's writing-back starts before the first is waited for.
+  for (const Entry& entry : entries_) StartWritingBack(entry.pendingPath);
+  for (const Entry& entry : entries_) {
+    if (!SyncPath(entry.pendingPath)) return Fail(entry.path, errno);
+  }
+  // Taken before the temporary files are held, so that a signal ends the wait.
+  const std::string lockDirectory =
+      DirectoryOf(plan.lockPath.empty() && !entries_.empty() ? FinalPathOf(entries_.front().path) : plan.lockPath);
+  PublishLock lock;
+  // A set without a lock file of its own (one file, moved in at once) goes
+  // on unlocked where not even its directory can be locked.
+  if (!lock.Acquire(plan.lockPath, lockDirectory) && !plan.lockPath.empty()) return Fail(plan.lockPath, kNoLock);
+  const auto held = HoldTemporaryFiles();
+  if (const std::string journal = lock.ReadJournal(); !journal.empty()) {
+    if (!UndoJournal(journal) || !lock.ClearJournal()) return Fail(plan.lockPath, kJournalStuck);
+    undoneJournal_ = plan.lockPath;
+  }
+  std::set<std::string> directories{lockDirectory};
+  for (const Entry& entry : entries_) directories.insert(DirectoryOf(entry.finalPath));
+  for (const std::string& directory : directories) {
+    if (!OtherJournalIn(directory, plan.lockPath)) ReclaimDeadTemporaryFiles(directory);
+  }
+  // Named before the unchanged files leave the list: they are still this set's.
+  const std::vector<std::string> obsolete = ObsoleteFiles(plan);
+  DropUnchanged();
+  return MoveIntoPlace(lock, obsolete, directories);
+}
+
+bool OutputSet::MoveIntoPlace(PublishLock& lock, const std::vector<std::string>& obsolete,
+                              const std::set<std::string>& directories) {
+  std::vector<PublishChange> moves;
+  for (const Entry& entry : entries_) {
+    moves.push_back({entry.inPlace ? kCopiedIn : kRenamed, entry.path, entry.finalPath, entry.pendingPath, {}, false});
+  }
+  for (const std::string& path : obsolete) moves.push_back({kRemoved, path, path, {}, {}, false});
+  auto giveUp = [&](const PublishChange& failed, int error) {
+    const bool undone = UndoChanges(moves, lock);
+    DiscardFrom(0);
+    Fail(failed.shownPath, undone ? error : kJournalStuck);
+    std::lock_guard<std::mutex> guard(mutex_);
+    failure_.removing = failed.kind == kRemoved && undone;
+    return false;
+  };
+  for (PublishChange& move : moves) {
+    const std::string directory = DirectoryOf(move.finalPath);
+    const bool kept =
+        move.kind == kRemoved ? KeepAside(move, directory) : KeepEarlier(move, directory, TemporaryDirectory());
+    if (!kept) return giveUp(move, errno);
+  }
+  if (lock.HasJournal() && !moves.empty() && !lock.WriteJournal(JournalOf(moves))) {
+    return giveUp(moves.front(), errno);
+  }
+  const TestHook hook = ReadTestHook();
+  try {
+    for (std::size_t step = 1; step <= moves.size() + 1; ++step) {
+      if (hook.step == static_cast<long>(step) && hook.stop) kill(getpid(), SIGKILL);
+      if (step > moves.size()) break;
+      PublishChange& move = moves[step - 1];
+      const bool failedByHook = hook.step == static_cast<long>(step) && !hook.stop;
+      if (failedByHook || !MakeChange(move)) return giveUp(move, failedByHook ? EIO : errno);
+    }
+  } catch (...) {
+    UndoChanges(moves, lock);  // out of memory half way: the earlier set comes back
+    throw;
+  }
+  for (const std::string& directory : directories) SyncPath(DirectoryForCalls(directory), O_RDONLY | O_DIRECTORY);
+  lock.ClearJournal();
+  for (const PublishChange& move : moves) {
+    if (!move.keptPath.empty()) RemoveTemporaryFile(move.keptPath);
+  }
+  entries_.clear();
   return true;
 }
 

@@ -3,16 +3,65 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace zep::platform {
 
+class PublishLock;
+
 // Takes the next piece of a file's content; false when it could not be written.
 using WritePiece = std::function<bool(std::string_view piece)>;
 // Writes a whole file's content to an open stream; false when it could not.
 using WriteStream = std::function<bool(std::FILE* stream)>;
+
+// Why an output failed: the file as the caller named it, and the system's
+// error number or one of the reasons below.
+struct OutputFailure {
+  std::string path;  // empty while nothing failed
+  int error = 0;
+  bool removing = false;  // the file was one of an earlier bake, to be removed
+};
+// The place holds something other than a regular file (a directory, a FIFO, a device).
+inline constexpr int kNotARegularFile = -1;
+// A file that could only be written in place has other hard links, which would change with it.
+inline constexpr int kOtherHardLinks = -2;
+// No lock could be taken for publishing, neither by a lock file nor on the directory.
+inline constexpr int kNoLock = -3;
+// An earlier run's unfinished publishing could not be undone.
+inline constexpr int kJournalStuck = -4;
+
+// The file a name stands for: the name itself, or, for a link, the file it
+// finally points to, even where that does not exist yet (a dangling link is
+// written through).
+std::string FinalPathOf(const std::string& path);
+
+// Whether an output can be written at `path`: the final name is no longer
+// than its directory allows, and holds nothing yet (in a directory the user
+// may write) or a regular file the user may write (in a directory the user
+// cannot write, one without other hard links). False with `failure` set.
+// Writing checks the same; a run checks every name first, before it draws.
+bool CheckOutputPlace(const std::string& path, OutputFailure& failure);
+
+// How Publish fits a set in with the files an earlier run left.
+struct PublishPlan {
+  // The lock file (see publish_lock.h); its directory is locked when it
+  // cannot be made, and publishing fails when neither can be locked. Empty:
+  // the directory of the first file is locked where it can be.
+  std::string lockPath;
+  // Files of an earlier bake this set replaces, asked for once the lock is held.
+  std::function<std::vector<std::string>()> obsoletePaths;
+  // The files moved in last, in this order (the ones that describe the others).
+  std::vector<std::string> lastPaths;
+  // The record of what the set put in the record's directory; an earlier
+  // record's files this set does not write are removed with the obsolete
+  // ones. Empty: no record.
+  std::string recordPath;
+  // Whether this set keeps a record; without, an earlier record goes too.
+  bool keepRecord = false;
+};
 
 // The files of one run, which must never be seen half written or mixed with
 // the files of another run. Each is written to a temporary file beside its
@@ -21,14 +70,15 @@ using WriteStream = std::function<bool(std::FILE* stream)>;
 // changes nothing. Writing is safe from several threads at once; Publish is
 // for one thread, after the writing has ended.
 //
-// A final name that is a link is replaced through the link. A final name that
+// A final name that is a link is written through the link. A final name that
 // exists must be a regular file the user may write, as for a write in place:
 // anything else (a directory, a FIFO, a device, a read-only file) makes the
 // write fail. A replaced file keeps its mode and, where the user may set it,
 // its group; a new file gets 0666 less the umask. When no temporary file can
 // be made beside an existing writable file (a directory the user cannot
 // write), the new bytes wait in the temporary directory and are copied into
-// the file in place.
+// the file in place, and so is a copy of the old bytes, to put back should
+// publishing fail.
 class OutputSet {
  public:
   OutputSet() = default;
@@ -48,17 +98,23 @@ class OutputSet {
   // was not written. For reading back what was just written.
   std::string PendingPathOf(const std::string& path) const;
 
-  // Moves every written file to its final name, in the order written; a file
-  // whose new bytes equal those already there is left as it is, time stamps
-  // and all. Then removes `obsoletePaths` that exist. All of it holds an
-  // advisory lock on the file `lockPath`, made for the purpose and removed
-  // afterwards (no lock when empty, or when the file cannot be made), so that
-  // runs on the same outputs publish one after the other; and it keeps an
-  // ending signal waiting. False when a file could not be moved into
-  // place: FailedPath names it as it was written, and the files not yet moved
-  // are removed (those moved before it stay moved).
-  bool Publish(const std::string& lockPath = {}, const std::vector<std::string>& obsoletePaths = {});
-  const std::string& FailedPath() const { return failedPath_; }
+  // Moves every written file to its final name, the plan's last files last,
+  // and removes the obsolete ones: all of it, or, when any step fails, none
+  // of it (every replaced file is put back and every new one removed). A
+  // file whose new bytes equal those already there is left as it is, time
+  // stamps and all. The files are on the disk before the lock is taken, so
+  // the moves under it follow each other closely; a journal in the lock file
+  // lets the next run undo the moves of a run killed half way, which it does
+  // first (EarlierRunUndone). Under the lock it also removes the temporary
+  // files of dead runs. An ending signal acts while the lock is awaited and
+  // waits while the files are moved. False on a failure, which Failure names.
+  bool Publish(const PublishPlan& plan = {});
+
+  // The first failure of a write or of publishing.
+  OutputFailure Failure() const;
+  // Whether Publish found and undid the unfinished publishing of a dead run,
+  // and which lock file held its journal.
+  const std::string& EarlierRunUndone() const { return undoneJournal_; }
 
  private:
   struct Entry {
@@ -67,13 +123,19 @@ class OutputSet {
     std::string pendingPath;
     bool inPlace = false;  // copied into the final file rather than renamed over it
   };
-
-  bool PublishEntry(const Entry& entry);
+  bool Fail(const std::string& path, int error);
+  void OrderForPublishing(const std::vector<std::string>& lastPaths);
+  bool WriteRecord(const PublishPlan& plan);
+  std::vector<std::string> ObsoleteFiles(const PublishPlan& plan) const;
+  void DropUnchanged();
+  bool MoveIntoPlace(PublishLock& lock, const std::vector<std::string>& obsolete,
+                     const std::set<std::string>& directories);
   void DiscardFrom(std::size_t first);
 
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
-  std::string failedPath_;
+  OutputFailure failure_;
+  std::string undoneJournal_;
 };
 
 // Writes `bytes` as the whole content of `path`: a set of one file, published

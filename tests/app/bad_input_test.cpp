@@ -53,6 +53,10 @@ std::string FontNowhere(const std::string& path,
   return ReadFailedBecause(path, "No such file was found in the current directory, nor in " + directories +
                                      " (subfolders included for a plain file name), nor among the family names of "
                                      "the installed fonts.");
+const std::string kNotRegular = "it is not a regular file (a directory, a FIFO or a device)";
+// An output other than a page that cannot be written, and the system's reason.
+std::string WriteFailed(const std::string& path, const std::string& reason) {
+  return "Error: Failed to write '" + path + "': " + reason + ".\n" + kConvertFailed;
 }
 std::string SaveFailed(const std::string& path) {
   return "Error: Failed to save texture: " + path + "\n" + kConvertFailed;
@@ -148,8 +152,16 @@ void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
   const std::string json = ReadFileBytes(scene.Path("out/font_metrics.json"));
   ASSERT_FALSE(json.empty());
   EXPECT_EQ(json.back(), '}');
-  for (const auto& [name, content] : Snapshot(scene.Path("out"))) {
-    EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+  // None in the scene, whose tmp/ is the temporary directory where one is set.
+  for (const auto& [name, content] : Snapshot(scene.directory.Path())) {
+    EXPECT_EQ(name.find(".zgb-"), std::string::npos) << name;
+  }
+}
+
+// Every file in `directory` writable by any user; the directory stays as it is.
+void AllowEveryoneToWrite(const std::string& directory) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    fs::permissions(entry.path(), fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
   }
 }
 
@@ -280,13 +292,13 @@ TEST(BadInputTest, ConfigurationFiles) {
        Fixed("Warning: 'AppendAsciiCharacter' cannot be \"No\" in quotes, so the default Yes is used: write the value "
              "without the quotes.\n")},
       {"missing", [](Scene&) {}, [](Scene& s) { fs::remove(s.Path("run.config")); }, 1,
-       Fixed(SystemSays("run.config", "No such file or directory"))},
+       Fixed(SystemSays("run.config", "no such file or directory"))},
       {"a directory", [](Scene&) {},
        [](Scene& s) {
          fs::remove(s.Path("run.config"));
          s.MakeDirectory("run.config");
        },
-       1, Fixed(SystemSays("run.config", "Is a directory"))},
+       1, Fixed(SystemSays("run.config", "it is a directory"))},
   });
 }
 
@@ -649,11 +661,12 @@ TEST(BadInputTest, OutputPlaces) {
          fs::remove(s.Path("out/font_metrics.json"));
          s.MakeDirectory("out/font_metrics.json");
        },
-       1, Fixed(kConvertFailed)},
+       1, Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
       {"a page linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) { s.Link("out/font_00.png", "/dev/full"); }, 1, Fixed(SaveFailed("out/font_00.png"))},
       {"the metrics linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
-       [](Scene& s) { s.Link("out/font_metrics.json", "/dev/full"); }, 1, Fixed(kConvertFailed)},
+       [](Scene& s) { s.Link("out/font_metrics.json", "/dev/full"); }, 1,
+       Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
       {"file size limit",
        [](Scene& s) {
          s.config = Config(kDejaVuSans);
@@ -669,7 +682,7 @@ TEST(BadInputTest, OutputPlaces) {
          fs::remove(s.Path("out/font_metrics.json"));
          s.MakeDirectory("out/font_metrics.json");
        },
-       1, Fixed(kConvertFailed)},
+       1, Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
       {"a file size limit its pages pass and its metrics do not",
        [](Scene& s) {
          s.config = Config(kDejaVuSans, "FontSize = 17\nPalletWidth = 64\nPalletHeight = 64\n");
@@ -677,7 +690,17 @@ TEST(BadInputTest, OutputPlaces) {
        },
        {},
        1,
-       Fixed(kConvertFailed)},
+       Fixed(WriteFailed("out/font_metrics.json", "the file would exceed the file size limit"))},
+      // The pages' names fit the system's limit and the metrics file's does
+      // not: found before anything is drawn, so the earlier page stays.
+      {"a NamePrefix too long for the metrics file's name",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "NamePrefix = " + std::string(245, 'n') + "\n"); },
+       [](Scene& s) { s.Write("out/" + std::string(245, 'n') + "_00.png", "an earlier page"); }, 1,
+       Fixed(WriteFailed("out/" + std::string(245, 'n') + "_metrics.json",
+                         "the name is longer than the file system allows"))},
+      // Written through, as for a link to a file.
+      {"a dangling link in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) { s.Link("out/font_metrics.json", "../metrics.json"); }, 0, Fixed("")},
       // Opening a FIFO for writing would wait for a reader forever.
       {"a FIFO in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
@@ -690,7 +713,7 @@ TEST(BadInputTest, OutputPlaces) {
          fs::remove(s.Path("out/font_metrics.bin"));
          ASSERT_EQ(mkfifo(s.Path("out/font_metrics.bin").c_str(), 0644), 0);
        },
-       1, Fixed(kConvertFailed)},
+       1, Fixed(WriteFailed("out/font_metrics.bin", kNotRegular))},
   });
 }
 
@@ -713,6 +736,80 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
          s.options.unprivileged = true;
        },
        [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1, Fixed(SaveFailed("out/font_00.png"))},
+      // The files are written in place, under a lock on the directory.
+      {"outputs the user may write in a directory the user cannot write",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+         s.MakeDirectory("tmp");
+         fs::permissions(s.Path("tmp"), fs::perms::all);
+         s.environment["TMPDIR"] = s.Path("tmp");
+       },
+       [](Scene& s) { AllowEveryoneToWrite(s.Path("out")); }, 0, Fixed("")},
+      // The page is copied in, the JSON file fails: the page gets its old
+      // bytes back, and nothing is left in the temporary directory.
+      {"a failure while files are copied in place",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+         s.MakeDirectory("tmp");
+         fs::permissions(s.Path("tmp"), fs::perms::all);
+         s.environment["TMPDIR"] = s.Path("tmp");
+       },
+       [](Scene& s) {
+         AllowEveryoneToWrite(s.Path("out"));
+         s.environment["ZEP_GLYFBAKE_TEST_PUBLISH"] = "fail 2";
+       },
+       1, Fixed(WriteFailed("out/font_metrics.json", "input/output error"))},
+      // In place, the other link would change too.
+      {"an output with another hard link, in a directory the user cannot write",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+       },
+       [](Scene& s) {
+         AllowEveryoneToWrite(s.Path("out"));
+         fs::create_hard_link(s.Path("out/font_metrics.json"), s.Path("copy.json"));
+       },
+       1,
+       Fixed(WriteFailed("out/font_metrics.json",
+                         "its directory cannot be written, so it could only be changed in place, and it has other hard "
+                         "links that would change with it"))},
+  });
+}
+
+// DependencyFile naming a file the run reads or writes would overwrite it
+// with the rule.
+TEST(BadInputTest, DependencyFiles) {
+  auto clash = [](const std::string& path) {
+    return "Error: 'DependencyFile' names '" + path +
+           "', which this run also reads or writes: choose another path; nothing is written.\n" + kConvertFailed;
+  };
+  RunCases({
+      {"naming the JSON metrics",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = out/font_metrics.json\n"); },
+       {},
+       1,
+       Fixed(clash("out/font_metrics.json"))},
+      {"naming its own configuration",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = ./run.config\n"); },
+       {},
+       1,
+       Fixed(clash("./run.config"))},
+      {"naming the font",
+       [](Scene& s) {
+         s.config = Config(s.Write("font.ttf", ReadFileBytes(kDejaVuSans)), "DependencyFile = font.ttf\n");
+       },
+       {},
+       1,
+       Fixed(clash("font.ttf"))},
+      {"naming the lock file",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = out/.font.lock\n"); },
+       {},
+       1,
+       Fixed(clash("out/.font.lock"))},
+      {"naming a link to a page", [](Scene& s) { s.config = Config(kDejaVuSans, "DependencyFile = deps.d\n"); },
+       [](Scene& s) { s.Link("deps.d", "out/font_00.png"); }, 1, Fixed(clash("deps.d"))},
   });
 }
 

@@ -113,7 +113,7 @@ TEST(DependencyFile, IsNotWrittenWhenTheConversionFails) {
       {"page that cannot be saved", Config("a.txt", "OutputPath = absent/\n"),
        "Error: Failed to save texture: absent/font_00.png\n" + kConvertFailed},
       {"dependency file that cannot be created", Config("a.txt", "DependencyFile = absent/deps.d\n"),
-       "Error: Failed to create 'absent/deps.d'.\n  The system says: No such file or directory.\n" + kConvertFailed},
+       "Error: Failed to write 'absent/deps.d': no such file or directory.\n" + kConvertFailed},
   };
   for (const Case& c : cases) {
     const Scene scene(c.config);

@@ -604,7 +604,8 @@ TEST(Conversion, MetricsSwitchedOffStillReportsTheStepAndWritesOnlyPages) {
                   {"PalletWidth", "512"},
                   {"PalletHeight", "512"}},
                  kDejaVuSans + ":\n" + kDejaVuReport);
-  EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"test.config", "font_00.png"}));
+  // The record says which files the bake wrote, for a later bake to remove.
+  EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"test.config", "font_00.png", ".font.outputs"}));
 }
 
 // DejaVu Sans with IPAGothic to fall back on: the Latin letters come from

@@ -231,6 +231,8 @@ TEST(BMFontConversion, EveryFormatLinesUpWithTheJsonMetricsAndFreeType) {
       ASSERT_TRUE(ReadDescriptor(format, files[prefix + ".fnt"], document, error)) << error;
       EXPECT_EQ(Describe(document), Describe(expected));
       files.erase(prefix + ".fnt");
+      // The record of a set beyond the usual one (see Publishing.*).
+      EXPECT_EQ(files.erase("." + prefix + ".outputs"), 1u);
       EXPECT_TRUE(files == plainFiles);
     }
   }

@@ -98,7 +98,8 @@ TEST_F(FontConverterTest, MetricsMessageComesEvenWithBothMetricsFilesOff) {
   platform::ScopedConsoleCapture console;
   EXPECT_TRUE(converter_.Convert());
   EXPECT_EQ(console.Output(), "Collecting character data...\nGenerating textures...\nOutputting metrics data...\n");
-  EXPECT_EQ(FilesIn(files_.Path()), std::set<std::string>{"font_00.png"});
+  // With the record of a set other than the usual one.
+  EXPECT_EQ(FilesIn(files_.Path()), (std::set<std::string>{".font.outputs", "font_00.png"}));
 }
 
 TEST_F(FontConverterTest, ADamagedGlyphIsLeftOutLikeAMissingCharacter) {

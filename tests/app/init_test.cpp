@@ -154,7 +154,7 @@ const InitCase kInitCases[] = {
      "",
      false,
      "",
-     "Error: Failed to create 'missing/x.config'.\n  The system says: No such file or directory.\n",
+     "Error: Failed to create 'missing/x.config'.\n  The system says: no such file or directory.\n",
      1},
     {"missing directory, Japanese",
      {"init", "missing/x.config"},
@@ -163,7 +163,7 @@ const InitCase kInitCases[] = {
      "",
      false,
      "",
-     "Error: 'missing/x.config'の生成に失敗しました．\n  システムからの理由: No such file or directory．\n",
+     "Error: 'missing/x.config'の生成に失敗しました．\n  システムからの理由: ファイルまたはディレクトリがありません．\n",
      1},
     {"a directory",
      {"init", "."},
@@ -172,7 +172,7 @@ const InitCase kInitCases[] = {
      "",
      false,
      "",
-     "Error: Failed to create '.'.\n  The system says: Is a directory.\n",
+     "Error: Failed to create '.'.\n  The system says: it is a directory.\n",
      1},
     {"full device", {"init", "/dev/full"}, {}, "", "", false, "", "Error: Failed to create '/dev/full'.\n", 1},
 };
@@ -225,7 +225,7 @@ TEST(InitRun, FileInADirectoryTheUserCannotWrite) {
   EXPECT_EQ(RunTool({"init", "open.config"}, {}, directory.Path(), nobody).exitStatus, 0);
   EXPECT_EQ(ReadFileBytes(open), Template(false));
   EXPECT_EQ(RunTool({"init", "closed.config"}, {}, directory.Path(), nobody).error,
-            "Error: Failed to create 'closed.config'.\n  The system says: Permission denied.\n");
+            "Error: Failed to create 'closed.config'.\n  The system says: permission denied.\n");
   EXPECT_EQ(ReadFileBytes(closed), "old");
   EXPECT_EQ(zep::testing::FilesIn(directory.Path()), (std::set<std::string>{"closed.config", "open.config"}));
 }

@@ -500,8 +500,8 @@ TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPathAndWhy) {
     std::string lines;  // after the ReadFailed line
   };
   const Case cases[] = {
-      {directory.File("missing.config"), "  The system says: No such file or directory.\n"},
-      {directory.Path(), "  The system says: Is a directory.\n"},
+      {directory.File("missing.config"), "  The system says: no such file or directory.\n"},
+      {directory.Path(), "  The system says: it is a directory.\n"},
       {"/dev/null", ""},  // opens, but is no regular file: the system names no fault
       {"-h", "  '-h' is no option: 'zep-glyfbake --help' lists the options.\n"},
       {directory.Write("odd \xE6\x96\x87 name", "\""), ""},  // the parser's line says why

@@ -322,7 +322,9 @@ std::string DetailInShiftJis(const std::string& utf8) {
   EXPECT_TRUE(ConvertUtf8ToShiftJis(utf8.data(), utf8.size(), converted));
   return "  " + converted + "\n";
 }
-std::string NoSuchFileDetail() { return DetailInShiftJis("システムからの理由: No such file or directory．"); }
+std::string NoSuchFileDetail() {
+  return DetailInShiftJis("システムからの理由: ファイルまたはディレクトリがありません．");
+}
 
 // The same, through the real executable: a configuration path on the command
 // line, a home directory, a file for init, all in Shift_JIS.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -23,6 +25,12 @@ using zep::testing::TempDirectory;
 
 bool WriteText(OutputSet& outputs, const std::string& path, const std::string& text) {
   return outputs.WritePieces(path, [&text](const WritePiece& write) { return write(text); });
+}
+
+PublishPlan Locked(const std::string& lockPath) {
+  PublishPlan plan;
+  plan.lockPath = lockPath;
+  return plan;
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -138,7 +146,10 @@ TEST(OutputSet, PublishingRemovesObsoleteFilesAndTakesTheLock) {
   const std::string obsolete = directory.Write("font_09.png", "from an earlier bake");
   OutputSet outputs;
   ASSERT_TRUE(WriteText(outputs, directory.File("font_00.png"), "page"));
-  ASSERT_TRUE(outputs.Publish(directory.File(".font.lock"), {obsolete, directory.File("font_10.png")}));
+  PublishPlan plan;
+  plan.lockPath = directory.File(".font.lock");
+  plan.obsoletePaths = [&] { return std::vector<std::string>{obsolete, directory.File("font_10.png")}; };
+  ASSERT_TRUE(outputs.Publish(plan));
   EXPECT_EQ(FilesIn(directory.Path()), std::set<std::string>{"font_00.png"});  // the lock file is gone too
 }
 
@@ -153,7 +164,7 @@ TEST(OutputSet, SetsPublishedAtOnceUnderOneLockNeverMix) {
     for (int i = 0; i < 100; ++i) {
       OutputSet outputs;
       const std::string text = tag + std::to_string(i);
-      EXPECT_TRUE(WriteText(outputs, a, text) && WriteText(outputs, b, text) && outputs.Publish(lock)) << text;
+      EXPECT_TRUE(WriteText(outputs, a, text) && WriteText(outputs, b, text) && outputs.Publish(Locked(lock))) << text;
     }
   };
   std::thread first(run, "x");
@@ -174,6 +185,262 @@ TEST(OutputSet, SetsPublishedAtOnceUnderOneLockNeverMix) {
   first.join();
   second.join();
   EXPECT_EQ(ReadFileBytes(a), ReadFileBytes(b));
+}
+
+}  // namespace
+}  // namespace zep::platform
+
+namespace zep::platform {
+namespace {
+
+// A publishing scene: an earlier set (a replaced file, an unchanged one, an
+// obsolete page) and a new one (a replacement, a new file).
+struct PublishScene {
+  TempDirectory directory;
+  std::string replaced = directory.Write("font_metrics.json", "earlier json");
+  std::string unchanged = directory.Write("font_00.png", "same page");
+  std::string obsolete = directory.Write("font_09.png", "earlier page");
+  std::string added = directory.File("font.fnt");
+  std::string lock = directory.File(".font.lock");
+
+  PublishScene() {
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const std::string& path : {replaced, unchanged, obsolete}) utimensat(AT_FDCWD, path.c_str(), old, 0);
+  }
+  PublishPlan Plan() const {
+    PublishPlan plan = Locked(lock);
+    plan.obsoletePaths = [this] { return std::vector<std::string>{obsolete}; };
+    plan.lastPaths = {replaced};
+    return plan;
+  }
+  // Writes the new set and publishes it; three changes: the new file, the
+  // replacement (last), then the obsolete page's removal.
+  bool PublishNewSet(OutputSet& outputs) const {
+    return WriteText(outputs, replaced, "new json") && WriteText(outputs, unchanged, "same page") &&
+           WriteText(outputs, added, "new fnt") && outputs.Publish(Plan());
+  }
+  // The earlier set exactly: bytes, inodes' times, nothing else.
+  void ExpectEarlierSet(ino_t replacedInode) const {
+    EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"font_00.png", "font_09.png", "font_metrics.json"}));
+    EXPECT_EQ(ReadFileBytes(replaced), "earlier json");
+    EXPECT_EQ(ReadFileBytes(obsolete), "earlier page");
+    struct stat status;
+    ASSERT_EQ(stat(replaced.c_str(), &status), 0);
+    EXPECT_EQ(status.st_ino, replacedInode);  // put back, not rewritten
+    EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+  }
+  ino_t InodeOf(const std::string& path) const {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  }
+};
+
+class TestHookSetting {
+ public:
+  explicit TestHookSetting(const std::string& value) { setenv("ZEP_GLYFBAKE_TEST_PUBLISH", value.c_str(), 1); }
+  ~TestHookSetting() { unsetenv("ZEP_GLYFBAKE_TEST_PUBLISH"); }
+  TestHookSetting(const TestHookSetting&) = delete;
+  TestHookSetting& operator=(const TestHookSetting&) = delete;
+};
+
+TEST(Publishing, AFailureAtAnyStepPutsBackTheEarlierSet) {
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    PublishScene scene;
+    const ino_t inode = scene.InodeOf(scene.replaced);
+    OutputSet outputs;
+    {
+      const TestHookSetting hook("fail " + std::to_string(step));
+      EXPECT_FALSE(scene.PublishNewSet(outputs));
+    }
+    const std::string failed[] = {scene.added, scene.replaced, scene.obsolete};
+    EXPECT_EQ(outputs.Failure().path, failed[step - 1]);
+    EXPECT_EQ(outputs.Failure().error, EIO);
+    EXPECT_EQ(outputs.Failure().removing, step == 3);
+    scene.ExpectEarlierSet(inode);
+  }
+  PublishScene scene;
+  OutputSet outputs;
+  ASSERT_TRUE(scene.PublishNewSet(outputs));
+  EXPECT_EQ(FilesIn(scene.directory.Path()), (std::set<std::string>{"font.fnt", "font_00.png", "font_metrics.json"}));
+}
+
+// The process is killed at every step; the next publishing on the same lock
+// finds the journal and puts the earlier set back before its own.
+TEST(Publishing, ARunKilledAtAnyStepIsUndoneByTheNext) {
+  for (int step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    PublishScene scene;
+    const ino_t inode = scene.InodeOf(scene.replaced);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      const TestHookSetting hook("stop " + std::to_string(step));
+      OutputSet outputs;
+      scene.PublishNewSet(outputs);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    // The moves run in order: the obsolete page goes only after every new file is in.
+    EXPECT_EQ(std::filesystem::exists(scene.obsolete), step <= 3);
+    EXPECT_EQ(ReadFileBytes(scene.replaced), step > 2 ? "new json" : "earlier json");
+    EXPECT_NE(ReadFileBytes(scene.lock), "");  // the journal
+    // Time passes: the killed run's files are older than the next run.
+    for (const std::string& name : FilesIn(scene.directory.Path())) {
+      const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+      if (name.rfind(".zgb-", 0) == 0) utimensat(AT_FDCWD, scene.directory.File(name).c_str(), old, 0);
+    }
+    OutputSet next;
+    ASSERT_TRUE(WriteText(next, scene.directory.File("other.bin"), "other"));
+    ASSERT_TRUE(next.Publish(Locked(scene.lock)));
+    EXPECT_EQ(next.EarlierRunUndone(), scene.lock);
+    std::filesystem::remove(scene.directory.File("other.bin"));
+    scene.ExpectEarlierSet(inode);  // and no temporary file or lock file left
+  }
+}
+
+TEST(Publishing, ObsoleteFilesAreNamedOnlyOnceTheLockIsHeld) {
+  PublishScene scene;
+  PublishPlan plan = scene.Plan();
+  bool locked = false;
+  plan.obsoletePaths = [&] {
+    const int descriptor = open(scene.lock.c_str(), O_RDWR);
+    locked = descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (descriptor >= 0) close(descriptor);
+    return std::vector<std::string>{scene.obsolete};
+  };
+  OutputSet outputs;
+  ASSERT_TRUE(WriteText(outputs, scene.added, "new") && outputs.Publish(plan));
+  EXPECT_TRUE(locked);
+  EXPECT_FALSE(std::filesystem::exists(scene.obsolete));
+}
+
+// Files that differ only after the first 64 KiB are different files.
+TEST(Publishing, UnchangedMeansEveryByteTheSame) {
+  TempDirectory directory;
+  const std::string large(200000, 'x');
+  std::string changed = large;
+  changed[150000] = 'y';
+  const std::string same = directory.Write("same.bin", large);
+  const std::string other = directory.Write("other.bin", large);
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, same.c_str(), old, 0), 0);
+  OutputSet outputs;
+  ASSERT_TRUE(WriteText(outputs, same, large) && WriteText(outputs, other, changed) && outputs.Publish());
+  EXPECT_EQ(ReadFileBytes(other), changed);
+  struct stat status;
+  ASSERT_EQ(stat(same.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mtim.tv_sec, 1000000000);
+}
+
+// Only what the earlier set recorded goes, never a file of a similar name.
+TEST(Publishing, ARecordedSetLosesWhatTheNextSetDoesNotWrite) {
+  TempDirectory directory;
+  const std::string record = directory.File(".font.outputs");
+  const std::string unrelated = directory.Write("font_notes.txt", "the user's");
+  PublishPlan plan = Locked(directory.File(".font.lock"));
+  plan.recordPath = record;
+  plan.keepRecord = true;
+  {
+    OutputSet outputs;
+    ASSERT_TRUE(WriteText(outputs, directory.File("font_00.png"), "page") &&
+                WriteText(outputs, directory.File("font.fnt"), "fnt") &&
+                WriteText(outputs, directory.File("font_preview.png"), "preview") && outputs.Publish(plan));
+  }
+  EXPECT_EQ(ReadFileBytes(record), std::string("font_00.png\0font.fnt\0font_preview.png\0", 38));
+  directory.Write("font_metrics.json", "not recorded");
+  plan.keepRecord = false;
+  OutputSet outputs;
+  ASSERT_TRUE(WriteText(outputs, directory.File("font_00.png"), "page 2") && outputs.Publish(plan));
+  EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"font_00.png", "font_metrics.json", "font_notes.txt"}));
+  EXPECT_EQ(ReadFileBytes(unrelated), "the user's");
+}
+
+// Files of our temporary form that a killed run left are removed; those of a
+// live run (its mark locked), those made after this process started and
+// every other name stay.
+TEST(Publishing, TemporaryFilesOfDeadRunsAreReclaimed) {
+  TempDirectory directory;
+  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (const char* name : {".zgb-dea000", ".zgb-dea001", ".zgb-old002", ".zgb-liv000", ".zgb-liv001", ".zgb-abc0011",
+                           ".zgb-ab_001", "zgb-abc001"}) {
+    ASSERT_EQ(utimensat(AT_FDCWD, directory.Write(name, "x").c_str(), old, 0), 0);
+  }
+  directory.Write(".zgb-new001", "made after this process started");
+  const int liveMark = open(directory.File(".zgb-liv000").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(liveMark, LOCK_SH), 0);
+  ASSERT_TRUE(WriteWholeFile(directory.File("font_00.png"), "page"));
+  close(liveMark);
+  EXPECT_EQ(FilesIn(directory.Path()),
+            (std::set<std::string>{".zgb-liv000", ".zgb-liv001", ".zgb-abc0011", ".zgb-ab_001", "zgb-abc001",
+                                   ".zgb-new001", "font_00.png"}));
+}
+
+// Publishes "new" as a.bin in a child process while this one holds a lock on
+// the directory; true when the child waited for it and then published.
+bool WaitsForTheDirectory(const TempDirectory& directory) {
+  const std::string output = directory.File("a.bin");
+  const int held = open(directory.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_EQ(flock(held, LOCK_EX), 0);
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(held);  // shared with the parent, which keeps the lock
+    OutputSet outputs;
+    _exit(WriteText(outputs, output, "new") && outputs.Publish(Locked(directory.File(".a.lock"))) ? 0 : 1);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const bool waited = !std::filesystem::exists(output);
+  close(held);
+  int status = 0;
+  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && waited &&
+         ReadFileBytes(output) == "new";
+}
+
+// Here a folder stands where the lock file would go.
+TEST(Publishing, WithoutALockFileTheDirectoryIsLocked) {
+  TempDirectory directory;
+  std::filesystem::create_directory(directory.File(".a.lock"));
+  EXPECT_TRUE(WaitsForTheDirectory(directory));
+}
+
+// A run that holds the lock file waits for one that could only lock the
+// directory (another user's, which cannot write it).
+TEST(Publishing, ALockFileHolderAlsoWaitsForTheDirectory) {
+  TempDirectory directory;
+  EXPECT_TRUE(WaitsForTheDirectory(directory));
+}
+
+TEST(Publishing, ADanglingLinkIsWrittenThrough) {
+  TempDirectory directory;
+  std::filesystem::create_directory(directory.File("elsewhere"));
+  const std::string link = directory.File("font_metrics.json");
+  ASSERT_EQ(symlink("elsewhere/m.json", link.c_str()), 0);
+  ASSERT_TRUE(WriteWholeFile(link, "through"));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadFileBytes(directory.File("elsewhere/m.json")), "through");
+}
+
+TEST(Publishing, PlacesAreCheckedBeforeAnythingIsWritten) {
+  TempDirectory directory;
+  std::filesystem::create_directory(directory.File("folder"));
+  struct Case {
+    std::string path;
+    int error;
+  };
+  const Case cases[] = {
+      {directory.File(std::string(256, 'n')), ENAMETOOLONG},
+      {directory.File("folder"), kNotARegularFile},
+      {directory.File("missing/a.bin"), ENOENT},
+      {directory.File("folder/" + std::string(255, 'n')), 0},
+  };
+  for (const Case& c : cases) {
+    OutputFailure failure;
+    EXPECT_EQ(CheckOutputPlace(c.path, failure), c.error == 0) << c.path;
+    EXPECT_EQ(failure.error, c.error) << c.path;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -107,6 +108,14 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(workingDirectory.c_str()) != 0) _exit(127);
     if (!ApplyOptions(options, user, group)) _exit(127);
+    // The tool starts as from a shell prompt, whatever the test process
+    // inherited (a background job ignores SIGINT) or blocks.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit noCore{0, 0};  // SIGQUIT dumps none
+    setrlimit(RLIMIT_CORE, &noCore);
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);

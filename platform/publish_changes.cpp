@@ -1,0 +1,268 @@
+#include "platform/publish_changes.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/file_reading.h"
+#include "platform/publish_lock.h"
+#include "platform/temporary_files.h"
+
+namespace zep::platform {
+namespace {
+
+constexpr std::size_t kCopyChunk = 1 << 16;
+
+bool Exists(const std::string& path, struct stat& status) { return stat(path.c_str(), &status) == 0; }
+bool Exists(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0;
+}
+
+// `path` as seen from anywhere: the journal may be read by a run started
+// elsewhere.
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char working[PATH_MAX];
+  if (getcwd(working, sizeof working) == nullptr) return path;
+  return std::string(working) + "/" + path;
+}
+
+// Gives `pending` what the file it replaces had: its group, where the user
+// may set it, and its mode.
+void TakeOwnershipOf(const std::string& pending, const struct stat& replaced) {
+  if (chown(pending.c_str(), static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+    // Not a member of that group: the file keeps the user's group.
+  }
+  chmod(pending.c_str(), replaced.st_mode & 07777);
+}
+
+bool WriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) {
+  while (count > 0) {
+    const ssize_t written = pwrite(descriptor, bytes, count, at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+    at += written;
+  }
+  return true;
+}
+
+// Writes the bytes of `from` over those of `to`, in place. The room for them
+// is taken first, so a full disk fails before a byte of `to` changes; then
+// the file is cut to their length.
+bool CopyInto(const std::string& from, const std::string& to) {
+  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source < 0) return false;
+  const int target = open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  struct stat status;
+  bool copied = target >= 0 && fstat(source, &status) == 0;
+  if (copied && status.st_size > 0) {
+    // fallocate, not posix_fallocate: its stand-in where the file system
+    // cannot reserve would write into the file.
+    copied = fallocate(target, 0, 0, status.st_size) == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+  }
+  char chunk[kCopyChunk];  // not allocated: an undo must not run out of memory
+  for (off_t at = 0; copied;) {
+    const ssize_t read = ::read(source, chunk, sizeof chunk);
+    if (read <= 0) {
+      copied = read == 0;
+      break;
+    }
+    copied = WriteAll(target, chunk, static_cast<std::size_t>(read), at);
+    at += read;
+  }
+  copied = copied && ftruncate(target, status.st_size) == 0 && fsync(target) == 0;
+  const int error = errno;
+  if (target >= 0) copied = close(target) == 0 && copied;
+  close(source);
+  if (!copied) errno = error;
+  return copied;
+}
+
+// A copy of `from` under a temporary name in `directory`, on the disk, with
+// its mode and group.
+bool CopyAside(const std::string& from, const std::string& directory, std::string& copy) {
+  const int descriptor = CreateTemporaryFile(directory, copy);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  struct stat status;
+  if (stat(from.c_str(), &status) == 0) TakeOwnershipOf(copy, status);
+  if (CopyInto(from, copy)) return true;
+  const int error = errno;
+  RemoveTemporaryFile(copy);
+  errno = error;
+  return false;
+}
+
+// The journal: one record per change, each a letter and its paths, every
+// field ended by a NUL (no path holds one).
+constexpr const char kJournalHeader[] = "zep-glyfbake journal 1\n";
+
+std::size_t FieldsOf(char kind) { return kind == kRenamed ? 3 : 2; }
+
+struct JournalRecord {
+  char kind = 0;
+  std::vector<std::string> fields;
+};
+
+std::vector<JournalRecord> ParseJournal(const std::string& bytes) {
+  std::vector<JournalRecord> records;
+  const std::string header = kJournalHeader;
+  if (bytes.compare(0, header.size(), header) != 0) return records;
+  std::size_t at = header.size();
+  auto field = [&bytes, &at](std::string& value) {
+    const std::size_t end = bytes.find('\0', at);
+    if (end == std::string::npos) return false;
+    value = bytes.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  for (std::string kind; at < bytes.size() && field(kind) && kind.size() == 1;) {
+    JournalRecord record{kind[0], std::vector<std::string>(FieldsOf(kind[0]))};
+    for (std::string& value : record.fields) {
+      if (!field(value)) return records;
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+// Puts back what one journalled change did; false when it cannot.
+bool UndoRecorded(const JournalRecord& record) {
+  const std::string& final = record.fields[0];
+  if (record.kind == kRenamed) {
+    const std::string& pending = record.fields[1];
+    const std::string& kept = record.fields[2];
+    bool undone = true;
+    if (!kept.empty()) {
+      if (Exists(kept)) undone = std::rename(kept.c_str(), final.c_str()) == 0;
+      unlink(kept.c_str());  // still there when it was a link to the file in place
+    } else if (!Exists(pending)) {
+      unlink(final.c_str());  // moved in: nothing was there before
+    }
+    unlink(pending.c_str());
+    return undone;
+  }
+  const std::string& kept = record.fields[1];
+  if (!Exists(kept)) return true;
+  if (record.kind == kCopiedIn) return CopyInto(kept, final) && unlink(kept.c_str()) == 0;
+  return std::rename(kept.c_str(), final.c_str()) == 0;
+}
+
+void AppendField(std::string& journal, const std::string& value) {
+  journal += value;
+  journal += '\0';
+}
+
+bool UndoChange(const PublishChange& move) {
+  if (!move.done) return true;
+  if (move.kind == kRenamed && move.keptPath.empty()) return unlink(move.finalPath.c_str()) == 0;
+  if (move.kind == kCopiedIn) return CopyInto(move.keptPath, move.finalPath);
+  return std::rename(move.keptPath.c_str(), move.finalPath.c_str()) == 0;
+}
+
+}  // namespace
+
+// Undoes what a dead run's journal says it did, last change first.
+bool UndoJournal(const std::string& bytes) {
+  const std::vector<JournalRecord> records = ParseJournal(bytes);
+  bool undone = true;
+  for (auto record = records.rbegin(); record != records.rend(); ++record) {
+    undone = UndoRecorded(*record) && undone;
+  }
+  return undone;
+}
+
+// Whether a lock file other than `own` in `directory` holds a journal: the
+// temporary files there may be the only copies of what it would put back.
+bool OtherJournalIn(const std::string& directory, const std::string& own) {
+  const std::string prefix = directory.empty() ? "" : directory + "/";
+  for (const std::string& name : NamesInDirectory(prefix)) {
+    if (name.size() < 6 || name[0] != '.' || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
+    struct stat status;
+    if (prefix + name != own && lstat((prefix + name).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size > 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MakeChange(PublishChange& move) {
+  switch (move.kind) {
+    case kRenamed:
+      move.done = std::rename(move.pendingPath.c_str(), move.finalPath.c_str()) == 0;
+      if (move.done) ForgetTemporaryFile(move.pendingPath);
+      break;
+    case kCopiedIn:
+      move.done = CopyInto(move.pendingPath, move.finalPath);
+      if (move.done) RemoveTemporaryFile(move.pendingPath);
+      break;
+    default:
+      move.done = std::rename(move.finalPath.c_str(), move.keptPath.c_str()) == 0;
+      break;
+  }
+  return move.done;
+}
+
+// Keeps the earlier bytes of a file about to be replaced: a hard link beside
+// it where one can be made, else a full copy (in the temporary directory for
+// a file copied in place).
+bool KeepEarlier(PublishChange& move, const std::string& directory, const std::string& temporaryDirectory) {
+  struct stat status;
+  if (!Exists(move.finalPath, status)) return true;
+  if (move.kind == kRenamed) {
+    TakeOwnershipOf(move.pendingPath, status);
+    if (CreateTemporaryLink(directory, move.finalPath, move.keptPath)) return true;
+    return CopyAside(move.finalPath, directory, move.keptPath);
+  }
+  return CopyAside(move.finalPath, temporaryDirectory, move.keptPath);
+}
+
+// A name for an obsolete file to be moved to, so that it can come back. The
+// name is made free again at once: the journal's reader takes a file there
+// for the moved one.
+bool KeepAside(PublishChange& move, const std::string& directory) {
+  const int descriptor = CreateTemporaryFile(directory, move.keptPath);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  return unlink(move.keptPath.c_str()) == 0;
+}
+
+// Puts every replaced file back and removes every new one, last change
+// first; then the journal and the earlier bytes go. Should that fail, they
+// stay for the next run, and the result is false.
+bool UndoChanges(const std::vector<PublishChange>& moves, PublishLock& lock) {
+  bool undone = true;
+  for (auto move = moves.rbegin(); move != moves.rend(); ++move) undone = UndoChange(*move) && undone;
+  undone = undone && lock.ClearJournal();
+  for (const PublishChange& move : moves) {
+    if (move.keptPath.empty()) continue;
+    if (undone) {
+      RemoveTemporaryFile(move.keptPath);
+    } else {
+      ForgetTemporaryFile(move.keptPath);
+    }
+  }
+  return undone;
+}
+
+std::string JournalOf(const std::vector<PublishChange>& moves) {
+  std::string journal = kJournalHeader;
+  for (const PublishChange& move : moves) {
+    AppendField(journal, std::string(1, move.kind));
+    AppendField(journal, Absolute(move.finalPath));
+    if (move.kind == kRenamed) AppendField(journal, Absolute(move.pendingPath));
+    AppendField(journal, move.keptPath.empty() ? std::string() : Absolute(move.keptPath));
+  }
+  return journal;
+}
+
+}  // namespace zep::platform

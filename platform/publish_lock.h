@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+namespace zep::platform {
+
+// The advisory lock that runs on the same outputs publish under, one after
+// the other, and the journal of the publishing that holds it.
+//
+// The lock is held on a file made for the purpose beside the outputs and
+// removed on release, so none is left there; a run that waited on a removed
+// file sees that its path now names another file (or none) and locks again.
+// Where no such file can be made (a directory the user cannot write), the
+// directory itself is locked, and there is no journal; a run that holds the
+// lock file locks the directory too, where it can, so that the two kinds of
+// run exclude each other. The file's content is
+// the journal: empty, except while a set is being moved into place. A run
+// that finds content in it once it holds the lock knows that the run which
+// wrote it died half way (see OutputSet::Publish).
+class PublishLock {
+ public:
+  PublishLock() = default;
+  ~PublishLock();
+  PublishLock(const PublishLock&) = delete;
+  PublishLock& operator=(const PublishLock&) = delete;
+
+  // Waits for the lock on `path`, or on `directory` when `path` cannot be
+  // made. False with errno set when neither can be locked. A signal that ends
+  // the process ends the wait too.
+  bool Acquire(const std::string& path, const std::string& directory);
+  // Whether the lock is held on a file that can carry a journal.
+  bool HasJournal() const { return onFile_; }
+
+  // The journal as the last holder left it; empty when it ended cleanly.
+  std::string ReadJournal() const;
+  // Makes `bytes` the journal, on the disk before it returns true.
+  bool WriteJournal(const std::string& bytes);
+  bool ClearJournal();
+
+ private:
+  std::string path_;
+  int descriptor_ = -1;
+  int directoryDescriptor_ = -1;  // also locked beside a lock file, where it can be
+  bool onFile_ = false;
+};
+
+}  // namespace zep::platform

@@ -1,0 +1,234 @@
+// Moving a run's outputs into place, through the real executable: the lock
+// that another process holds, a run killed at every step of publishing and
+// the run after it, and the files an earlier bake recorded.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_directory.h"
+#include "tests/support/test_fonts.h"
+
+namespace zep {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FilesIn;
+using testing::kDejaVuSans;
+using testing::ReadFileBytes;
+using testing::RunOptions;
+using testing::RunTool;
+using testing::TempDirectory;
+using testing::ToolRun;
+
+const char kUndoneWarning[] =
+    "Warning: An earlier run was stopped while it moved its outputs into place (its journal is in 'out/.font.lock'): "
+    "what it had replaced is put back first.\n";
+
+std::string Config(const std::string& extra) {
+  return "FontPath = " + kDejaVuSans + "\nOutputPath = out\nFontSize = 16\n" + extra;
+}
+
+// Every file of out/ with its bytes, inode and modification time: a file put
+// back is the very file that was there. Temporary files and the lock file
+// count only with `everything`.
+std::map<std::string, std::string> Identities(const std::string& directory, bool everything = true) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : FilesIn(directory)) {
+    if (!everything && (name.rfind(".zgb-", 0) == 0 || name == ".font.lock")) continue;
+    struct stat status;
+    if (lstat((directory + "/" + name).c_str(), &status) != 0) continue;
+    files[name] = std::to_string(std::hash<std::string>()(ReadFileBytes(directory + "/" + name))) + "|" +
+                  std::to_string(status.st_ino) + "|" + std::to_string(status.st_mtim.tv_sec) + "." +
+                  std::to_string(status.st_mtim.tv_nsec);
+  }
+  return files;
+}
+
+// Waits until the run has printed `text` (it then goes on to publish).
+bool WaitForOutput(const std::string& outputFile, const std::string& text) {
+  for (int i = 0; i < 5000; ++i) {
+    if (ReadFileBytes(outputFile).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// An flock held by the test process, as another run would hold it.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path) : descriptor_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    EXPECT_EQ(flock(descriptor_, LOCK_EX), 0);
+  }
+  ~HeldLock() { close(descriptor_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int descriptor_;
+};
+
+struct Scene {
+  TempDirectory directory;
+  Scene() {
+    fs::create_directory(directory.File("out"));
+    directory.Write("preview.txt", "AVA");
+    directory.Write("earlier.config", Config("BMFontFormat = Text\nPreviewText = preview.txt\n"));
+    directory.Write("later.config", Config("FontSize = 24\nPalletWidth = 128\nPalletHeight = 128\n"));
+  }
+  ToolRun Run(const std::string& config, const std::map<std::string, std::string>& environment = {},
+              const RunOptions& options = {}) const {
+    return RunTool({config}, environment, directory.Path(), options);
+  }
+  std::string Out() const { return directory.File("out"); }
+};
+
+// The run waits while another process holds the lock, and locks again when
+// the file it waited on was removed and another took its name.
+TEST(Publishing, ARunWaitsForTheLockAnotherProcessHolds) {
+  Scene scene;
+  ASSERT_EQ(scene.Run("earlier.config").exitStatus, 0);
+  const auto earlier = Identities(scene.Out());
+  const std::string lockPath = scene.directory.File("out/.font.lock");
+  auto first = std::make_unique<HeldLock>(lockPath);
+  RunOptions options;
+  bool waited = false;
+  options.whileRunning = [&](pid_t, const std::string& outputFile) {
+    ASSERT_TRUE(WaitForOutput(outputFile, "Outputting metrics data..."));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool untouched = Identities(scene.Out(), false) == earlier;
+    // The holder ends as a run does: the lock file goes, then the lock; a
+    // third run has made a new lock file and holds it.
+    fs::remove(lockPath);
+    auto second = std::make_unique<HeldLock>(lockPath);
+    first.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    waited = untouched && Identities(scene.Out(), false) == earlier;
+    fs::remove(lockPath);
+    second.reset();
+  };
+  const ToolRun run = scene.Run("later.config", {}, options);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(run.exitStatus, 0) << run.error;
+  EXPECT_EQ(FilesIn(scene.Out()),
+            (std::set<std::string>{"font_00.png", "font_01.png", "font_metrics.json", "font_metrics.bin"}));
+}
+
+// A signal while the run waits for the lock ends it at once, by that
+// signal, with nothing published and no temporary file left.
+TEST(Publishing, ASignalWhileWaitingForTheLockEndsTheRun) {
+  for (const int signal : {SIGINT, SIGTERM, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    Scene scene;
+    ASSERT_EQ(scene.Run("earlier.config").exitStatus, 0);
+    const auto earlier = Identities(scene.Out());
+    const std::string lockPath = scene.directory.File("out/.font.lock");
+    auto held = std::make_unique<HeldLock>(lockPath);
+    RunOptions options;
+    options.whileRunning = [&](pid_t child, const std::string& outputFile) {
+      ASSERT_TRUE(WaitForOutput(outputFile, "Outputting metrics data..."));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      kill(child, signal);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      fs::remove(lockPath);
+      held.reset();  // a run that ignored the signal would publish now
+    };
+    const ToolRun run = scene.Run("later.config", {}, options);
+    EXPECT_EQ(run.signal, signal);
+    EXPECT_EQ(Identities(scene.Out()), earlier);
+  }
+}
+
+// Killed right before each change it makes under the lock, the run leaves a
+// journal; the next run puts back every file the killed run replaced or
+// removed, says so, and then publishes its own set (here the earlier bake's
+// again, which then changes nothing).
+TEST(Publishing, ARunKilledAtAnyStepIsPutBackByTheNext) {
+  Scene scene;
+  ASSERT_EQ(scene.Run("earlier.config").exitStatus, 0);
+  const auto earlier = Identities(scene.Out());
+  int step = 1;
+  for (;; ++step) {
+    SCOPED_TRACE(step);
+    const ToolRun killed = scene.Run("later.config", {{"ZEP_GLYFBAKE_TEST_PUBLISH", "stop " + std::to_string(step)}});
+    if (killed.exitStatus == 0) break;  // past the last step
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.error;
+    const ToolRun next = scene.Run("earlier.config");
+    EXPECT_EQ(next.exitStatus, 0);
+    EXPECT_EQ(next.error, kUndoneWarning);
+    EXPECT_EQ(Identities(scene.Out()), earlier);
+    ASSERT_LT(step, 50);
+  }
+  // Two pages and two metrics files in; the descriptor, the preview and the
+  // earlier record out; and the point after the last change, before the
+  // journal is cleared.
+  EXPECT_EQ(step, 9);
+  EXPECT_EQ(FilesIn(scene.Out()),
+            (std::set<std::string>{"font_00.png", "font_01.png", "font_metrics.json", "font_metrics.bin"}));
+}
+
+// A failure at any step of publishing changes nothing and names the file.
+TEST(Publishing, AFailureAtAnyStepChangesNothing) {
+  Scene scene;
+  ASSERT_EQ(scene.Run("earlier.config").exitStatus, 0);
+  const auto earlier = Identities(scene.Out());
+  const std::string failed[] = {"out/font_00.png", "out/font_01.png", "out/font_metrics.json", "out/font_metrics.bin"};
+  for (int step = 1; step <= 4; ++step) {
+    SCOPED_TRACE(step);
+    const ToolRun run = scene.Run("later.config", {{"ZEP_GLYFBAKE_TEST_PUBLISH", "fail " + std::to_string(step)}});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.error,
+              "Error: Failed to write '" + failed[step - 1] + "': input/output error.\nError: Failed to convert.\n");
+    EXPECT_EQ(Identities(scene.Out()), earlier);
+  }
+  const ToolRun removal = scene.Run("later.config", {{"ZEP_GLYFBAKE_TEST_PUBLISH", "fail 6"}});
+  EXPECT_EQ(removal.error,
+            "Error: Failed to remove 'out/font_preview.png', which an earlier bake wrote: input/output error; nothing "
+            "is changed.\nError: Failed to convert.\n");
+  EXPECT_EQ(Identities(scene.Out()), earlier);
+}
+
+// A re-bake without BMFontFormat or PreviewText removes the earlier bake's
+// descriptor and preview, which its record names; a file of the same name
+// that no recorded bake wrote stays.
+TEST(Publishing, ARebakeRemovesWhatTheEarlierBakeRecorded) {
+  Scene scene;
+  ASSERT_EQ(scene.Run("earlier.config").exitStatus, 0);
+  EXPECT_EQ(FilesIn(scene.Out()), (std::set<std::string>{".font.outputs", "font.fnt", "font_00.png", "font_metrics.bin",
+                                                         "font_metrics.json", "font_preview.png"}));
+  ASSERT_EQ(scene.Run("later.config").exitStatus, 0);
+  EXPECT_EQ(FilesIn(scene.Out()),
+            (std::set<std::string>{"font_00.png", "font_01.png", "font_metrics.json", "font_metrics.bin"}));
+  scene.directory.Write("out/font.fnt", "the user's own");
+  ASSERT_EQ(scene.Run("later.config").exitStatus, 0);
+  EXPECT_EQ(ReadFileBytes(scene.directory.File("out/font.fnt")), "the user's own");
+}
+
+// A dependency file in a place the run cannot write in place: the system's
+// reason is named, and every output is as it was.
+TEST(Publishing, ADependencyFileThatCannotBeReplacedChangesNothing) {
+  Scene scene;
+  ASSERT_EQ(scene.Run("earlier.config").exitStatus, 0);
+  const auto earlier = Identities(scene.Out());
+  const std::string version = ReadFileBytes("/proc/version");
+  scene.directory.Write("proc.config", Config("FontSize = 24\nDependencyFile = /proc/version\n"));
+  const ToolRun run = scene.Run("proc.config");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.error.rfind("Error: Failed to write '/proc/version': ", 0), 0u) << run.error;
+  EXPECT_EQ(Identities(scene.Out()), earlier);
+  EXPECT_EQ(ReadFileBytes("/proc/version"), version);
+}
+
+}  // namespace
+}  // namespace zep
