@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 // How the pairs are measured without shaping each one alone.
@@ -77,6 +78,166 @@ using PerPass = std::array<bool, 2>;
 // A pair's measure per pass: the first glyph's advance plus the second one's
 // offset, in font units.
 using Measures = std::array<std::int64_t, 2>;
+
+// What a pair costs to shape, in pairs of a font with few kern lookups.
+std::uint64_t PairCost(std::uint32_t kernLookups) {
+  return 1 + (kernLookups == 0 ? 0 : (kernLookups - 1) / kKernLookupsPerPairCost);
+}
+
+// ---- Lookups alike ----
+//
+// HarfBuzz applies every lookup a feature lists, and each costs a pass over
+// the text. A font can list one lookup thousands of times under different
+// indices (each an 8-byte lookup table pointing at one shared subtable); such
+// lookups are recognised by what they are, not by their index.
+
+// Big-endian fields of a table; a read past its end fails.
+class TableBytes {
+ public:
+  explicit TableBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+  std::optional<std::uint32_t> U16(std::uint64_t at) const {
+    if (at + 2 > bytes_.size()) return std::nullopt;
+    return std::uint32_t{bytes_[at]} << 8 | bytes_[at + 1];
+  }
+  std::optional<std::uint32_t> U32(std::uint64_t at) const {
+    const std::optional<std::uint32_t> high = U16(at);
+    const std::optional<std::uint32_t> low = U16(at + 2);
+    if (!high || !low) return std::nullopt;
+    return *high << 16 | *low;
+  }
+  void SetU16(std::uint64_t at, std::uint32_t value) {
+    bytes_[at] = static_cast<std::uint8_t>(value >> 8);
+    bytes_[at + 1] = static_cast<std::uint8_t>(value);
+  }
+  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// What a lookup does: its type, flags, mark filtering set and where its
+// subtables lie (an extension subtable's target counts for the extension).
+struct LookupIdentity {
+  std::uint32_t type = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t markSet = 0;
+  std::vector<std::uint64_t> subtables;
+
+  bool operator<(const LookupIdentity& other) const {
+    return std::tie(type, flags, markSet, subtables) <
+           std::tie(other.type, other.flags, other.markSet, other.subtables);
+  }
+};
+
+constexpr std::uint32_t kExtensionLookup = 9;
+constexpr std::uint32_t kUseMarkFilteringSet = 0x10;
+
+std::optional<LookupIdentity> IdentityOf(const TableBytes& gpos, std::uint64_t lookup) {
+  const std::optional<std::uint32_t> type = gpos.U16(lookup);
+  const std::optional<std::uint32_t> flags = gpos.U16(lookup + 2);
+  const std::optional<std::uint32_t> count = gpos.U16(lookup + 4);
+  if (!type || !flags || !count) return std::nullopt;
+  LookupIdentity identity{*type, *flags, 0, {}};
+  for (std::uint32_t i = 0; i < *count; ++i) {
+    const std::optional<std::uint32_t> offset = gpos.U16(lookup + 6 + 2 * i);
+    if (!offset) return std::nullopt;
+    std::uint64_t subtable = lookup + *offset;
+    if (*type == kExtensionLookup) {
+      const std::optional<std::uint32_t> extensionType = gpos.U16(subtable + 2);
+      const std::optional<std::uint32_t> extensionOffset = gpos.U32(subtable + 4);
+      if (!extensionType || !extensionOffset) return std::nullopt;
+      identity.type = kExtensionLookup << 16 | *extensionType;
+      subtable += *extensionOffset;
+    }
+    identity.subtables.push_back(subtable);
+  }
+  if (*flags & kUseMarkFilteringSet) {
+    const std::optional<std::uint32_t> markSet = gpos.U16(lookup + 6 + 2 * std::uint64_t{*count});
+    if (!markSet) return std::nullopt;
+    identity.markSet = *markSet;
+  }
+  return identity;
+}
+
+// Points each index of the feature at `feature` that lists a lookup alike
+// with one listed before it at that earlier index, which HarfBuzz then
+// applies once. True when an index changed.
+bool MergeAlikeLookups(TableBytes& gpos, std::uint64_t feature, std::uint64_t lookupList) {
+  const std::optional<std::uint32_t> lookupCount = gpos.U16(lookupList);
+  const std::optional<std::uint32_t> indexCount = gpos.U16(feature + 2);
+  if (!lookupCount || !indexCount) return false;
+  std::map<LookupIdentity, std::uint32_t> firstIndexOf;
+  bool changed = false;
+  for (std::uint32_t i = 0; i < *indexCount; ++i) {
+    const std::uint64_t slot = feature + 4 + 2 * std::uint64_t{i};
+    const std::optional<std::uint32_t> index = gpos.U16(slot);
+    if (!index || *index >= *lookupCount) continue;
+    const std::optional<std::uint32_t> offset = gpos.U16(lookupList + 2 + 2 * std::uint64_t{*index});
+    if (!offset) continue;
+    const std::optional<LookupIdentity> identity = IdentityOf(gpos, lookupList + *offset);
+    if (!identity) continue;
+    const auto [first, inserted] = firstIndexOf.emplace(*identity, *index);
+    if (!inserted && first->second != *index) {
+      gpos.SetU16(slot, first->second);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// The GPOS table with the alike lookups of every kern feature merged; empty
+// when there are none (or no table to read).
+std::vector<std::uint8_t> GposWithAlikeKernLookupsMerged(hb_face_t* face) {
+  const HbBlob blob(hb_face_reference_table(face, HB_OT_TAG_GPOS));
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob.get(), &length);
+  if (length == 0) return {};
+  TableBytes gpos(std::vector<std::uint8_t>(data, data + length));
+  const std::optional<std::uint32_t> featureList = gpos.U16(6);
+  const std::optional<std::uint32_t> lookupList = gpos.U16(8);
+  const std::optional<std::uint32_t> featureCount = featureList ? gpos.U16(*featureList) : std::nullopt;
+  if (!lookupList || !featureCount) return {};
+  bool changed = false;
+  for (std::uint32_t i = 0; i < *featureCount; ++i) {
+    const std::uint64_t record = *featureList + 2 + 6 * std::uint64_t{i};
+    const std::optional<std::uint32_t> tag = gpos.U32(record);
+    const std::optional<std::uint32_t> offset = gpos.U16(record + 4);
+    if (tag == kKernTag && offset) changed = MergeAlikeLookups(gpos, *featureList + *offset, *lookupList) || changed;
+  }
+  return changed ? gpos.Bytes() : std::vector<std::uint8_t>{};
+}
+
+// A face that reads the font's tables, but the GPOS table from `gpos`.
+struct ReplacedGpos {
+  HbFace original;
+  HbBlob gpos;
+};
+
+hb_blob_t* ReferenceReplacedTable(hb_face_t*, hb_tag_t tag, void* userData) {
+  const auto* tables = static_cast<const ReplacedGpos*>(userData);
+  if (tag == HB_OT_TAG_GPOS) return hb_blob_reference(tables->gpos.get());
+  if (tag == HB_TAG_NONE) return hb_face_reference_blob(tables->original.get());
+  return hb_face_reference_table(tables->original.get(), tag);
+}
+
+void DestroyReplacedGpos(void* userData) { delete static_cast<ReplacedGpos*>(userData); }
+
+// The face of `blob` to measure: the font as it is, or with the alike
+// lookups of its kern features merged where it has some.
+HbFace KerningFace(hb_blob_t* blob) {
+  HbFace face(hb_face_create(blob, 0));
+  const std::vector<std::uint8_t> gpos = GposWithAlikeKernLookupsMerged(face.get());
+  if (gpos.empty()) return face;
+  const unsigned upem = hb_face_get_upem(face.get());
+  auto tables = std::make_unique<ReplacedGpos>();
+  tables->gpos.reset(hb_blob_create(reinterpret_cast<const char*>(gpos.data()), static_cast<unsigned>(gpos.size()),
+                                    HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
+  tables->original = std::move(face);
+  HbFace replaced(hb_face_create_for_tables(ReferenceReplacedTable, tables.release(), DestroyReplacedGpos));
+  hb_face_set_upem(replaced.get(), upem);
+  return replaced;
+}
 
 // One character of the bake that the font maps.
 struct Character {
@@ -323,9 +484,7 @@ class KernReach {
   // Glyphs that the kerning of the kern-on plan can act on; nullptr when
   // every glyph counts.
   HbSet GlyphsFor(hb_shape_plan_t* kernOnPlan) {
-    const HbSet lookups(hb_set_create());
-    hb_ot_shape_plan_collect_lookups(kernOnPlan, HB_OT_TAG_GPOS, lookups.get());
-    hb_set_intersect(lookups.get(), kernLookups_.get());
+    const HbSet lookups = KernLookupsOf(kernOnPlan);
     // HarfBuzz applies kerx even beside GPOS, and the legacy table where the
     // plan has no GPOS kerning.
     if (aatTable_ || (legacyTable_ && hb_set_is_empty(lookups.get()))) return nullptr;
@@ -336,7 +495,19 @@ class KernReach {
     return glyphs;
   }
 
+  // How many kern lookups the kern-on plan applies.
+  std::uint32_t KernLookupCount(hb_shape_plan_t* kernOnPlan) const {
+    return hb_set_get_population(KernLookupsOf(kernOnPlan).get());
+  }
+
  private:
+  HbSet KernLookupsOf(hb_shape_plan_t* kernOnPlan) const {
+    HbSet lookups(hb_set_create());
+    hb_ot_shape_plan_collect_lookups(kernOnPlan, HB_OT_TAG_GPOS, lookups.get());
+    hb_set_intersect(lookups.get(), kernLookups_.get());
+    return lookups;
+  }
+
   const hb_set_t* LookupGlyphs(unsigned lookup) {
     HbSet& glyphs = lookupGlyphs_[lookup];
     if (!glyphs) {
@@ -387,6 +558,7 @@ class ScriptGroup {
   // Takes the characters the group's kerning reaches as its members.
   void SelectMembers(const std::vector<Character>& characters, KernReach& reach);
   std::size_t MembersToProbe() const { return probeable_ ? members_.size() : 0; }
+  std::uint32_t KernLookups() const { return kernLookups_; }
   // Probes the members (when their reach is known); a member the kern feature
   // changes alone kerns with every partner, so then every character becomes
   // a member, unprobed.
@@ -426,7 +598,8 @@ class ScriptGroup {
 
   hb_script_t script_;
   PairShaper shaper_;
-  bool probeable_ = true;  // false where every character is reached
+  std::uint32_t kernLookups_ = 0;  // applied by the kern-on plan
+  bool probeable_ = true;          // false where every character is reached
   const std::vector<Character>* characters_ = nullptr;
   std::vector<std::uint32_t> members_;  // positions in characters_, by code
   std::vector<Probe> probes_;           // per member; none while unprobed
@@ -440,6 +613,7 @@ class ScriptGroup {
 
 void ScriptGroup::SelectMembers(const std::vector<Character>& characters, KernReach& reach) {
   const HbSet glyphs = reach.GlyphsFor(shaper_.Plan(kKernOn));
+  kernLookups_ = reach.KernLookupCount(shaper_.Plan(kKernOn));
   probeable_ = glyphs != nullptr;
   SetMembers(characters, glyphs.get());
 }
@@ -503,7 +677,7 @@ const std::vector<std::uint32_t>& ScriptGroup::SecondsOf(std::uint32_t first) co
 
 void ScriptGroup::CountPairs(std::map<std::uint32_t, std::uint64_t>& counts) const {
   for (std::uint32_t first = 0; first < members_.size(); ++first) {
-    const std::uint64_t weight = Member(first).skippable ? kAloneWeight : 1;
+    const std::uint64_t weight = (Member(first).skippable ? kAloneWeight : 1) * PairCost(kernLookups_);
     if (IsFirst(first)) counts[Member(first).code] += SecondsOf(first).size() * weight;
   }
 }
@@ -679,9 +853,7 @@ std::vector<std::unique_ptr<ScriptGroup>> MakeGroups(hb_face_t* face, hb_font_t*
 
 // The first code whose pairs no longer fit in `maxPairs`, counting first
 // characters in code order; 2^32 when all fit.
-std::uint64_t CodeLimit(const std::vector<std::unique_ptr<ScriptGroup>>& groups, std::uint64_t maxPairs) {
-  std::map<std::uint32_t, std::uint64_t> counts;
-  for (const auto& group : groups) group->CountPairs(counts);
+std::uint64_t CodeLimit(const std::map<std::uint32_t, std::uint64_t>& counts, std::uint64_t maxPairs) {
   std::uint64_t total = 0;
   for (const auto& [code, count] : counts) {
     total += count;
@@ -690,24 +862,91 @@ std::uint64_t CodeLimit(const std::vector<std::unique_ptr<ScriptGroup>>& groups,
   return std::uint64_t{1} << 32;
 }
 
+// The font to measure, scaled to its units per em; none for bytes that are no font.
+struct KerningFont {
+  HbBlob blob;
+  HbFace face;
+  HbFont font;
+  PixelScale scale;
+
+  KerningFont(const std::vector<std::uint8_t>& fontData, std::int32_t fontSize) {
+    if (fontData.empty() || fontData.size() > std::numeric_limits<unsigned>::max() || fontSize <= 0) return;
+    blob.reset(hb_blob_create(reinterpret_cast<const char*>(fontData.data()), static_cast<unsigned>(fontData.size()),
+                              HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    face = KerningFace(blob.get());
+    font.reset(hb_font_create(face.get()));  // scaled to the font's units per em
+    scale = {fontSize, hb_face_get_upem(face.get())};
+  }
+  bool Usable() const { return face != nullptr && scale.unitsPerEm > 0; }
+};
+
+// The script a pair is shaped in, as HarfBuzz guesses it for the pair's text.
+hb_script_t PairScript(std::uint32_t first, std::uint32_t second) {
+  const hb_script_t script = StrongScript(first);
+  return script != HB_SCRIPT_INVALID ? script : StrongScript(second);
+}
+
 }  // namespace
 
 KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, const std::vector<std::uint32_t>& codes,
                                std::int32_t fontSize, const KerningLimits& limits) {
   KerningResult result;
-  if (fontData.empty() || fontData.size() > std::numeric_limits<unsigned>::max() || fontSize <= 0) return result;
-  const HbBlob blob(hb_blob_create(reinterpret_cast<const char*>(fontData.data()),
-                                   static_cast<unsigned>(fontData.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-  const HbFace face(hb_face_create(blob.get(), 0));
-  const HbFont font(hb_font_create(face.get()));  // scaled to the font's units per em
-  const PixelScale scale{fontSize, hb_face_get_upem(face.get())};
-  if (scale.unitsPerEm <= 0) return result;
-  const std::vector<Character> characters = MappedCharacters(face.get(), font.get(), codes);
-  const std::vector<std::unique_ptr<ScriptGroup>> groups = MakeGroups(face.get(), font.get(), characters);
-  const std::uint64_t codeLimit = CodeLimit(groups, limits.maxMeasuredPairs);
+  const KerningFont kerningFont(fontData, fontSize);
+  if (!kerningFont.Usable()) return result;
+  hb_face_t* face = kerningFont.face.get();
+  const std::vector<Character> characters = MappedCharacters(face, kerningFont.font.get(), codes);
+  const std::vector<std::unique_ptr<ScriptGroup>> groups = MakeGroups(face, kerningFont.font.get(), characters);
+  std::map<std::uint32_t, std::uint64_t> counts;
+  for (const auto& group : groups) {
+    const std::size_t before = counts.size();
+    group->CountPairs(counts);
+    if (counts.size() != before) result.kernLookups = std::max(result.kernLookups, group->KernLookups());
+  }
+  const std::uint64_t codeLimit = CodeLimit(counts, limits.maxMeasuredPairs);
   result.complete = codeLimit > std::numeric_limits<std::uint32_t>::max();
-  for (const auto& group : groups) group->Measure(codeLimit, scale, result.pairs);
+  for (const auto& group : groups) group->Measure(codeLimit, kerningFont.scale, result.pairs);
   std::sort(result.pairs.begin(), result.pairs.end(), ComesBefore);
+  return result;
+}
+
+KerningResult FindKerningOfPairs(const std::vector<std::uint8_t>& fontData,
+                                 std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs, std::int32_t fontSize,
+                                 const KerningLimits& limits) {
+  KerningResult result;
+  const KerningFont kerningFont(fontData, fontSize);
+  if (!kerningFont.Usable()) return result;
+  hb_face_t* face = kerningFont.face.get();
+  hb_font_t* font = kerningFont.font.get();
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  const std::vector<hb_feature_t> kernOn = AllButKernOff(face);
+  const KernReach reach(face);
+  std::map<hb_script_t, PairShaper> shapers;
+  std::uint64_t cost = 0;
+  for (const auto& [first, second] : pairs) {
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(font, first, &glyph) || !hb_font_get_nominal_glyph(font, second, &glyph)) continue;
+    const hb_script_t script = PairScript(first, second);
+    PairShaper& shaper = shapers.try_emplace(script, face, font, script, kernOn).first->second;
+    const std::uint32_t kernLookups = reach.KernLookupCount(shaper.Plan(kKernOn));
+    result.kernLookups = std::max(result.kernLookups, kernLookups);
+    cost += kAloneWeight * PairCost(kernLookups);
+    if (cost > limits.maxMeasuredPairs) {
+      result.complete = false;
+      break;
+    }
+    Measures measures{};
+    bool measured = true;
+    for (const Pass pass : kPasses) {
+      hb_buffer_t* buffer = shaper.Shape(pass, {first, second}, false);
+      const std::optional<std::int64_t> measure =
+          buffer != nullptr ? ShapedText(buffer, 2).PairMeasure(0) : std::nullopt;
+      measured = measured && measure.has_value();
+      if (measure) measures[pass] = *measure;
+    }
+    const std::int32_t amount = measured ? kerningFont.scale.Pixels(measures[kKernOn] - measures[kKernOff]) : 0;
+    if (amount != 0) result.pairs.push_back({first, second, amount});
+  }
   return result;
 }
 

@@ -62,6 +62,9 @@ enum class MessageId : std::int32_t {
   BMFontValueOutOfRange = 41,  // field, value, lowest, highest
   BMFontPageNameUnfit = 42,    // BMFontFormat value, page file name
   KerningIncomplete = 43,
+  KerningBudgetReached = 44,  // kern lookups applied to a pair
+  // The preview.
+  PreviewTooMuchDrawing = 45,  // path, canvas width, canvas height, layers
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.
