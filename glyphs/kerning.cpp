@@ -921,14 +921,18 @@ KerningResult FindKerningOfPairs(const std::vector<std::uint8_t>& fontData,
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   const std::vector<hb_feature_t> kernOn = AllButKernOff(face);
   const KernReach reach(face);
-  std::map<hb_script_t, PairShaper> shapers;
+  // The shaper of each script met, with the kern lookups its plan applies.
+  std::map<hb_script_t, std::pair<PairShaper, std::uint32_t>> shapers;
   std::uint64_t cost = 0;
   for (const auto& [first, second] : pairs) {
     hb_codepoint_t glyph = 0;
     if (!hb_font_get_nominal_glyph(font, first, &glyph) || !hb_font_get_nominal_glyph(font, second, &glyph)) continue;
     const hb_script_t script = PairScript(first, second);
-    PairShaper& shaper = shapers.try_emplace(script, face, font, script, kernOn).first->second;
-    const std::uint32_t kernLookups = reach.KernLookupCount(shaper.Plan(kKernOn));
+    auto [entry, added] = shapers.try_emplace(script, std::piecewise_construct,
+                                              std::forward_as_tuple(face, font, script, kernOn), std::make_tuple(0u));
+    PairShaper& shaper = entry->second.first;
+    if (added) entry->second.second = reach.KernLookupCount(shaper.Plan(kKernOn));
+    const std::uint32_t kernLookups = entry->second.second;
     result.kernLookups = std::max(result.kernLookups, kernLookups);
     cost += kAloneWeight * PairCost(kernLookups);
     if (cost > limits.maxMeasuredPairs) {
