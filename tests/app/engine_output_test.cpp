@@ -287,6 +287,38 @@ TEST(BMFontConversion, KerningBeyondTheLimitIsCutWithAWarning) {
   }
 }
 
+// A font whose kern feature applies 1,000 differing lookups to each pair
+// costs 125 times as much a pair: its 6,400 pairs pass the budget, the pairs
+// of the highest first characters are left out whole, and the warning names
+// the lookups. Every pair kerns by 1,000 times -50 units.
+TEST(BMFontConversion, KerningOfManyLookupsIsCutWithAWarningNamingThem) {
+  const std::filesystem::path fonts = std::filesystem::path(ZEP_WIDE_KERNING_FONT).parent_path();
+  constexpr std::uint32_t kFirst = 0x4E00, kCount = 80;
+  TempDirectory directory;
+  directory.Write("chars.txt", Utf8Range(kFirst, kFirst + kCount - 1));
+  const ToolRun run = Convert(directory, {{"FontPath", (fonts / "kerning_distinct_1000.ttf").string()},
+                                          {"TextFiles", "chars.txt"},
+                                          {"AppendAsciiCharacter", "No"},
+                                          {"FontSize", "10"},
+                                          {"BMFontFormat", "Text"}});
+  EXPECT_EQ(run.error,
+            "Warning: The font's kern feature applies 1000 lookups to each pair, too many to measure every pair of "
+            "these characters: pairs beginning with the characters of the highest codes are left out of the "
+            "kerning.\n");
+  BMFontDocument document;
+  std::string error;
+  ASSERT_TRUE(ReadBMFontText(ReadFileBytes(directory.File("font.fnt")), document, error)) << error;
+  ASSERT_FALSE(document.kernings.empty());
+  ASSERT_EQ(document.kernings.size() % kCount, 0u);
+  EXPECT_LT(document.kernings.size(), kCount * kCount);
+  for (std::size_t i = 0; i < document.kernings.size(); ++i) {
+    const BMFontKerning& pair = document.kernings[i];
+    EXPECT_EQ(pair.first, kFirst + i / kCount);
+    EXPECT_EQ(pair.second, kFirst + i % kCount);
+    EXPECT_EQ(pair.amount, -500);
+  }
+}
+
 // Each font kerns only the characters it gave, with its own tables, and the
 // pairs of all fonts come out in one order: here the main font's characters
 // (U+4E00 on; every pair kerns by -50 of 1,000 units) have higher codes than
