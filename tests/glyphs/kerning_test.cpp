@@ -16,8 +16,10 @@
 #include FT_FREETYPE_H
 
 #include "glyphs/character_sets.h"
+#include "glyphs/kern_lookups.h"
 #include "platform/file_reading.h"
 #include "tests/support/reference_face.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
 #include "text/unicode_reader.h"
 
@@ -296,6 +298,12 @@ TEST(KerningTest, LimitLeavesTheHighestFirstCharactersOut) {
   EXPECT_NE(std::get<0>(all[pairs.size()]), std::get<0>(pairs.back()));
 }
 
+std::vector<std::uint8_t> FontBytesOfTable(const std::string& path, const char* tag) {
+  const std::string font = testing::ReadFileBytes(path);
+  const testing::TableSpan span = testing::FindTable(font, tag);
+  return std::vector<std::uint8_t>(font.begin() + span.offset, font.begin() + span.offset + span.length);
+}
+
 // Fonts of 40 glyphs (U+4E00 onwards) in which every pair kerns by -50 of
 // 1,000 units through one subtable, listed by the kern feature through many
 // lookups (bench/make_hostile_kerning_font.py).
@@ -319,6 +327,31 @@ TEST(KerningTest, AlikeLookupsOfTheKernFeatureApplyOnce) {
   ASSERT_EQ(distinct.pairs.size(), 40u * 40u);
   EXPECT_EQ(distinct.pairs.front().amount, -500);
   EXPECT_EQ(distinct.kernLookups, 100u);
+}
+
+// The merging reads the GPOS table as bytes: whole, it points the 999 later
+// alike lookups of the kern feature at the first and changes nothing else;
+// cut anywhere (offsets then point past the end), it reads nothing outside
+// the table, as the sanitizer build checks, and changes no index it cannot
+// read whole.
+TEST(KerningTest, AlikeLookupsAreMergedInTheTableBytesAlone) {
+  const std::vector<std::uint8_t> gpos = FontBytesOfTable(kAlikeLookups1000, "GPOS");
+  ASSERT_FALSE(gpos.empty());
+  const std::vector<std::uint8_t> merged = MergeAlikeKernLookups(gpos);
+  ASSERT_EQ(merged.size(), gpos.size());
+  std::size_t changed = 0;
+  for (std::size_t at = 0; at < gpos.size(); ++at) changed += merged[at] != gpos[at];
+  EXPECT_GE(changed, 999u);                            // each later index now holds 0: one or two bytes each
+  EXPECT_TRUE(MergeAlikeKernLookups(merged).empty());  // nothing left to merge
+  for (std::size_t length = 0; length < 64; ++length) {
+    MergeAlikeKernLookups(std::vector<std::uint8_t>(gpos.begin(), gpos.begin() + length));
+  }
+  for (std::size_t length = 64; length < gpos.size(); length += 97) {
+    const std::vector<std::uint8_t> cut(gpos.begin(), gpos.begin() + length);
+    const std::vector<std::uint8_t> mergedCut = MergeAlikeKernLookups(cut);
+    EXPECT_TRUE(mergedCut.empty() || mergedCut.size() == cut.size()) << length;
+  }
+  EXPECT_TRUE(MergeAlikeKernLookups(FontBytesOfTable(kDistinctLookups100, "GPOS")).empty());
 }
 
 // The limit at its edge: 40 first characters of 40 pairs each fit in 1,600
