@@ -67,8 +67,9 @@ constexpr hb_codepoint_t kSeparator = 0xFFFF;
 // hardly counts, short enough to stay in the cache.
 constexpr std::size_t kTextLength = 1024;
 // Probes take four shapings a character in every group it takes part in;
-// beyond this many, characters count as unsafe on both sides unprobed, and
-// the pair limit bounds the work.
+// beyond this many (each weighed as a pair is by its group's kern lookups),
+// characters count as unsafe on both sides unprobed, and the pair limit
+// bounds the work.
 constexpr std::size_t kMaxProbedMembers = 1 << 16;
 // A pair shaped alone costs about as much as this many pairs in batches.
 constexpr std::uint64_t kAloneWeight = 4;
@@ -732,7 +733,8 @@ std::vector<std::unique_ptr<ScriptGroup>> MakeGroups(hb_face_t* face, hb_font_t*
   for (const hb_script_t script : scripts) {
     auto group = std::make_unique<ScriptGroup>(face, font, script, kernOn);
     group->SelectMembers(characters, reach);
-    probed += group->MembersToProbe();
+    // A probe shapes one character, where every kern lookup costs as it does in a pair.
+    probed += group->MembersToProbe() * PairCost(group->KernLookups());
     if (probed <= kMaxProbedMembers) group->ProbeMembers(characters);
     groups.push_back(std::move(group));
   }
