@@ -776,6 +776,36 @@ hb_script_t PairScript(std::uint32_t first, std::uint32_t second) {
   return script != HB_SCRIPT_INVALID ? script : StrongScript(second);
 }
 
+// Shapes pairs of one script alone, as the groups shape the pairs they
+// cannot read from longer texts.
+struct AloneShaper {
+  PairShaper shaper;
+  std::uint32_t kernLookups;
+  HbSet reached;  // glyphs the kern lookups act on; nullptr: every glyph
+
+  AloneShaper(hb_face_t* face, hb_font_t* font, hb_script_t script, const std::vector<hb_feature_t>& kernOn,
+              KernReach& reach)
+      : shaper(face, font, script, kernOn),
+        kernLookups(reach.KernLookupCount(shaper.Plan(kKernOn))),
+        reached(reach.GlyphsFor(shaper.Plan(kKernOn))) {}
+
+  bool Reaches(hb_codepoint_t glyph) const { return reached == nullptr || hb_set_has(reached.get(), glyph); }
+
+  // How far kerning moves `second` relative to `first`; 0 when a pass does
+  // not leave the two as two glyphs.
+  std::int32_t Measure(std::uint32_t first, std::uint32_t second, const PixelScale& scale) {
+    Measures measures{};
+    for (const Pass pass : kPasses) {
+      hb_buffer_t* buffer = shaper.Shape(pass, {first, second}, false);
+      const std::optional<std::int64_t> measure =
+          buffer != nullptr ? ShapedText(buffer, 2).PairMeasure(0) : std::nullopt;
+      if (!measure) return 0;
+      measures[pass] = *measure;
+    }
+    return scale.Pixels(measures[kKernOn] - measures[kKernOff]);
+  }
+};
+
 }  // namespace
 
 KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, const std::vector<std::uint32_t>& codes,
@@ -810,35 +840,26 @@ KerningResult FindKerningOfPairs(const std::vector<std::uint8_t>& fontData,
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
   const std::vector<hb_feature_t> kernOn = AllButKernOff(face);
-  const KernReach reach(face);
-  // The shaper of each script met, with the kern lookups its plan applies.
-  std::map<hb_script_t, std::pair<PairShaper, std::uint32_t>> shapers;
+  KernReach reach(face);
+  std::map<hb_script_t, std::unique_ptr<AloneShaper>> shapers;
   std::uint64_t cost = 0;
   for (const auto& [first, second] : pairs) {
-    hb_codepoint_t glyph = 0;
-    if (!hb_font_get_nominal_glyph(font, first, &glyph) || !hb_font_get_nominal_glyph(font, second, &glyph)) continue;
+    hb_codepoint_t firstGlyph = 0;
+    hb_codepoint_t secondGlyph = 0;
+    if (!hb_font_get_nominal_glyph(font, first, &firstGlyph) || !hb_font_get_nominal_glyph(font, second, &secondGlyph))
+      continue;
     const hb_script_t script = PairScript(first, second);
-    auto [entry, added] = shapers.try_emplace(script, std::piecewise_construct,
-                                              std::forward_as_tuple(face, font, script, kernOn), std::make_tuple(0u));
-    PairShaper& shaper = entry->second.first;
-    if (added) entry->second.second = reach.KernLookupCount(shaper.Plan(kKernOn));
-    const std::uint32_t kernLookups = entry->second.second;
-    result.kernLookups = std::max(result.kernLookups, kernLookups);
-    cost += kAloneWeight * PairCost(kernLookups);
+    std::unique_ptr<AloneShaper>& shaper = shapers[script];
+    if (!shaper) shaper = std::make_unique<AloneShaper>(face, font, script, kernOn, reach);
+    // No kern lookup acts on either glyph: the pair keeps its place.
+    if (!shaper->Reaches(firstGlyph) && !shaper->Reaches(secondGlyph)) continue;
+    result.kernLookups = std::max(result.kernLookups, shaper->kernLookups);
+    cost += kAloneWeight * PairCost(shaper->kernLookups);
     if (cost > limits.maxMeasuredPairs) {
       result.complete = false;
       break;
     }
-    Measures measures{};
-    bool measured = true;
-    for (const Pass pass : kPasses) {
-      hb_buffer_t* buffer = shaper.Shape(pass, {first, second}, false);
-      const std::optional<std::int64_t> measure =
-          buffer != nullptr ? ShapedText(buffer, 2).PairMeasure(0) : std::nullopt;
-      measured = measured && measure.has_value();
-      if (measure) measures[pass] = *measure;
-    }
-    const std::int32_t amount = measured ? kerningFont.scale.Pixels(measures[kKernOn] - measures[kKernOff]) : 0;
+    const std::int32_t amount = shaper->Measure(first, second, kerningFont.scale);
     if (amount != 0) result.pairs.push_back({first, second, amount});
   }
   return result;

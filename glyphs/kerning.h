@@ -53,8 +53,9 @@ KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, const 
 
 // The kerning of the given ordered pairs (first, second) alone, measured as
 // FindKerningPairs measures them, each pair shaped on its own; repeated pairs
-// count once. The limit counts every pair as a pair shaped on its own and
-// leaves out the pairs of the highest first codes.
+// count once. A pair neither of whose glyphs a kern lookup acts on is not
+// shaped and costs nothing; the limit counts every other pair as a pair
+// shaped on its own and leaves out the pairs of the highest first codes.
 KerningResult FindKerningOfPairs(const std::vector<std::uint8_t>& fontData,
                                  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs, std::int32_t fontSize,
                                  const KerningLimits& limits = {});

@@ -376,8 +376,9 @@ TEST(KerningTest, LimitHoldsExactlyItsPairsAndWeighsKernLookups) {
 
 // Pairs measured one by one, as the preview measures the pairs of its text,
 // give what the whole set gives for those pairs; repeated pairs count once,
-// codes the font lacks take part in none, and the limit counts each pair four
-// times (times its lookup weight), leaving the highest first codes out.
+// codes the font lacks take part in none, and the limit counts each pair its
+// kern lookups reach four times (times its lookup weight), leaving the
+// highest first codes out.
 TEST(KerningTest, PairsMeasuredAloneAgreeWithTheWholeSet) {
   const std::vector<std::uint32_t> dejaVu =
       Join({kLatin1, Range(0x300, 0x304), Range(0x391, 0x3A9), Range(0x5D0, 0x5D3), Range(0x627, 0x62A)});
@@ -402,6 +403,12 @@ TEST(KerningTest, PairsMeasuredAloneAgreeWithTheWholeSet) {
   const KerningResult cut = FindKerningOfPairs(font, pairs, 10, KerningLimits{11});
   EXPECT_FALSE(cut.complete);
   EXPECT_EQ(Tuples(cut.pairs), (std::vector<Pair>{{'A', 'V', 1}, {'T', 'o', -1}}));
+  // Pairs no kern lookup reaches cost nothing: a font without kerning
+  // measures none, even with no room at all.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> kana = {{0x3042, 0x3044}, {'A', 'V'}, {0x4E00, 'T'}};
+  const KerningResult none = FindKerningOfPairs(FontBytes(testing::kIpaGothic), kana, 32, KerningLimits{0});
+  EXPECT_TRUE(none.complete);
+  EXPECT_TRUE(none.pairs.empty());
   const std::vector<std::pair<std::uint32_t, std::uint32_t>> han = {{0x4E00, 0x4E01}, {0x4E01, 0x4E00}};
   EXPECT_TRUE(FindKerningOfPairs(FontBytes(kDistinctLookups100), han, 100, KerningLimits{2 * 4 * 13}).complete);
   EXPECT_FALSE(FindKerningOfPairs(FontBytes(kDistinctLookups100), han, 100, KerningLimits{2 * 4 * 13 - 1}).complete);
