@@ -4,8 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
-#include <vector>
+#include <utility>
 
 namespace zep::platform {
 namespace {
@@ -21,15 +22,21 @@ std::set<std::string>& Files() {
 }  // namespace
 
 int CreateTemporaryFile(const std::string& directory, std::string& path) {
-  std::string pattern = (directory.empty() ? std::string() : directory + "/") + ".zgb-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
+  const std::string pattern = (directory.empty() ? std::string() : directory + "/") + ".zgb-XXXXXX";
+  // Everything that allocates comes before the file exists: running out of
+  // memory once it does would leave it on disk, remembered nowhere. The
+  // name keeps the pattern's length, so it is written over in place.
+  std::string name = pattern;
+  std::set<std::string> entry{pattern};
+  auto node = entry.extract(entry.begin());
+  path.reserve(pattern.size());
   // Created and remembered under the lock, so a signal never misses a file.
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   const int descriptor = mkostemp(name.data(), O_CLOEXEC);
   if (descriptor < 0) return -1;
-  path = name.data();
-  Files().insert(path);
+  std::copy(name.begin(), name.end(), node.value().begin());
+  Files().insert(std::move(node));  // a node that holds its name already: no allocation
+  path.assign(name);                // within the reserved capacity
   return descriptor;
 }
 
