@@ -153,28 +153,68 @@ bool FontConverter::LoadFonts(const ConvertSettings& settings) {
   return true;
 }
 
+// The font a baked character came from: 0 for FontPath, then the fallbacks from 1.
+std::size_t FontOf(const std::map<std::uint32_t, std::size_t>& fallbackOf, std::uint32_t code) {
+  const auto fallback = fallbackOf.find(code);
+  return fallback == fallbackOf.end() ? 0 : fallback->second + 1;
+}
+
+// Says why kerning pairs were left out: a font whose kern feature applies
+// many lookups costs more per pair.
+void ReportIncompleteKerning(const KerningResult& result) {
+  if (result.complete) return;
+  if (result.kernLookups > kKernLookupsPerPairCost) {
+    PrintWarning(MessageId::KerningBudgetReached, {FormatArgument::Unsigned(result.kernLookups)});
+  } else {
+    PrintWarning(MessageId::KerningIncomplete);
+  }
+}
+
 // Kerning is read only between characters of the same font: each font's
 // pairs among the characters it gave.
 const std::vector<KerningPair>& FontConverter::Kerning() {
   if (kerning_) return *kerning_;
   std::vector<std::vector<std::uint32_t>> codesOfFont(1 + fallbacks_.size());
-  for (const auto& entry : characterTable_) {
-    const auto fallback = fallbackOf_.find(entry.first);
-    codesOfFont[fallback == fallbackOf_.end() ? 0 : fallback->second + 1].push_back(entry.first);
-  }
+  for (const auto& entry : characterTable_) codesOfFont[FontOf(fallbackOf_, entry.first)].push_back(entry.first);
   std::vector<KerningPair> pairs;
-  bool complete = true;
+  KerningResult all;
   for (std::size_t font = 0; font < codesOfFont.size(); ++font) {
     const FontFace& face = font == 0 ? face_ : fallbacks_[font - 1];
     const KerningResult result =
         FindKerningPairs(*face.Bytes(), face.FaceIndex(), codesOfFont[font], settings_.fontSize);
     pairs.insert(pairs.end(), result.pairs.begin(), result.pairs.end());
-    complete = complete && result.complete;
+    all.complete = all.complete && result.complete;
+    if (!result.complete) all.kernLookups = std::max(all.kernLookups, result.kernLookups);
   }
-  if (!complete) PrintWarning(MessageId::KerningIncomplete);
+  ReportIncompleteKerning(all);
   std::sort(pairs.begin(), pairs.end(), ComesBefore);
   kerning_ = std::move(pairs);
   return *kerning_;
+}
+
+// As Kerning(), but only for the given pairs: a pair of characters from two
+// fonts does not kern.
+std::vector<KerningPair> FontConverter::KerningOf(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const {
+  std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairsOfFont(1 + fallbacks_.size());
+  for (const auto& pair : pairs) {
+    const std::size_t font = FontOf(fallbackOf_, pair.first);
+    if (font == FontOf(fallbackOf_, pair.second)) pairsOfFont[font].push_back(pair);
+  }
+  std::vector<KerningPair> kerning;
+  KerningResult all;
+  for (std::size_t font = 0; font < pairsOfFont.size(); ++font) {
+    if (pairsOfFont[font].empty()) continue;
+    const FontFace& face = font == 0 ? face_ : fallbacks_[font - 1];
+    const KerningResult result =
+        FindKerningOfPairs(*face.Bytes(), face.FaceIndex(), pairsOfFont[font], settings_.fontSize);
+    kerning.insert(kerning.end(), result.pairs.begin(), result.pairs.end());
+    all.complete = all.complete && result.complete;
+    if (!result.complete) all.kernLookups = std::max(all.kernLookups, result.kernLookups);
+  }
+  ReportIncompleteKerning(all);
+  std::sort(kerning.begin(), kerning.end(), ComesBefore);
+  return kerning;
 }
 
 void FontConverter::PrintFaceInfo() const {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/settings.h"
@@ -55,6 +56,8 @@ class FontConverter {
   bool WriteDependencyFile();
   // The kerning pairs of the baked characters, read once.
   const std::vector<KerningPair>& Kerning();
+  // The kerning of these pairs of baked characters alone (the preview's).
+  std::vector<KerningPair> KerningOf(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const;
   bool PublishOutputs();
 
   bool LoadFonts(const ConvertSettings& settings);

@@ -7,6 +7,7 @@
 #include "messages/shift_jis.h"
 #include "platform/file_reading.h"
 #include "preview/preview_image.h"
+#include "preview/preview_layout.h"
 #include "text/unicode_reader.h"
 #include "texture/png_reader.h"
 #include "texture/png_writer.h"
@@ -25,7 +26,8 @@ PreviewMetrics MetricsOf(const FontFace& face, const ConvertSettings& settings) 
 
 // The messages for a preview that could not be drawn; true when there is
 // nothing to report.
-bool ReportPreview(const PreviewStatus& status, const std::string& textPath, const std::string& previewPath) {
+bool ReportPreview(const PreviewResult& preview, const std::string& textPath, const std::string& previewPath) {
+  const PreviewStatus& status = preview.status;
   switch (status.outcome) {
     case PreviewOutcome::Drawn:
     case PreviewOutcome::EmptyText:
@@ -39,6 +41,11 @@ bool ReportPreview(const PreviewStatus& status, const std::string& textPath, con
       PrintError(MessageId::PreviewTooLarge,
                  {FormatArgument::String(textPath), FormatArgument::Unsigned(status.line),
                   FormatArgument::Unsigned(kMaxPreviewSide), FormatArgument::Unsigned(kMaxPreviewPixels)});
+      return false;
+    case PreviewOutcome::TooMuchDrawing:
+      PrintError(MessageId::PreviewTooMuchDrawing,
+                 {FormatArgument::String(textPath), FormatArgument::Unsigned(preview.canvasWidth),
+                  FormatArgument::Unsigned(preview.canvasHeight), FormatArgument::Unsigned(kMaxPreviewLayers)});
       return false;
     case PreviewOutcome::PageUnreadable:
     case PreviewOutcome::GlyphOutsidePage:
@@ -64,7 +71,10 @@ bool FontConverter::WritePreview() {
   }
   filesRead_.push_back(textPath);
   const std::string& base = settings_.outputBasePath;
-  PreviewResult preview = DrawPreview(text, characterTable_, Kerning(), MetricsOf(face_, settings_),
+  // The bake's kerning when it was read for the BMFont file; otherwise only
+  // the pairs the text holds, which cost far less to measure.
+  const std::vector<KerningPair> kerning = kerning_ ? *kerning_ : KerningOf(AdjacentPairs(text, characterTable_));
+  PreviewResult preview = DrawPreview(text, characterTable_, kerning, MetricsOf(face_, settings_),
                                       [this, &base](std::uint32_t page, RgbaImage& image) {
                                         return ReadPngFile(outputs_.PendingPathOf(PageFileName(base, page)), image);
                                       });
@@ -73,7 +83,7 @@ bool FontConverter::WritePreview() {
                  {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
   }
   const std::string previewPath = PreviewFileName(base);
-  if (!ReportPreview(preview.status, textPath, previewPath)) return false;
+  if (!ReportPreview(preview, textPath, previewPath)) return false;
   if (preview.status.outcome == PreviewOutcome::EmptyText) return true;
   if (WritePreviewFile(outputs_, std::move(preview.image), previewPath)) return true;
   PrintError(MessageId::CreateFailed, {FormatArgument::String(previewPath)});

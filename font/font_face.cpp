@@ -5,18 +5,21 @@
 
 #include "font/freetype_face.h"
 #include "font/freetype_handles.h"
+#include "text/utf8.h"
 
 namespace zep {
 namespace {
 
-std::string NameOrEmpty(const char* name) { return name != nullptr ? name : ""; }
+// The name as every output shows it: a bitmap font's names come as raw
+// bytes, which need not be UTF-8.
+std::string NameOrEmpty(const char* name) { return name != nullptr ? FontSuppliedText(name) : ""; }
 
-// A font's own text for the console: a bitmap font's names come as raw bytes,
-// and a control character among them (C0, DEL, or C1 written as UTF-8) would
-// be obeyed by the terminal. Each is shown as \x and two hexadecimal digits of
-// its code instead: plain ASCII in every console encoding, Shift_JIS
-// included, and it says exactly which code the font holds. Everything else
-// stays as it is.
+// A font's own text for the console, read as every output reads it: a
+// control character (C0, DEL, or C1) would be obeyed by the terminal, so each
+// is shown as \x and two hexadecimal digits of its code instead: plain ASCII
+// in every console encoding, Shift_JIS included, and it says exactly which
+// code the font holds. Everything else stays as it is; an invalid byte, which
+// an 8-bit terminal would take as a C1 control, has become U+FFFD.
 std::string ShownOnConsole(const std::string& text) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::string shown;
@@ -34,7 +37,7 @@ std::string ShownOnConsole(const std::string& text) {
   return shown;
 }
 
-std::string NameOrNull(const char* name) { return name != nullptr ? ShownOnConsole(name) : "(null)"; }
+std::string NameOrNull(const char* name) { return name != nullptr ? ShownOnConsole(NameOrEmpty(name)) : "(null)"; }
 
 std::string Line(const std::string& text) { return text + "\n"; }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include FT_FREETYPE_H
 
+#include "config/character_ranges.h"
 #include "config/config_parser.h"
 #include "config/settings.h"
 #include "font/font_face.h"
@@ -19,10 +20,14 @@
 #include "messages/message_catalogue.h"
 #include "messages/message_formatter.h"
 #include "messages/shift_jis.h"
+#include "metrics/bmfont_writer.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/locale.h"
+#include "preview/preview_image.h"
+#include "preview/preview_layout.h"
 #include "text/unicode_reader.h"
+#include "text/utf8.h"
 #include "texture/page_packer.h"
 #include "texture/texture_image.h"
 
@@ -169,7 +174,156 @@ void DrawCharacter(GlyphRasterizer& rasterizer, GlyphInk ink, std::uint32_t code
   if (placement.fits) packer.Advance(CellSide(metrics.width), CellSide(metrics.height));
 }
 
+// ---- character ranges -------------------------------------------------------
+
+std::string PlainRanges(const std::vector<CodeRange>& ranges) {
+  std::string text;
+  char item[32];
+  for (const CodeRange& range : ranges) {
+    std::snprintf(item, sizeof item, "%sU+%X-U+%X", text.empty() ? "" : ", ", range.first, range.last);
+    text += item;
+  }
+  return text;
+}
+
+// ---- the preview -------------------------------------------------------------
+
+constexpr std::uint32_t kPreviewPageSide = 32;
+
+CharacterInfo PreviewGlyph(std::uint32_t code, std::uint32_t width, std::uint32_t advance, std::int32_t bearingX) {
+  CharacterInfo info;
+  info.code = code;
+  info.width = width;
+  info.height = 6;
+  info.advance = advance;
+  info.bearingX = bearingX;
+  info.bearingY = 6;
+  info.textureX = (code % 4) * 8;
+  info.textureY = (code / 4 % 4) * 8;
+  info.textureWidth = info.textureHeight = 8;
+  return info;
+}
+
+// Letters A to Z, a combining acute without advance, a 'j' reaching left of
+// its pen and a space without a bitmap.
+CharacterTable PreviewBake() {
+  CharacterTable table;
+  for (std::uint32_t code = 'A'; code <= 'Z'; ++code) table[code] = PreviewGlyph(code, 5, 6, 0);
+  table[0x301] = PreviewGlyph(0x301, 4, 0, -3);
+  table['j'] = PreviewGlyph('j', 4, 3, -2);
+  table[' '] = PreviewGlyph(' ', 0, 4, 0);
+  return table;
+}
+
+// ---- BMFont names ------------------------------------------------------------
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Character character = DecodeUtf8At(text, at);
+    if (!character.valid) return false;
+    at += character.length;
+  }
+  return true;
+}
+
+// No byte below 0x20 but the line feeds, and no DEL.
+bool OnlyLineFeedsAmongControls(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\n') || byte == 0x7F;
+  });
+}
+
 }  // namespace
+
+void FuzzCharacterRanges(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<CodeRange> ranges;
+  std::string badItem;
+  if (!ParseCharacterRanges(text, ranges, badItem)) {
+    Check(text.find(badItem) != std::string::npos, "the bad item is not part of the text");
+    return;
+  }
+  // Every item takes at least three characters ("U+0").
+  Check(ranges.size() * 3 <= text.size(), "more ranges than the text has room for");
+  for (const CodeRange& range : ranges) {
+    Check(range.first <= range.last && range.last <= 0x10FFFF, "a range runs backwards or past U+10FFFF");
+  }
+  std::vector<CodeRange> again;
+  Check(ParseCharacterRanges(PlainRanges(ranges), again, badItem), "the plain form of accepted ranges is refused");
+  Check(PlainRanges(again) == PlainRanges(ranges), "the plain form reads as other ranges");
+}
+
+void FuzzPreviewLayout(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::uint8_t> text(data, data + std::min<std::size_t>(size, 4096));
+  const CharacterTable bake = PreviewBake();
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = AdjacentPairs(text, bake);
+  Check(std::is_sorted(pairs.begin(), pairs.end()) && std::adjacent_find(pairs.begin(), pairs.end()) == pairs.end(),
+        "the text's pairs are not sorted and unique");
+  std::vector<KerningPair> kerning;
+  for (const auto& [first, second] : pairs) {
+    Check(bake.count(first) == 1 && bake.count(second) == 1, "a pair holds a character the bake lacks");
+    kerning.push_back({first, second, static_cast<std::int32_t>((first + second) % 7) - 3});
+  }
+  const PreviewMetrics metrics{6, 8, 10};
+  std::uint32_t pagesLoaded = 0;
+  const PreviewResult result = DrawPreview(text, bake, kerning, metrics, [&](std::uint32_t page, RgbaImage& image) {
+    Check(page == 0, "a page the bake does not have was asked for");
+    ++pagesLoaded;
+    image.width = image.height = kPreviewPageSide;
+    image.pixels.assign(std::size_t{kPreviewPageSide} * kPreviewPageSide * 4, 0xC0);
+    return true;
+  });
+  Check(pagesLoaded <= 1, "a page was decoded twice");
+  if (result.status.outcome != PreviewOutcome::Drawn) return;
+  const RgbImage& image = result.image;
+  Check(image.width <= kMaxPreviewSide && image.height <= kMaxPreviewSide &&
+            std::uint64_t{image.width} * image.height <= kMaxPreviewPixels,
+        "a drawn preview passes the canvas limits");
+  Check(image.pixels.size() == std::size_t{image.width} * image.height * 3, "the preview's pixels do not fill it");
+}
+
+void FuzzBMFontNames(const std::uint8_t* data, std::size_t size) {
+  InputCursor input(data, size);
+  const std::string raw = input.UntilNul();
+  const std::string pageName = input.UntilNul();
+  const std::string face = FontSuppliedText(raw);
+  Check(IsValidUtf8(face), "a decoded name is not UTF-8");
+  Check(FontSuppliedText(face) == face, "decoding a decoded name changed it");
+  Check(raw.size() <= face.size() && face.size() <= 3 * raw.size(), "a decoded name grew past three bytes a byte");
+  BMFontInfo info;
+  info.faceName = face;
+  info.fontSize = 16;
+  info.lineHeight = 19;
+  info.base = 15;
+  info.pageWidth = info.pageHeight = 64;
+  info.pageFiles = {pageName};
+  CharacterTable characters;
+  characters[0x41].width = 3;
+  characters[0x1F600].width = 5;
+  const std::vector<KerningPair> kerning = {{0x41, 0x1F600, -1}};
+  for (const BMFontForm form : {BMFontForm::Text, BMFontForm::XML, BMFontForm::Binary}) {
+    const BMFontProblem problem = CheckBMFont(form, characters, kerning, info);
+    const std::string bytes = FormatBMFont(form, characters, kerning, info);
+    Check(bytes.empty() == (problem.limit != BMFontLimit::None), "a descriptor was formatted despite a problem");
+    if (bytes.empty()) continue;
+    if (form == BMFontForm::Binary) {
+      // The info block: its size, 14 fixed bytes, then the name up to its one NUL, which ends the block.
+      const std::uint32_t blockSize = static_cast<std::uint8_t>(bytes[5]) | static_cast<std::uint8_t>(bytes[6]) << 8 |
+                                      static_cast<std::uint8_t>(bytes[7]) << 16 |
+                                      std::uint32_t{static_cast<std::uint8_t>(bytes[8])} << 24;
+      Check(blockSize >= 15 && bytes.size() >= 9 + blockSize, "the info block does not fit the file");
+      Check(bytes.find('\0', 9 + 14) == 9 + blockSize - 1, "the face name holds a NUL");
+      continue;
+    }
+    Check(IsValidUtf8(bytes) && OnlyLineFeedsAmongControls(bytes), "a descriptor holds what its form cannot carry");
+    if (form == BMFontForm::Text) {
+      const std::size_t end = bytes.find('"', 11);
+      Check(bytes.rfind("info face=\"", 0) == 0 && bytes.compare(end, 7, "\" size=") == 0,
+            "the face name does not end at its closing quote");
+    }
+  }
+}
 
 void FuzzConfigParser(const std::uint8_t* data, std::size_t size) {
   UnicodeReader reader;
@@ -280,6 +434,9 @@ const std::vector<FuzzTarget>& FuzzTargets() {
       {"message_formatter", FuzzMessageFormatter},
       {"shift_jis", FuzzShiftJis},
       {"font", FuzzFont},
+      {"character_ranges", FuzzCharacterRanges},
+      {"preview_layout", FuzzPreviewLayout},
+      {"bmfont_names", FuzzBMFontNames},
   };
   return targets;
 }

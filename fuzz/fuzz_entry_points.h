@@ -26,6 +26,16 @@ void FuzzShiftJis(const std::uint8_t* data, std::size_t size);
 // The bytes opened as a font; a handful of glyphs measured, rendered in both
 // render modes and drawn onto a small page.
 void FuzzFont(const std::uint8_t* data, std::size_t size);
+// The bytes as a CharacterRanges value, parsed and, when accepted, written
+// back in the plain form and parsed again.
+void FuzzCharacterRanges(const std::uint8_t* data, std::size_t size);
+// The first 4 KiB as a preview text, laid out and drawn from a small bake of
+// its own (letters, a mark without advance, a glyph reaching left of its pen,
+// one page) with kerning for the pairs the text holds.
+void FuzzPreviewLayout(const std::uint8_t* data, std::size_t size);
+// A font-supplied family name and a page file name (each up to a NUL),
+// decoded as every output decodes them and written in each BMFont form.
+void FuzzBMFontNames(const std::uint8_t* data, std::size_t size);
 
 struct FuzzTarget {
   const char* name;  // also the name of its corpus folder

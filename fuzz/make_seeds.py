@@ -581,7 +581,30 @@ def font_seeds():
     write("font", "huge_outline.ttf", sfnt(huge_outline_tables()))
 
 
+def character_ranges_seeds():
+    write("character_ranges", "readme.txt", "U+0020-U+007E, U+00A0-U+00FF, U+3000-U+303F, U+4E00-U+9FFF, U+20AC")
+    write("character_ranges", "edges.txt", "u+0 , U+10FFFF,U+10FFFF - U+10FFFF,U+000041")
+    write("character_ranges", "bad.txt", "U+0041-U+0040, U+110000, U+1234567, U+, -U+41, U+41-, ,")
+
+
+def preview_layout_seeds():
+    write("preview_layout", "lines.txt", "AVATAR jump\r\nTO\rWA\n\nZ\tY\n")
+    write("preview_layout", "marks.txt", "A" + "\u0301" * 200 + "\nj\u0301j\n")
+    write("preview_layout", "utf16.txt", BOMS["utf16le"] + "AB\nCD".encode("utf-16-le"))
+    write("preview_layout", "bad.txt", b"AB\nC\x80D\x00")
+
+
+def bmfont_names_seeds():
+    write("bmfont_names", "plain.bin", b"Zep Sans\x00font_00.png")
+    write("bmfont_names", "invalid.bin", b"A\xe8(B\xff \x9b[2J\x00font_00.png")
+    write("bmfont_names", "markup.bin", b"Q \"S\" & <C> x=1\tT\x7f\xef\xbf\xbf\x00pa\"ge=.png")
+    write("bmfont_names", "cjk.bin", "源ノ角ゴシック \U0001F600".encode() + b"\x00\xe3\x81")
+
+
 if __name__ == "__main__":
+    character_ranges_seeds()
+    preview_layout_seeds()
+    bmfont_names_seeds()
     unicode_reader_seeds()
     shift_jis_seeds()
     config_parser_seeds()

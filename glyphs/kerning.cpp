@@ -10,7 +10,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <utility>
+
+#include "glyphs/kern_lookups.h"
 
 // How the pairs are measured without shaping each one alone.
 //
@@ -64,8 +67,9 @@ constexpr hb_codepoint_t kSeparator = 0xFFFF;
 // hardly counts, short enough to stay in the cache.
 constexpr std::size_t kTextLength = 1024;
 // Probes take four shapings a character in every group it takes part in;
-// beyond this many, characters count as unsafe on both sides unprobed, and
-// the pair limit bounds the work.
+// beyond this many (each weighed as a pair is by its group's kern lookups),
+// characters count as unsafe on both sides unprobed, and the pair limit
+// bounds the work.
 constexpr std::size_t kMaxProbedMembers = 1 << 16;
 // A pair shaped alone costs about as much as this many pairs in batches.
 constexpr std::uint64_t kAloneWeight = 4;
@@ -77,6 +81,52 @@ using PerPass = std::array<bool, 2>;
 // A pair's measure per pass: the first glyph's advance plus the second one's
 // offset, in font units.
 using Measures = std::array<std::int64_t, 2>;
+
+// What a pair costs to shape, in pairs of a font with few kern lookups.
+std::uint64_t PairCost(std::uint32_t kernLookups) {
+  return 1 + (kernLookups == 0 ? 0 : (kernLookups - 1) / kKernLookupsPerPairCost);
+}
+
+// The font's GPOS table with the alike lookups of every kern feature merged
+// (see glyphs/kern_lookups.h); empty when there are none.
+std::vector<std::uint8_t> GposWithAlikeKernLookupsMerged(hb_face_t* face) {
+  const HbBlob blob(hb_face_reference_table(face, HB_OT_TAG_GPOS));
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob.get(), &length);
+  if (length == 0) return {};
+  return MergeAlikeKernLookups(std::vector<std::uint8_t>(data, data + length));
+}
+
+// A face that reads the font's tables, but the GPOS table from `gpos`.
+struct ReplacedGpos {
+  HbFace original;
+  HbBlob gpos;
+};
+
+hb_blob_t* ReferenceReplacedTable(hb_face_t*, hb_tag_t tag, void* userData) {
+  const auto* tables = static_cast<const ReplacedGpos*>(userData);
+  if (tag == HB_OT_TAG_GPOS) return hb_blob_reference(tables->gpos.get());
+  if (tag == HB_TAG_NONE) return hb_face_reference_blob(tables->original.get());
+  return hb_face_reference_table(tables->original.get(), tag);
+}
+
+void DestroyReplacedGpos(void* userData) { delete static_cast<ReplacedGpos*>(userData); }
+
+// The face of `blob` to measure: the font as it is, or with the alike
+// lookups of its kern features merged where it has some.
+HbFace KerningFace(hb_blob_t* blob, std::int32_t faceIndex) {
+  HbFace face(hb_face_create(blob, static_cast<unsigned>(faceIndex)));
+  const std::vector<std::uint8_t> gpos = GposWithAlikeKernLookupsMerged(face.get());
+  if (gpos.empty()) return face;
+  const unsigned upem = hb_face_get_upem(face.get());
+  auto tables = std::make_unique<ReplacedGpos>();
+  tables->gpos.reset(hb_blob_create(reinterpret_cast<const char*>(gpos.data()), static_cast<unsigned>(gpos.size()),
+                                    HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
+  tables->original = std::move(face);
+  HbFace replaced(hb_face_create_for_tables(ReferenceReplacedTable, tables.release(), DestroyReplacedGpos));
+  hb_face_set_upem(replaced.get(), upem);
+  return replaced;
+}
 
 // One character of the bake that the font maps.
 struct Character {
@@ -323,9 +373,7 @@ class KernReach {
   // Glyphs that the kerning of the kern-on plan can act on; nullptr when
   // every glyph counts.
   HbSet GlyphsFor(hb_shape_plan_t* kernOnPlan) {
-    const HbSet lookups(hb_set_create());
-    hb_ot_shape_plan_collect_lookups(kernOnPlan, HB_OT_TAG_GPOS, lookups.get());
-    hb_set_intersect(lookups.get(), kernLookups_.get());
+    const HbSet lookups = KernLookupsOf(kernOnPlan);
     // HarfBuzz applies kerx even beside GPOS, and the legacy table where the
     // plan has no GPOS kerning.
     if (aatTable_ || (legacyTable_ && hb_set_is_empty(lookups.get()))) return nullptr;
@@ -336,7 +384,19 @@ class KernReach {
     return glyphs;
   }
 
+  // How many kern lookups the kern-on plan applies.
+  std::uint32_t KernLookupCount(hb_shape_plan_t* kernOnPlan) const {
+    return hb_set_get_population(KernLookupsOf(kernOnPlan).get());
+  }
+
  private:
+  HbSet KernLookupsOf(hb_shape_plan_t* kernOnPlan) const {
+    HbSet lookups(hb_set_create());
+    hb_ot_shape_plan_collect_lookups(kernOnPlan, HB_OT_TAG_GPOS, lookups.get());
+    hb_set_intersect(lookups.get(), kernLookups_.get());
+    return lookups;
+  }
+
   const hb_set_t* LookupGlyphs(unsigned lookup) {
     HbSet& glyphs = lookupGlyphs_[lookup];
     if (!glyphs) {
@@ -387,6 +447,7 @@ class ScriptGroup {
   // Takes the characters the group's kerning reaches as its members.
   void SelectMembers(const std::vector<Character>& characters, KernReach& reach);
   std::size_t MembersToProbe() const { return probeable_ ? members_.size() : 0; }
+  std::uint32_t KernLookups() const { return kernLookups_; }
   // Probes the members (when their reach is known); a member the kern feature
   // changes alone kerns with every partner, so then every character becomes
   // a member, unprobed.
@@ -426,7 +487,8 @@ class ScriptGroup {
 
   hb_script_t script_;
   PairShaper shaper_;
-  bool probeable_ = true;  // false where every character is reached
+  std::uint32_t kernLookups_ = 0;  // applied by the kern-on plan
+  bool probeable_ = true;          // false where every character is reached
   const std::vector<Character>* characters_ = nullptr;
   std::vector<std::uint32_t> members_;  // positions in characters_, by code
   std::vector<Probe> probes_;           // per member; none while unprobed
@@ -440,6 +502,7 @@ class ScriptGroup {
 
 void ScriptGroup::SelectMembers(const std::vector<Character>& characters, KernReach& reach) {
   const HbSet glyphs = reach.GlyphsFor(shaper_.Plan(kKernOn));
+  kernLookups_ = reach.KernLookupCount(shaper_.Plan(kKernOn));
   probeable_ = glyphs != nullptr;
   SetMembers(characters, glyphs.get());
 }
@@ -503,7 +566,7 @@ const std::vector<std::uint32_t>& ScriptGroup::SecondsOf(std::uint32_t first) co
 
 void ScriptGroup::CountPairs(std::map<std::uint32_t, std::uint64_t>& counts) const {
   for (std::uint32_t first = 0; first < members_.size(); ++first) {
-    const std::uint64_t weight = Member(first).skippable ? kAloneWeight : 1;
+    const std::uint64_t weight = (Member(first).skippable ? kAloneWeight : 1) * PairCost(kernLookups_);
     if (IsFirst(first)) counts[Member(first).code] += SecondsOf(first).size() * weight;
   }
 }
@@ -670,7 +733,8 @@ std::vector<std::unique_ptr<ScriptGroup>> MakeGroups(hb_face_t* face, hb_font_t*
   for (const hb_script_t script : scripts) {
     auto group = std::make_unique<ScriptGroup>(face, font, script, kernOn);
     group->SelectMembers(characters, reach);
-    probed += group->MembersToProbe();
+    // A probe shapes one character, where every kern lookup costs as it does in a pair.
+    probed += group->MembersToProbe() * PairCost(group->KernLookups());
     if (probed <= kMaxProbedMembers) group->ProbeMembers(characters);
     groups.push_back(std::move(group));
   }
@@ -679,9 +743,7 @@ std::vector<std::unique_ptr<ScriptGroup>> MakeGroups(hb_face_t* face, hb_font_t*
 
 // The first code whose pairs no longer fit in `maxPairs`, counting first
 // characters in code order; 2^32 when all fit.
-std::uint64_t CodeLimit(const std::vector<std::unique_ptr<ScriptGroup>>& groups, std::uint64_t maxPairs) {
-  std::map<std::uint32_t, std::uint64_t> counts;
-  for (const auto& group : groups) group->CountPairs(counts);
+std::uint64_t CodeLimit(const std::map<std::uint32_t, std::uint64_t>& counts, std::uint64_t maxPairs) {
   std::uint64_t total = 0;
   for (const auto& [code, count] : counts) {
     total += count;
@@ -689,6 +751,60 @@ std::uint64_t CodeLimit(const std::vector<std::unique_ptr<ScriptGroup>>& groups,
   }
   return std::uint64_t{1} << 32;
 }
+
+// The font to measure, scaled to its units per em; none for bytes that are no font.
+struct KerningFont {
+  HbBlob blob;
+  HbFace face;
+  HbFont font;
+  PixelScale scale;
+
+  KerningFont(const std::vector<std::uint8_t>& fontData, std::int32_t faceIndex, std::int32_t fontSize) {
+    if (fontData.empty() || fontData.size() > std::numeric_limits<unsigned>::max() || fontSize <= 0) return;
+    blob.reset(hb_blob_create(reinterpret_cast<const char*>(fontData.data()), static_cast<unsigned>(fontData.size()),
+                              HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    face = KerningFace(blob.get(), faceIndex);
+    font.reset(hb_font_create(face.get()));  // scaled to the font's units per em
+    scale = {fontSize, hb_face_get_upem(face.get())};
+  }
+  bool Usable() const { return face != nullptr && scale.unitsPerEm > 0; }
+};
+
+// The script a pair is shaped in, as HarfBuzz guesses it for the pair's text.
+hb_script_t PairScript(std::uint32_t first, std::uint32_t second) {
+  const hb_script_t script = StrongScript(first);
+  return script != HB_SCRIPT_INVALID ? script : StrongScript(second);
+}
+
+// Shapes pairs of one script alone, as the groups shape the pairs they
+// cannot read from longer texts.
+struct AloneShaper {
+  PairShaper shaper;
+  std::uint32_t kernLookups;
+  HbSet reached;  // glyphs the kern lookups act on; nullptr: every glyph
+
+  AloneShaper(hb_face_t* face, hb_font_t* font, hb_script_t script, const std::vector<hb_feature_t>& kernOn,
+              KernReach& reach)
+      : shaper(face, font, script, kernOn),
+        kernLookups(reach.KernLookupCount(shaper.Plan(kKernOn))),
+        reached(reach.GlyphsFor(shaper.Plan(kKernOn))) {}
+
+  bool Reaches(hb_codepoint_t glyph) const { return reached == nullptr || hb_set_has(reached.get(), glyph); }
+
+  // How far kerning moves `second` relative to `first`; 0 when a pass does
+  // not leave the two as two glyphs.
+  std::int32_t Measure(std::uint32_t first, std::uint32_t second, const PixelScale& scale) {
+    Measures measures{};
+    for (const Pass pass : kPasses) {
+      hb_buffer_t* buffer = shaper.Shape(pass, {first, second}, false);
+      const std::optional<std::int64_t> measure =
+          buffer != nullptr ? ShapedText(buffer, 2).PairMeasure(0) : std::nullopt;
+      if (!measure) return 0;
+      measures[pass] = *measure;
+    }
+    return scale.Pixels(measures[kKernOn] - measures[kKernOff]);
+  }
+};
 
 }  // namespace
 
@@ -701,19 +817,63 @@ KerningResult FindKerningPairs(const std::vector<std::uint8_t>& fontData, std::i
                                const std::vector<std::uint32_t>& codes, std::int32_t fontSize,
                                const KerningLimits& limits) {
   KerningResult result;
-  if (fontData.empty() || fontData.size() > std::numeric_limits<unsigned>::max() || fontSize <= 0) return result;
-  const HbBlob blob(hb_blob_create(reinterpret_cast<const char*>(fontData.data()),
-                                   static_cast<unsigned>(fontData.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-  const HbFace face(hb_face_create(blob.get(), static_cast<unsigned>(faceIndex)));
-  const HbFont font(hb_font_create(face.get()));  // scaled to the font's units per em
-  const PixelScale scale{fontSize, hb_face_get_upem(face.get())};
-  if (scale.unitsPerEm <= 0) return result;
-  const std::vector<Character> characters = MappedCharacters(face.get(), font.get(), codes);
-  const std::vector<std::unique_ptr<ScriptGroup>> groups = MakeGroups(face.get(), font.get(), characters);
-  const std::uint64_t codeLimit = CodeLimit(groups, limits.maxMeasuredPairs);
+  const KerningFont kerningFont(fontData, faceIndex, fontSize);
+  if (!kerningFont.Usable()) return result;
+  hb_face_t* face = kerningFont.face.get();
+  const std::vector<Character> characters = MappedCharacters(face, kerningFont.font.get(), codes);
+  const std::vector<std::unique_ptr<ScriptGroup>> groups = MakeGroups(face, kerningFont.font.get(), characters);
+  std::map<std::uint32_t, std::uint64_t> counts;
+  for (const auto& group : groups) {
+    const std::size_t before = counts.size();
+    group->CountPairs(counts);
+    if (counts.size() != before) result.kernLookups = std::max(result.kernLookups, group->KernLookups());
+  }
+  const std::uint64_t codeLimit = CodeLimit(counts, limits.maxMeasuredPairs);
   result.complete = codeLimit > std::numeric_limits<std::uint32_t>::max();
-  for (const auto& group : groups) group->Measure(codeLimit, scale, result.pairs);
+  for (const auto& group : groups) group->Measure(codeLimit, kerningFont.scale, result.pairs);
   std::sort(result.pairs.begin(), result.pairs.end(), ComesBefore);
+  return result;
+}
+
+KerningResult FindKerningOfPairs(const std::vector<std::uint8_t>& fontData,
+                                 std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs, std::int32_t fontSize,
+                                 const KerningLimits& limits) {
+  return FindKerningOfPairs(fontData, 0, std::move(pairs), fontSize, limits);
+}
+
+KerningResult FindKerningOfPairs(const std::vector<std::uint8_t>& fontData, std::int32_t faceIndex,
+                                 std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs, std::int32_t fontSize,
+                                 const KerningLimits& limits) {
+  KerningResult result;
+  const KerningFont kerningFont(fontData, faceIndex, fontSize);
+  if (!kerningFont.Usable()) return result;
+  hb_face_t* face = kerningFont.face.get();
+  hb_font_t* font = kerningFont.font.get();
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  const std::vector<hb_feature_t> kernOn = AllButKernOff(face);
+  KernReach reach(face);
+  std::map<hb_script_t, std::unique_ptr<AloneShaper>> shapers;
+  std::uint64_t cost = 0;
+  for (const auto& [first, second] : pairs) {
+    hb_codepoint_t firstGlyph = 0;
+    hb_codepoint_t secondGlyph = 0;
+    if (!hb_font_get_nominal_glyph(font, first, &firstGlyph) || !hb_font_get_nominal_glyph(font, second, &secondGlyph))
+      continue;
+    const hb_script_t script = PairScript(first, second);
+    std::unique_ptr<AloneShaper>& shaper = shapers[script];
+    if (!shaper) shaper = std::make_unique<AloneShaper>(face, font, script, kernOn, reach);
+    // No kern lookup acts on either glyph: the pair keeps its place.
+    if (!shaper->Reaches(firstGlyph) && !shaper->Reaches(secondGlyph)) continue;
+    result.kernLookups = std::max(result.kernLookups, shaper->kernLookups);
+    cost += kAloneWeight * PairCost(shaper->kernLookups);
+    if (cost > limits.maxMeasuredPairs) {
+      result.complete = false;
+      break;
+    }
+    const std::int32_t amount = shaper->Measure(first, second, kerningFont.scale);
+    if (amount != 0) result.pairs.push_back({first, second, amount});
+  }
   return result;
 }
 

@@ -207,6 +207,16 @@ constexpr CatalogueEntry kCatalogue[] = {
      "何も出力していません．"},
     {MessageId::ObsoleteNotRemoved, "Failed to remove '{}', which an earlier bake wrote: {}; nothing is changed.",
      "以前の出力'{}'を削除できませんでした: {}．何も変更していません．"},
+    {MessageId::KerningBudgetReached,
+     "The font's kern feature applies {} lookups to each pair, too many to measure every pair of these characters: "
+     "pairs beginning with the characters of the highest codes are left out of the kerning.",
+     "フォントのkern機能は文字の組ごとに{}個のルックアップを適用するため，すべての組を測ることはできません．"
+     "コードの大きい文字から始まる組をカーニングから除きました．"},
+    {MessageId::PreviewTooMuchDrawing,
+     "The preview of '{}' piles up too many glyphs: drawing them would cover its {} by {} pixel canvas more than "
+     "{} times over. Characters without advance, such as combining marks, pile up in one place; shorten such runs.",
+     "'{}'のプレビューは文字を重ねすぎています．描くと{}×{}ピクセルの画像を{}回より多く塗り重ねることになります．"
+     "結合文字など送り幅のない文字は一か所に積み重なるので，その並びを短くしてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -83,6 +83,9 @@ enum class MessageId : std::int32_t {
   EarlierPublishingUndone = 59,  // lock file
   DependencyFileClash = 60,      // path
   ObsoleteNotRemoved = 61,       // file, the system's reason
+  KerningBudgetReached = 62,  // kern lookups applied to a pair
+  // The preview.
+  PreviewTooMuchDrawing = 63,  // path, canvas width, canvas height, layers
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "metrics/little_endian.h"
+#include "text/unicode_reader.h"
+#include "text/utf8.h"
 
 namespace zep {
 namespace {
@@ -32,36 +34,6 @@ constexpr std::size_t kInfoFixedSize = 14;
 constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 // ---- Characters a form can carry ----
-
-struct Utf8Character {
-  std::uint32_t code = 0;  // the first byte when the sequence is invalid
-  std::size_t length = 1;
-  bool valid = true;
-};
-
-// Strict decoding: overlong forms, surrogates and values past U+10FFFF are
-// invalid, as they are to an XML parser.
-Utf8Character DecodeUtf8At(std::string_view text, std::size_t at) {
-  const auto byteAt = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint32_t lead = byteAt(at);
-  const Utf8Character invalid{lead, 1, false};
-  if (lead < 0x80) return {lead, 1, true};
-  // The lead byte gives the length; C0, C1 and F5..FF only ever start overlong or too large values.
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0) return invalid;
-  constexpr std::uint32_t kLowest[] = {0, 0, 0x80, 0x800, 0x10000};  // by length: shorter forms are overlong
-  std::uint32_t code = lead & (0x7Fu >> length);
-  if (text.size() - at < length) return invalid;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byteAt(at + i) & 0xC0) != 0x80) return invalid;
-    code = (code << 6) | (byteAt(at + i) & 0x3F);
-  }
-  if (code < kLowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return invalid;
-  return {code, length, true};
-}
 
 // Control characters would end a text line or a binary string, and XML 1.0
 // has no place for them nor for U+FFFE and U+FFFF. In the text form readers
@@ -254,18 +226,22 @@ Attributes PageAttributes(std::size_t page, const std::string& file) {
 Attributes CountAttributes(std::size_t count) { return {Field("count", static_cast<std::int64_t>(count))}; }
 
 // x and y are the cell's corner; width and height the glyph bitmap's, which
-// starts at that corner.
+// starts at that corner. A character above U+FFFF also carries itself as
+// `letter`, last, where positional readers do not look: some readers key
+// characters by the UTF-16 unit of the id and would lose them otherwise.
 Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
-  return {Field("id", code),
-          Field("x", character.textureX),
-          Field("y", character.textureY),
-          Field("width", character.width),
-          Field("height", character.height),
-          Field("xoffset", character.bearingX),
-          Field("yoffset", YOffset(base, character)),
-          Field("xadvance", character.advance),
-          Field("page", character.texturePage),
-          Field("chnl", kAllChannels)};
+  Attributes attributes = {Field("id", code),
+                           Field("x", character.textureX),
+                           Field("y", character.textureY),
+                           Field("width", character.width),
+                           Field("height", character.height),
+                           Field("xoffset", character.bearingX),
+                           Field("yoffset", YOffset(base, character)),
+                           Field("xadvance", character.advance),
+                           Field("page", character.texturePage),
+                           Field("chnl", kAllChannels)};
+  if (code > 0xFFFF) attributes.push_back({"letter", EncodeUtf8(code), true});
+  return attributes;
 }
 
 Attributes KerningAttributes(const KerningPair& pair) {

@@ -78,8 +78,10 @@ BMFontProblem CheckBMFont(BMFontForm form, const CharacterTable& characters, con
 // (first, then second, ascending); no kernings are written when there are no
 // pairs. Characters of the face name that a form cannot carry (control
 // characters, invalid UTF-8, U+FFFE, U+FFFF; '"' and '=' in the text form)
-// become U+FFFD. False, with nothing handed to `write`, when CheckBMFont finds
-// a problem; false as soon as a piece cannot be written.
+// become U+FFFD. In the text and XML forms, a character above U+FFFF has a
+// last attribute `letter` holding the character itself in UTF-8. False, with
+// nothing handed to `write`, when CheckBMFont finds a problem; false as soon
+// as a piece cannot be written.
 bool WriteBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                  const BMFontInfo& info, const platform::WritePiece& write);
 

@@ -233,7 +233,12 @@ bool OutputSet::Write(const std::string& path, const WriteStream& write) {
     RemoveTemporaryFile(earlier->pendingPath);
     *earlier = std::move(entry);
   } else {
-    entries_.push_back(std::move(entry));
+    try {
+      entries_.push_back(std::move(entry));
+    } catch (...) {  // out of memory: the file would be left behind, listed nowhere
+      RemoveTemporaryFile(entry.pendingPath);
+      throw;
+    }
   }
   return true;
 }

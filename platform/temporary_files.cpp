@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <map>
 #include <set>
-#include <vector>
+#include <utility>
 
 #include "platform/file_reading.h"
 
@@ -124,10 +124,16 @@ bool MakeNamed(const std::string& directory, std::string& path, Make make) {
   if (mark == nullptr) return false;
   for (int i = 0; i < kTries && mark->next < kNumbers; ++i) {
     const std::string candidate = InDirectory(directory, kPrefix + mark->run + ThreeDigits(mark->next++));
+    // Everything that allocates comes before the file exists: running out of
+    // memory once it does would leave it on disk, remembered nowhere. The
+    // entries are made as nodes and moved into the lists without allocating.
+    std::set<std::string> fileEntry{candidate};
+    std::map<std::string, std::string> directoryEntry{{candidate, directory}};
+    path.reserve(candidate.size());
     if (make(candidate)) {
-      path = candidate;
-      Files().insert(path);
-      DirectoryOfFile()[path] = directory;
+      Files().insert(fileEntry.extract(fileEntry.begin()));
+      DirectoryOfFile().insert(directoryEntry.extract(directoryEntry.begin()));
+      path.assign(candidate);  // within the reserved capacity
       ++mark->files;
       return true;
     }

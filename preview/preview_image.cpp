@@ -34,10 +34,13 @@ class Survey {
     }
     const CharacterInfo& record = *placed.record;
     if (record.width == 0 || record.height == 0) return;  // nothing to draw, no page needed
+    drawnArea_ += std::uint64_t{record.width} * record.height;
     if (drawnSeen_.insert(&record).second) byPage_[record.texturePage].push_back(&record);
   }
 
   std::vector<std::uint32_t>& Missing() { return missing_; }
+  // The bitmaps' area over all drawn characters: below 2^31 characters of below 2^32 pixels each.
+  std::uint64_t DrawnArea() const { return drawnArea_; }
   const GlyphsByPage& ByPage() const { return byPage_; }
 
  private:
@@ -45,6 +48,7 @@ class Survey {
   std::set<std::uint32_t> missingSeen_;
   std::set<const CharacterInfo*> drawnSeen_;
   GlyphsByPage byPage_;
+  std::uint64_t drawnArea_ = 0;
 };
 
 bool IsWhole(const RgbaImage& page) { return page.pixels.size() == std::uint64_t{page.width} * page.height * 4; }
@@ -128,6 +132,12 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
   result.missingCharacters = std::move(survey.Missing());
   result.status = layout.status;
   if (layout.status.outcome != PreviewOutcome::Drawn) return result;
+  result.canvasWidth = layout.width;
+  result.canvasHeight = layout.height;
+  if (survey.DrawnArea() > kMaxPreviewLayers * layout.width * layout.height) {
+    result.status = {PreviewOutcome::TooMuchDrawing};
+    return result;
+  }
 
   GlyphAlphas glyphs;
   result.status = CutOutGlyphs(survey.ByPage(), loadPage, glyphs);

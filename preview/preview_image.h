@@ -29,6 +29,9 @@ struct PreviewResult {
   // complete when the text was laid out (Drawn, PageUnreadable, GlyphOutsidePage).
   std::vector<std::uint32_t> missingCharacters;
   RgbImage image;  // the preview, when Drawn
+  // The canvas, when the text was laid out.
+  std::uint32_t canvasWidth = 0;
+  std::uint32_t canvasHeight = 0;
 };
 
 // Draws the preview of a text file's content (as LayOutPreview lays it out)
@@ -36,8 +39,10 @@ struct PreviewResult {
 // glyph is the page's alpha over the bitmap's rectangle, composited in white
 // over the canvas in text order (straight alpha, rounded to nearest) on an
 // opaque (24, 24, 32) background; whatever falls outside the canvas is
-// clipped. Each page a drawn glyph needs is decoded once, and only one page
-// is held at a time. Prints nothing: the status says what went wrong
+// clipped. Nothing is drawn (TooMuchDrawing) when the glyph bitmaps would
+// together cover more than kMaxPreviewLayers times the canvas's area. Each
+// page a drawn glyph needs is decoded once, and only one page is held at a
+// time. Prints nothing: the status says what went wrong
 // (running out of memory throws std::bad_alloc, as everywhere).
 PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
                           const std::vector<KerningPair>& kerning, const PreviewMetrics& metrics,

@@ -1,6 +1,7 @@
 #include "preview/preview_layout.h"
 
 #include <algorithm>
+#include <set>
 
 #include "preview/preview_text.h"
 
@@ -134,6 +135,22 @@ PreviewLayout LayoutWalk::Failure(PreviewOutcome outcome, std::uint64_t line, co
 }
 
 }  // namespace
+
+std::vector<std::pair<std::uint32_t, std::uint32_t>> AdjacentPairs(const std::vector<std::uint8_t>& textFile,
+                                                                   const CharacterTable& characters) {
+  std::set<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  PreviewTextReader reader(textFile);
+  bool previousHeld = false;  // the character before on this line is in the bake
+  std::uint32_t previous = 0;
+  for (PreviewTextStep step = reader.Next();
+       step.item == PreviewTextItem::Character || step.item == PreviewTextItem::LineEnd; step = reader.Next()) {
+    const bool held = step.item == PreviewTextItem::Character && characters.count(step.code) != 0;
+    if (held && previousHeld) pairs.emplace(previous, step.code);
+    previousHeld = held;
+    previous = step.code;
+  }
+  return {pairs.begin(), pairs.end()};
+}
 
 KerningTable MakeKerningTable(const std::vector<KerningPair>& pairs) {
   KerningTable table;

@@ -19,6 +19,10 @@ constexpr std::int64_t kPreviewMargin = 8;
 // fails early instead of allocating gigabytes.
 constexpr std::uint64_t kMaxPreviewSide = 16384;
 constexpr std::uint64_t kMaxPreviewPixels = std::uint64_t{1} << 25;
+// Characters without advance (combining marks) pile up without growing the
+// canvas, so the drawing is bounded on its own: the bitmaps of the glyphs
+// drawn may together cover the canvas at most this many times over.
+constexpr std::uint64_t kMaxPreviewLayers = 64;
 
 // Face-wide values that place the lines, in pixels.
 struct PreviewMetrics {
@@ -36,6 +40,7 @@ enum class PreviewOutcome {
   CanvasTooLarge,    // the canvas would pass kMaxPreviewSide or kMaxPreviewPixels
   PageUnreadable,    // a page the text needs could not be decoded
   GlyphOutsidePage,  // a character's bitmap rectangle reaches past the edge of its page
+  TooMuchDrawing,    // the glyph bitmaps would cover the canvas more than kMaxPreviewLayers times
 };
 
 // The outcome and, for a failure, where it was met.
@@ -65,6 +70,12 @@ struct PreviewLayout {
 // Kerning amounts by (left, right) code point; of pairs given twice the first counts.
 using KerningTable = std::map<std::pair<std::uint32_t, std::uint32_t>, std::int32_t>;
 KerningTable MakeKerningTable(const std::vector<KerningPair>& pairs);
+
+// The ordered pairs of characters the bake holds that stand side by side on
+// a line of the text (as LayOutPreview kerns them), each once, sorted; up to
+// the first fault of the text.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> AdjacentPairs(const std::vector<std::uint8_t>& textFile,
+                                                                   const CharacterTable& characters);
 
 // Lays out the text file's lines (read by PreviewTextReader) and hands every
 // character to `place` in text order. Line i (from 0) has its baseline at

@@ -478,6 +478,31 @@ TEST(BadInputTest, PreviewTexts) {
       // An empty text gives no preview and no error.
       previewCase("empty", "", 0, ""),
   });
+  // Combining marks have no advance: they pile up on one spot of a small
+  // canvas, and drawing them is bounded by it.
+  const auto marks = [](std::size_t count) {
+    std::string text = "A";
+    for (std::size_t i = 0; i < count; ++i) text += "\xCC\x81";  // U+0301
+    return text;
+  };
+  const auto pileCase = [](const char* name, const std::string& text, int status, const std::string& error) {
+    return BadInputCase{name,
+                        [text](Scene& s) {
+                          s.Write("pile.txt", text);
+                          s.config = Config(kDejaVuSans, "CharacterRanges = U+0301\nPreviewText = pile.txt\n");
+                        },
+                        {},
+                        status,
+                        Fixed(error)};
+  };
+  RunCases({
+      pileCase("a few marks on a letter", marks(30), 0, ""),
+      pileCase("5,000 marks on a letter", marks(5000), 1,
+               "Error: The preview of 'pile.txt' piles up too many glyphs: drawing them would cover its 27 by 35 "
+               "pixel canvas more than 64 times over. Characters without advance, such as combining marks, pile up "
+               "in one place; shorten such runs.\n" +
+                   kConvertFailed),
+  });
 }
 
 TEST(BadInputTest, Fonts) {

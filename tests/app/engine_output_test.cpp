@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 #include FT_FREETYPE_H
@@ -286,6 +287,88 @@ TEST(BMFontConversion, KerningBeyondTheLimitIsCutWithAWarning) {
     EXPECT_EQ(pair.second, kFirst + i + 1);
     EXPECT_EQ(pair.amount, -1);
   }
+}
+
+// A font whose kern feature applies 1,000 differing lookups to each pair
+// costs 125 times as much a pair: its 6,400 pairs pass the budget, the pairs
+// of the highest first characters are left out whole, and the warning names
+// the lookups. Every pair kerns by 1,000 times -50 units.
+TEST(BMFontConversion, KerningOfManyLookupsIsCutWithAWarningNamingThem) {
+  const std::filesystem::path fonts = std::filesystem::path(ZEP_WIDE_KERNING_FONT).parent_path();
+  constexpr std::uint32_t kFirst = 0x4E00, kCount = 80;
+  TempDirectory directory;
+  directory.Write("chars.txt", Utf8Range(kFirst, kFirst + kCount - 1));
+  const ToolRun run = Convert(directory, {{"FontPath", (fonts / "kerning_distinct_1000.ttf").string()},
+                                          {"TextFiles", "chars.txt"},
+                                          {"AppendAsciiCharacter", "No"},
+                                          {"FontSize", "10"},
+                                          {"BMFontFormat", "Text"}});
+  EXPECT_EQ(run.error,
+            "Warning: The font's kern feature applies 1000 lookups to each pair, too many to measure every pair of "
+            "these characters: pairs beginning with the characters of the highest codes are left out of the "
+            "kerning.\n");
+  BMFontDocument document;
+  std::string error;
+  ASSERT_TRUE(ReadBMFontText(ReadFileBytes(directory.File("font.fnt")), document, error)) << error;
+  ASSERT_FALSE(document.kernings.empty());
+  ASSERT_EQ(document.kernings.size() % kCount, 0u);
+  EXPECT_LT(document.kernings.size(), kCount * kCount);
+  for (std::size_t i = 0; i < document.kernings.size(); ++i) {
+    const BMFontKerning& pair = document.kernings[i];
+    EXPECT_EQ(pair.first, kFirst + i / kCount);
+    EXPECT_EQ(pair.second, kFirst + i % kCount);
+    EXPECT_EQ(pair.amount, -500);
+  }
+}
+
+// Each font kerns only the characters it gave, with its own tables, and the
+// pairs of all fonts come out in one order: here the main font's characters
+// (U+4E00 on; every pair kerns by -50 of 1,000 units) have higher codes than
+// the fallback's kerned Latin ones, so the fonts' lists must be merged.
+TEST(BMFontConversion, FallbackCharactersKernWithTheirOwnFontInOneOrder) {
+  const std::filesystem::path fonts = std::filesystem::path(ZEP_WIDE_KERNING_FONT).parent_path();
+  TempDirectory directory;
+  directory.Write("chars.txt", Utf8Range(0x4E00, 0x4E02) + "AVTo.");
+  Convert(directory, {{"FontPath", (fonts / "kerning_alike_1.ttf").string()},
+                      {"FallbackFonts", (fonts / "kerning_gpos.ttf").string()},
+                      {"TextFiles", "chars.txt"},
+                      {"AppendAsciiCharacter", "No"},
+                      {"FontSize", "10"},
+                      {"BMFontFormat", "Text"}});
+  BMFontDocument document;
+  std::string error;
+  ASSERT_TRUE(ReadBMFontText(ReadFileBytes(directory.File("font.fnt")), document, error)) << error;
+  std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> pairs;
+  for (const BMFontKerning& k : document.kernings) pairs.emplace_back(k.first, k.second, k.amount);
+  // At 10 px: the fallback's pairs as make_kerning_font.py lists them, then
+  // the nine Han pairs at -0.5 px, rounded away from zero.
+  const std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> expected = {
+      {'.', 'V', -1},       {'A', '.', -1},       {'A', 'V', 1},        {'T', 'o', -1},       {'V', '.', -1},
+      {'V', 'A', -2},       {0x4E00, 0x4E00, -1}, {0x4E00, 0x4E01, -1}, {0x4E00, 0x4E02, -1}, {0x4E01, 0x4E00, -1},
+      {0x4E01, 0x4E01, -1}, {0x4E01, 0x4E02, -1}, {0x4E02, 0x4E00, -1}, {0x4E02, 0x4E01, -1}, {0x4E02, 0x4E02, -1}};
+  EXPECT_EQ(pairs, expected);
+}
+
+// A bitmap font's family name that is not UTF-8 reads alike in the console's
+// face report, the JSON metrics and the BMFont file: each byte of an invalid
+// sequence as U+FFFD, the bytes around it kept.
+TEST(BMFontConversion, AFamilyNameThatIsNotUtf8ReadsAlikeInEveryOutput) {
+  std::string font = testing::BitmapFont(true);
+  font.replace(font.find("Zep Test"), 8, "A\xE8(B\xFF \x9B[2J");
+  TempDirectory directory;
+  directory.Write("name.bdf", font);
+  const ToolRun run = Convert(directory, {{"FontPath", "name.bdf"}, {"FontSize", "16"}, {"BMFontFormat", "Text"}});
+  const std::string r = "\xEF\xBF\xBD";
+  const std::string name = "A" + r + "(B" + r + " " + r + "[2J";
+  EXPECT_NE(run.output.find("\n family_name: " + name + "\n"), std::string::npos) << run.output;
+  EXPECT_EQ(
+      testing::ParseJson(ReadFileBytes(directory.File("font_metrics.json")))["fontMetrics"]["fontInfo"]["familyName"]
+          .asString(),
+      name);
+  BMFontDocument document;
+  std::string error;
+  ASSERT_TRUE(ReadBMFontText(ReadFileBytes(directory.File("font.fnt")), document, error)) << error;
+  EXPECT_EQ(document.face, name);
 }
 
 // On a white background every pixel of every page is white, and alpha alone

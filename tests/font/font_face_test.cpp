@@ -135,6 +135,23 @@ TEST_F(FontFaceTest, ControlCharactersInNamesAreShownEscaped) {
   EXPECT_EQ(face.FamilyName(), family);  // the metrics files keep the name as it is
 }
 
+// A bitmap font's names are raw bytes. Every output reads them through one
+// decoding: each byte of an invalid sequence becomes U+FFFD, so a lone 0x9B
+// (CSI to an 8-bit terminal) never reaches the console, and a byte after a
+// broken lead byte is kept rather than swallowed.
+TEST_F(FontFaceTest, NamesWithInvalidUtf8ReadAlikeEverywhere) {
+  std::string font = BitmapFont(true);
+  font.replace(font.find("Zep Test"), 8, "A\xE8(B\xFF \x9B[2J \xC2\x9B");
+  const std::string r = "\xEF\xBF\xBD";
+  const std::string report = FaceReport(files_.Write("invalid.bdf", font), 16);
+  EXPECT_NE(report.find("\n family_name: A" + r + "(B" + r + " " + r + "[2J \\x9B\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find('\x9B'), std::string::npos) << report;
+  FontFace face;
+  platform::ScopedConsoleCapture quiet;
+  ASSERT_TRUE(LoadFontFace(files_.File("invalid.bdf"), 16, face));
+  EXPECT_EQ(face.FamilyName(), "A" + r + "(B" + r + " " + r + "[2J \xC2\x9B");
+}
+
 TEST_F(FontFaceTest, CollectionsOpenTheirFirstFace) {
   const std::string path = files_.Write("pair.ttc", FontCollection(ReadFileBytes(kDejaVuSans), 2));
   const std::string report = FaceReport(path);

@@ -16,8 +16,10 @@
 #include FT_FREETYPE_H
 
 #include "glyphs/character_sets.h"
+#include "glyphs/kern_lookups.h"
 #include "platform/file_reading.h"
 #include "tests/support/reference_face.h"
+#include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
 #include "text/unicode_reader.h"
 
@@ -294,6 +296,122 @@ TEST(KerningTest, LimitLeavesTheHighestFirstCharactersOut) {
   ASSERT_LT(pairs.size(), all.size());
   EXPECT_TRUE(std::equal(pairs.begin(), pairs.end(), all.begin()));
   EXPECT_NE(std::get<0>(all[pairs.size()]), std::get<0>(pairs.back()));
+}
+
+std::vector<std::uint8_t> FontBytesOfTable(const std::string& path, const char* tag) {
+  const std::string font = testing::ReadFileBytes(path);
+  const testing::TableSpan span = testing::FindTable(font, tag);
+  return std::vector<std::uint8_t>(font.begin() + span.offset, font.begin() + span.offset + span.length);
+}
+
+// Fonts of 40 glyphs (U+4E00 onwards) in which every pair kerns by -50 of
+// 1,000 units through one subtable, listed by the kern feature through many
+// lookups (bench/make_hostile_kerning_font.py).
+const std::string kAlikeLookups1 = std::string(ZEP_KERNING_FONT_DIRECTORY) + "/kerning_alike_1.ttf";
+const std::string kAlikeLookups1000 = std::string(ZEP_KERNING_FONT_DIRECTORY) + "/kerning_alike_1000.ttf";
+const std::string kDistinctLookups100 = std::string(ZEP_KERNING_FONT_DIRECTORY) + "/kerning_distinct_100.ttf";
+const std::vector<std::uint32_t> kFortyHan = Range(0x4E00, 0x4E27);
+
+// Lookups alike (the same type, flags and subtable) count once: 1,000 of
+// them kern as one does, -50 units, and cost as one does; lookups that
+// differ each apply.
+TEST(KerningTest, AlikeLookupsOfTheKernFeatureApplyOnce) {
+  const KerningResult one = FindKerningPairs(FontBytes(kAlikeLookups1), kFortyHan, 100);
+  const KerningResult thousand = FindKerningPairs(FontBytes(kAlikeLookups1000), kFortyHan, 100);
+  ASSERT_EQ(one.pairs.size(), 40u * 40u);
+  EXPECT_EQ(one.pairs.front().amount, -5);
+  EXPECT_EQ(Tuples(thousand.pairs), Tuples(one.pairs));
+  EXPECT_TRUE(thousand.complete);
+  EXPECT_EQ(thousand.kernLookups, 1u);
+  const KerningResult distinct = FindKerningPairs(FontBytes(kDistinctLookups100), kFortyHan, 100);
+  ASSERT_EQ(distinct.pairs.size(), 40u * 40u);
+  EXPECT_EQ(distinct.pairs.front().amount, -500);
+  EXPECT_EQ(distinct.kernLookups, 100u);
+}
+
+// The merging reads the GPOS table as bytes: whole, it points the 999 later
+// alike lookups of the kern feature at the first and changes nothing else;
+// cut anywhere (offsets then point past the end), it reads nothing outside
+// the table, as the sanitizer build checks, and changes no index it cannot
+// read whole.
+TEST(KerningTest, AlikeLookupsAreMergedInTheTableBytesAlone) {
+  const std::vector<std::uint8_t> gpos = FontBytesOfTable(kAlikeLookups1000, "GPOS");
+  ASSERT_FALSE(gpos.empty());
+  const std::vector<std::uint8_t> merged = MergeAlikeKernLookups(gpos);
+  ASSERT_EQ(merged.size(), gpos.size());
+  std::size_t changed = 0;
+  for (std::size_t at = 0; at < gpos.size(); ++at) changed += merged[at] != gpos[at];
+  EXPECT_GE(changed, 999u);                            // each later index now holds 0: one or two bytes each
+  EXPECT_TRUE(MergeAlikeKernLookups(merged).empty());  // nothing left to merge
+  for (std::size_t length = 0; length < 64; ++length) {
+    MergeAlikeKernLookups(std::vector<std::uint8_t>(gpos.begin(), gpos.begin() + length));
+  }
+  for (std::size_t length = 64; length < gpos.size(); length += 97) {
+    const std::vector<std::uint8_t> cut(gpos.begin(), gpos.begin() + length);
+    const std::vector<std::uint8_t> mergedCut = MergeAlikeKernLookups(cut);
+    EXPECT_TRUE(mergedCut.empty() || mergedCut.size() == cut.size()) << length;
+  }
+  EXPECT_TRUE(MergeAlikeKernLookups(FontBytesOfTable(kDistinctLookups100, "GPOS")).empty());
+}
+
+// The limit at its edge: 40 first characters of 40 pairs each fit in 1,600
+// exactly and not in 1,599, which leaves the last first character out whole.
+// Each pair of a script applying 100 kern lookups counts 1 + 99 / 8 = 13.
+TEST(KerningTest, LimitHoldsExactlyItsPairsAndWeighsKernLookups) {
+  const std::vector<std::uint8_t> font = FontBytes(kAlikeLookups1);
+  const KerningResult exact = FindKerningPairs(font, kFortyHan, 100, KerningLimits{1600});
+  EXPECT_TRUE(exact.complete);
+  EXPECT_EQ(exact.pairs.size(), 1600u);
+  const KerningResult cut = FindKerningPairs(font, kFortyHan, 100, KerningLimits{1599});
+  EXPECT_FALSE(cut.complete);
+  EXPECT_EQ(cut.pairs.size(), 39u * 40u);
+  EXPECT_EQ(cut.pairs.back().first, 0x4E26u);
+
+  const std::vector<std::uint8_t> distinct = FontBytes(kDistinctLookups100);
+  EXPECT_TRUE(FindKerningPairs(distinct, kFortyHan, 100, KerningLimits{1600 * 13}).complete);
+  const KerningResult weighed = FindKerningPairs(distinct, kFortyHan, 100, KerningLimits{1600 * 13 - 1});
+  EXPECT_FALSE(weighed.complete);
+  EXPECT_EQ(weighed.pairs.size(), 39u * 40u);
+}
+
+// Pairs measured one by one, as the preview measures the pairs of its text,
+// give what the whole set gives for those pairs; repeated pairs count once,
+// codes the font lacks take part in none, and the limit counts each pair its
+// kern lookups reach four times (times its lookup weight), leaving the
+// highest first codes out.
+TEST(KerningTest, PairsMeasuredAloneAgreeWithTheWholeSet) {
+  const std::vector<std::uint32_t> dejaVu =
+      Join({kLatin1, Range(0x300, 0x304), Range(0x391, 0x3A9), Range(0x5D0, 0x5D3), Range(0x627, 0x62A)});
+  const std::vector<std::uint32_t> codes = Join({kTestFontCodes, {0x301}});
+  const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> fonts = {
+      {testing::kDejaVuSans, dejaVu}, {kGposFont + ".ttf", codes}, {kLegacyFont + ".ttf", codes}};
+  for (const auto& [path, set] : fonts) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const std::uint32_t first : set) {
+      for (const std::uint32_t second : set) pairs.emplace_back(first, second);
+    }
+    pairs.emplace_back(pairs.front());
+    pairs.emplace_back(0x41, 0x10FFFF);
+    std::reverse(pairs.begin(), pairs.end());
+    const KerningResult alone = FindKerningOfPairs(FontBytes(path), pairs, 32);
+    EXPECT_TRUE(alone.complete) << path;
+    EXPECT_EQ(Tuples(alone.pairs), Kerning(path, set, 32)) << path;
+  }
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = {{'V', 'A'}, {'A', 'V'}, {'T', 'o'}};
+  const std::vector<std::uint8_t> font = FontBytes(kGposFont + ".ttf");
+  EXPECT_TRUE(FindKerningOfPairs(font, pairs, 10, KerningLimits{12}).complete);
+  const KerningResult cut = FindKerningOfPairs(font, pairs, 10, KerningLimits{11});
+  EXPECT_FALSE(cut.complete);
+  EXPECT_EQ(Tuples(cut.pairs), (std::vector<Pair>{{'A', 'V', 1}, {'T', 'o', -1}}));
+  // Pairs no kern lookup reaches cost nothing: a font without kerning
+  // measures none, even with no room at all.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> kana = {{0x3042, 0x3044}, {'A', 'V'}, {0x4E00, 'T'}};
+  const KerningResult none = FindKerningOfPairs(FontBytes(testing::kIpaGothic), kana, 32, KerningLimits{0});
+  EXPECT_TRUE(none.complete);
+  EXPECT_TRUE(none.pairs.empty());
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>> han = {{0x4E00, 0x4E01}, {0x4E01, 0x4E00}};
+  EXPECT_TRUE(FindKerningOfPairs(FontBytes(kDistinctLookups100), han, 100, KerningLimits{2 * 4 * 13}).complete);
+  EXPECT_FALSE(FindKerningOfPairs(FontBytes(kDistinctLookups100), han, 100, KerningLimits{2 * 4 * 13 - 1}).complete);
 }
 
 }  // namespace

@@ -190,6 +190,20 @@ const CatalogueCase kCatalogueCases[] = {
      "'AppendHiragana' cannot be \"Yes\" in quotes, so the default No is used: write the value without the quotes.",
      "'AppendHiragana'に引用符で囲んだ\"Yes\"は指定できないため，既定値Noを使用します．"
      "値を引用符で囲まずに指定してください．"},
+    {MessageId::KerningBudgetReached,
+     {A::Unsigned(3000)},
+     "The font's kern feature applies 3000 lookups to each pair, too many to measure every pair of these "
+     "characters: pairs beginning with the characters of the highest codes are left out of the kerning.",
+     "フォントのkern機能は文字の組ごとに3000個のルックアップを適用するため，すべての組を測ることはできません．"
+     "コードの大きい文字から始まる組をカーニングから除きました．"},
+    {MessageId::PreviewTooMuchDrawing,
+     {A::String("marks.txt"), A::Unsigned(40), A::Unsigned(52), A::Unsigned(64)},
+     "The preview of 'marks.txt' piles up too many glyphs: drawing them would cover its 40 by 52 pixel canvas more "
+     "than 64 times over. Characters without advance, such as combining marks, pile up in one place; shorten such "
+     "runs.",
+     "'marks.txt'のプレビューは文字を重ねすぎています．描くと40×52ピクセルの画像を64回より多く塗り重ねることに"
+     "なります．"
+     "結合文字など送り幅のない文字は一か所に積み重なるので，その並びを短くしてください．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {

@@ -194,7 +194,9 @@ BMFontInfo RichInfo() {
   return info;
 }
 
-BMFontDocument RichDocument() {
+// The records as `form` holds them: the text and XML forms name a character
+// above U+FFFF in `letter` as well.
+BMFontDocument RichDocument(BMFontForm form) {
   BMFontDocument d;
   d.face = "Noto Sans JP";
   d.size = 48;
@@ -220,6 +222,7 @@ BMFontDocument RichDocument() {
              {0x67, 34, 0, 22, 36, 2, 26, 26, 0, 15},
              {0x3042, 0, 0, 40, 42, 4, 12, 48, 1, 15},
              {0x1F600, 42, 44, 48, 48, -1, -8, 50, 1, 15}};
+  if (form != BMFontForm::Binary) d.letters[0x1F600] = "\xF0\x9F\x98\x80";
   d.hasKernings = true;
   d.kernings = {{0x41, 0x67, -2}, {0x67, 0x41, 1}, {0x3042, 0x1F600, -3}};
   return d;
@@ -227,16 +230,16 @@ BMFontDocument RichDocument() {
 
 TEST(BMFontWriter, EveryFormReadsBackAsTheRecords) {
   for (const BMFontForm form : kForms) {
-    EXPECT_EQ(Describe(WriteAndRead(form, RichCharacters(), kRichPairs, RichInfo())), Describe(RichDocument()))
+    EXPECT_EQ(Describe(WriteAndRead(form, RichCharacters(), kRichPairs, RichInfo())), Describe(RichDocument(form)))
         << FormName(form);
   }
 }
 
 TEST(BMFontWriter, NoKerningsAreWrittenWithoutPairs) {
-  BMFontDocument expected = RichDocument();
-  expected.hasKernings = false;
-  expected.kernings.clear();
   for (const BMFontForm form : kForms) {
+    BMFontDocument expected = RichDocument(form);
+    expected.hasKernings = false;
+    expected.kernings.clear();
     EXPECT_EQ(Describe(WriteAndRead(form, RichCharacters(), {}, RichInfo())), Describe(expected)) << FormName(form);
   }
   EXPECT_EQ(FormatBMFont(BMFontForm::Text, RichCharacters(), {}, RichInfo()).find("kerning"), std::string::npos);
@@ -244,7 +247,7 @@ TEST(BMFontWriter, NoKerningsAreWrittenWithoutPairs) {
 }
 
 TEST(BMFontWriter, EmptyCharacterTable) {
-  BMFontDocument expected = RichDocument();
+  BMFontDocument expected = RichDocument(BMFontForm::Binary);
   expected.chars.clear();
   expected.hasKernings = false;
   expected.kernings.clear();
@@ -255,6 +258,40 @@ TEST(BMFontWriter, EmptyCharacterTable) {
   EXPECT_EQ(text.substr(text.rfind("page id=1")), "page id=1 file=\"glyph_01.png\"\nchars count=0\n");
   const std::string binary = FormatBMFont(BMFontForm::Binary, {}, {}, RichInfo());
   EXPECT_EQ(binary.substr(binary.size() - 5), Bytes({4, 0, 0, 0, 0}));  // an empty chars block ends the file
+}
+
+// Readers that key characters by the UTF-16 unit of the id find a character
+// above U+FFFF by its `letter`, the last attribute, so that readers taking
+// the fields by position still find them; characters up to U+FFFF keep their
+// lines as they were. Read by the positional text reader and expat, and
+// checked byte for byte.
+TEST(BMFontWriter, CharactersAboveUffffCarryTheirLetterLast) {
+  const CharacterTable characters = {{0xFFFF, Character(0xFFFF, 1, 1, 1, 0, 1, 0, 0)},
+                                     {0x10000, Character(0x10000, 2, 2, 2, 0, 2, 4, 0)},
+                                     {0x20BB7, Character(0x20BB7, 3, 3, 3, 0, 3, 8, 0)},
+                                     {0x10FFFF, Character(0x10FFFF, 4, 4, 4, 0, 4, 12, 0)}};
+  const std::string text = FormatBMFont(BMFontForm::Text, characters, {}, RichInfo());
+  EXPECT_NE(text.find("char id=65535 x=0 y=0 width=1 height=1 xoffset=0 yoffset=51 xadvance=1 page=0 chnl=15\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("char id=134071 x=8 y=0 width=3 height=3 xoffset=0 yoffset=49 xadvance=3 page=0 chnl=15 "
+                      "letter=\"\xF0\xA0\xAE\xB7\"\n"),
+            std::string::npos)
+      << text;
+  const std::string xml = FormatBMFont(BMFontForm::XML, characters, {}, RichInfo());
+  EXPECT_NE(xml.find("<char id=\"65536\" x=\"4\" y=\"0\" width=\"2\" height=\"2\" xoffset=\"0\" yoffset=\"50\" "
+                     "xadvance=\"2\" page=\"0\" chnl=\"15\" letter=\"\xF0\x90\x80\x80\"/>\n"),
+            std::string::npos)
+      << xml;
+  for (const BMFontForm form : kForms) {
+    const BMFontDocument document = WriteAndRead(form, characters, {}, RichInfo());
+    ASSERT_EQ(document.chars.size(), 4u) << FormName(form);
+    EXPECT_EQ(document.chars[3].id, 0x10FFFF) << FormName(form);
+    using Letters = std::map<std::int64_t, std::string>;
+    const Letters letters = {
+        {0x10000, "\xF0\x90\x80\x80"}, {0x20BB7, "\xF0\xA0\xAE\xB7"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
+    EXPECT_EQ(document.letters, form == BMFontForm::Binary ? Letters{} : letters) << FormName(form);
+  }
 }
 
 // ---- Face names the forms cannot carry as they are ----

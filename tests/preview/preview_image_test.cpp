@@ -247,6 +247,44 @@ TEST(PreviewLimits, CanvasBeyondTheLimitsFailsWhereTheTextPassesThem) {
   }
 }
 
+// A mark without advance piles up on one spot of a 20 x 23 canvas (460
+// pixels): its 4 x 4 bitmap may be drawn 64 x 460 / 16 = 1840 times, not
+// once more, and past that nothing is drawn and no page is decoded.
+TEST(PreviewLimits, GlyphsPiledPastSixtyFourLayersOfTheCanvasAreNotDrawn) {
+  for (const std::size_t marks : {std::size_t{1840}, std::size_t{1841}}) {
+    SCOPED_TRACE(marks);
+    Bake bake;
+    bake.Add(Glyph('M', 4, 4, 0, 4, 0));
+    const PreviewResult result = bake.Draw(std::string(marks, 'M'));
+    EXPECT_EQ(result.canvasWidth, 20u);
+    EXPECT_EQ(result.canvasHeight, 23u);
+    if (marks == 1840) {
+      EXPECT_EQ(result.status.outcome, PreviewOutcome::Drawn);
+      EXPECT_EQ(PictureOf(result.image), WhiteBoxes({{8, 9, 4, 4}}));
+    } else {
+      EXPECT_EQ(result.status.outcome, PreviewOutcome::TooMuchDrawing);
+      EXPECT_TRUE(result.image.pixels.empty());
+      EXPECT_TRUE(bake.loads.empty());
+    }
+  }
+}
+
+// The pairs the preview kerns: characters the bake holds side by side on a
+// line, a tab (skipped) between them or not; a line end, a character the
+// bake lacks and a fault of the text part them. Each once, sorted.
+TEST(PreviewKerning, AdjacentPairsAreThoseTheLayoutKerns) {
+  CharacterTable bake;
+  for (const char32_t code : {U'A', U'B', U'C'}) bake[code] = Glyph(code, 1, 1, 0, 1, 2);
+  using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  EXPECT_EQ(AdjacentPairs(Bytes("AB\nBA\tC xA\r\nA\rCA AB"), bake),
+            (Pairs{{'A', 'B'}, {'A', 'C'}, {'B', 'A'}, {'C', 'A'}}));
+  EXPECT_EQ(AdjacentPairs(Bytes("AB\x80"
+                                "BC"),
+                          bake),
+            (Pairs{{'A', 'B'}}));
+  EXPECT_EQ(AdjacentPairs(Bytes(""), bake), Pairs{});
+}
+
 TEST(PreviewInput, BadAndEmptyTextsDrawNothing) {
   struct Case {
     std::string bytes;

@@ -137,7 +137,15 @@ bool StoreBMFontTag(const std::string& tag, const std::vector<BMFontItem>& items
     document.hasKernings = document.hasKernings || tag == "kernings";
     return TakeItems(tag, items, {{"count", false, Into(count)}}, checkQuotes, error);
   }
-  if (tag == "char") return TakeItems(tag, items, CharKeys(document.chars.emplace_back()), checkQuotes, error);
+  if (tag == "char") {
+    BMFontChar& c = document.chars.emplace_back();
+    std::vector<Key> keys = CharKeys(c);
+    std::string letter;
+    if (items.size() == keys.size() + 1) keys.push_back({"letter", true, Into(letter)});
+    if (!TakeItems(tag, items, keys, checkQuotes, error)) return false;
+    if (keys.size() > CharKeys(c).size()) document.letters[c.id] = letter;
+    return true;
+  }
   if (tag == "kerning") {
     return TakeItems(tag, items, KerningKeys(document.kernings.emplace_back()), checkQuotes, error);
   }
@@ -164,6 +172,7 @@ std::string Describe(const BMFontDocument& d) {
          << c.xoffset << "," << c.yoffset << " advance " << c.xadvance << " page " << c.page << " chnl " << c.chnl
          << "\n";
   }
+  for (const auto& [id, letter] : d.letters) text << "letter " << id << " [" << letter << "]\n";
   text << (d.hasKernings ? "kernings\n" : "no kernings\n");
   for (const BMFontKerning& k : d.kernings) text << "kerning " << k.first << " " << k.second << " " << k.amount << "\n";
   return text.str();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ struct BMFontDocument {
   std::int64_t alphaChnl = 0, redChnl = 0, greenChnl = 0, blueChnl = 0;
   std::vector<std::string> pageFiles;  // by page id
   std::vector<BMFontChar> chars;
-  bool hasKernings = false;  // a kernings line, element or block is present
+  std::map<std::int64_t, std::string> letters;  // a char's optional last item `letter`, by id
+  bool hasKernings = false;                     // a kernings line, element or block is present
   std::vector<BMFontKerning> kernings;
 };
 
