@@ -53,6 +53,7 @@ std::string FontNowhere(const std::string& path,
   return ReadFailedBecause(path, "No such file was found in the current directory, nor in " + directories +
                                      " (subfolders included for a plain file name), nor among the family names of "
                                      "the installed fonts.");
+}
 const std::string kNotRegular = "it is not a regular file (a directory, a FIFO or a device)";
 // An output other than a page that cannot be written, and the system's reason.
 std::string WriteFailed(const std::string& path, const std::string& reason) {
