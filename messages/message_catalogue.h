@@ -73,17 +73,17 @@ enum class MessageId : std::int32_t {
   InvalidCharacterCodeAt = 49,     // code, text file, line
   FontNotFoundInDirectories = 50,  // the directories searched after the current one
   FontNotFoundAbsolute = 51,
-  FontNameCaseDiffers = 52,   // the installed file
-  FontNotOpenable = 53,       // the file found
-  PathIsDirectory = 54,       // the path
-  OptionsListedByHelp = 55,   // the argument
-  DefaultConfigMissing = 56,  // the default configuration file's name
-  SystemReason = 57,          // the system's text for the failure
+  FontNameCaseDiffers = 52,      // the installed file
+  FontNotOpenable = 53,          // the file found
+  PathIsDirectory = 54,          // the path
+  OptionsListedByHelp = 55,      // the argument
+  DefaultConfigMissing = 56,     // the default configuration file's name
+  SystemReason = 57,             // the system's text for the failure
   OutputFailed = 58,             // file, the system's reason
   EarlierPublishingUndone = 59,  // lock file
   DependencyFileClash = 60,      // path
   ObsoleteNotRemoved = 61,       // file, the system's reason
-  KerningBudgetReached = 62,  // kern lookups applied to a pair
+  KerningBudgetReached = 62,     // kern lookups applied to a pair
   // The preview.
   PreviewTooMuchDrawing = 63,  // path, canvas width, canvas height, layers
 };

@@ -163,7 +163,8 @@ const InitCase kInitCases[] = {
      "",
      false,
      "",
-     "Error: 'missing/x.config'の生成に失敗しました．\n  システムからの理由: ファイルまたはディレクトリがありません．\n",
+     "Error: 'missing/x.config'の生成に失敗しました．\n  システムからの理由: "
+     "ファイルまたはディレクトリがありません．\n",
      1},
     {"a directory",
      {"init", "."},
