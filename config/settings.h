@@ -90,8 +90,8 @@ struct ConvertSettings {
   PageSize pageSize = PageSize::Fixed;
   std::int32_t maxPageSize = 4096;  // the Fit modes' largest page side, pixels
   Packing packing = Packing::Rows;
-  bool trimLastPage = false;     // Fixed pages: the last one cut to the rows it uses
-  bool extendedMetrics = false;  // line values and kerning in the JSON and binary metrics
+  bool trimLastPage = false;              // Fixed pages: the last one cut to the rows it uses
+  bool extendedMetrics = false;           // line values and kerning in the JSON and binary metrics
   std::optional<std::int32_t> faceIndex;  // FaceIndex; none: face 0, or the face a family name resolves to
   Hinting hinting = Hinting::Normal;
   TextFileEncoding textEncoding = TextFileEncoding::Auto;
