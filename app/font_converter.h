@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/worker_fonts.h"
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "font/font_loading.h"
@@ -78,7 +80,8 @@ class FontConverter {
   std::uint32_t texturePageCount_ = 0;
   std::vector<PageExtent> pageSizes_;  // one per page, once the cells are placed
   std::optional<std::vector<KerningPair>> kerning_;
-  platform::OutputSet outputs_;  // every file of the run, published together at the end
+  std::unique_ptr<WorkerFontPool> workerFonts_;  // over face_ and fallbacks_, once the collection starts
+  platform::OutputSet outputs_;                  // every file of the run, published together at the end
 };
 
 }  // namespace zep
