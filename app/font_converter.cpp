@@ -194,10 +194,27 @@ bool FontConverter::Convert() {
   return WritePreview() && WriteDependencyFile() && PublishOutputs();
 }
 
+// Of `codes` (ascending), those a font's character map lists, read from the
+// maps: a range over every code point asks mostly about codes no font has,
+// which measuring ahead would only look up to find nothing. The collection
+// still asks about every code itself.
+std::vector<std::uint32_t> FontConverter::CodesSomeFontMaps(const std::vector<std::uint32_t>& codes) const {
+  if (codes.empty()) return codes;
+  std::vector<std::uint32_t> mapped = face_.MappedCodes(codes.back());
+  for (const FontFace& fallback : fallbacks_) {
+    const std::vector<std::uint32_t> more = fallback.MappedCodes(codes.back());
+    mapped.insert(mapped.end(), more.begin(), more.end());
+  }
+  std::sort(mapped.begin(), mapped.end());
+  std::vector<std::uint32_t> both;
+  std::set_intersection(codes.begin(), codes.end(), mapped.begin(), mapped.end(), std::back_inserter(both));
+  return both;
+}
+
 bool FontConverter::CollectCharacters() {
   workerFonts_ =
       std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_), settings_, PageLimitOf(settings_));
-  if (workerFonts_->Workers() > 1) MeasureAhead(CodesToLookUp(settings_), *workerFonts_);
+  if (workerFonts_->Workers() > 1) MeasureAhead(CodesSomeFontMaps(CodesToLookUp(settings_)), *workerFonts_);
   std::vector<GlyphRasterizer>& rasterizers = workerFonts_->RasterizersOf(0);
   GlyphOutcome outcome;
   if (!zep::CollectCharacters(settings_, MeasureWith(rasterizers, outcome, fallbackOf_), characterTable_,

@@ -37,6 +37,7 @@ class FontConverter {
  private:
   // The phases, each calling one subsystem.
   bool CollectCharacters();
+  std::vector<std::uint32_t> CodesSomeFontMaps(const std::vector<std::uint32_t>& codes) const;
   bool GenerateTextures();
   // The placing (font_converter_pages.cpp): every cell on its page, the
   // pages' sizes, and what the metrics files add when the settings ask.
