@@ -106,6 +106,20 @@ bool CheckGlyphOutcome(const GlyphOutcome& outcome, const ConvertSettings& setti
   return true;
 }
 
+// What the settings ask the collection to gather.
+CollectionRequest CollectionRequestOf(const ConvertSettings& settings) {
+  CollectionRequest request;
+  request.ascii = settings.appendAsciiCharacter;
+  request.hiragana = settings.appendHiragana;
+  request.katakana = settings.appendKatakana;
+  request.characterRanges = settings.characterRanges;
+  request.textFiles = settings.textFiles;
+  request.textEncoding = settings.textEncoding;
+  request.alignmentSize = static_cast<std::uint32_t>(settings.alignmentSize);
+  request.missingCharacters = settings.missingCharacters;
+  return request;
+}
+
 // The largest page the collected glyphs must fit; a side of 0 or below fits nothing.
 PageLimit PageLimitOf(const ConvertSettings& settings) {
   if (settings.pageSize != PageSize::Fixed) {
@@ -137,7 +151,7 @@ bool FontConverter::LoadFonts(const ConvertSettings& settings) {
   std::size_t font = 0;
   if (!fonts.Load(FontRequest{settings.fontPath, settings.faceIndex}, settings.fontSize, font, fontFile_)) return false;
   filesRead_ = {fontFile_.path};
-  for (const std::string& entry : SplitTextFiles(settings.fallbackFonts)) {
+  for (const std::string& entry : settings.fallbackFonts) {
     LoadedFontFile file;
     if (!fonts.Load(ParseFallbackEntry(entry), settings.fontSize, font, file)) return false;
     fallbackEntries_.push_back({file.path, font});
@@ -214,14 +228,15 @@ std::vector<std::uint32_t> FontConverter::CodesSomeFontMaps(const std::vector<st
 bool FontConverter::CollectCharacters() {
   workerFonts_ =
       std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_), settings_, PageLimitOf(settings_));
-  if (workerFonts_->Workers() > 1) MeasureAhead(CodesSomeFontMaps(CodesToLookUp(settings_)), *workerFonts_);
+  const CollectionRequest request = CollectionRequestOf(settings_);
+  if (workerFonts_->Workers() > 1) MeasureAhead(CodesSomeFontMaps(CodesToLookUp(request)), *workerFonts_);
   std::vector<GlyphRasterizer>& rasterizers = workerFonts_->RasterizersOf(0);
   GlyphOutcome outcome;
-  if (!zep::CollectCharacters(settings_, MeasureWith(rasterizers, outcome, fallbackOf_), characterTable_,
+  if (!zep::CollectCharacters(request, MeasureWith(rasterizers, outcome, fallbackOf_), characterTable_,
                               sortedCharacters_, maxHeight_)) {
     return false;
   }
-  for (const std::string& entry : SplitTextFiles(settings_.textFiles)) filesRead_.push_back(TextFilePath(entry));
+  for (const std::string& entry : settings_.textFiles) filesRead_.push_back(TextFilePath(entry));
   return CheckGlyphOutcome(outcome, settings_);
 }
 
