@@ -1,7 +1,6 @@
 #include "app/font_converter.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -58,36 +57,33 @@ MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome
   };
 }
 
-// Measures the glyphs of `codes` on `workers` threads at once, each with the
-// fonts `fontsFor` gives it, into `rasterizers` (worker 0's), so that the
-// collection, which reads its sources in order on one thread and prints as
-// it goes, finds them measured. A glyph measures the same on any face of the
-// same font bytes, size, mode and page, so the collection's outcome and
-// messages stay as they are without this. No more threads start than there
-// are batches of codes, since each opens every font for itself.
-void MeasureAhead(const std::vector<std::uint32_t>& codes, unsigned workers,
-                  const std::function<std::shared_ptr<WorkerFonts>(unsigned worker)>& fontsFor,
-                  std::vector<GlyphRasterizer>& rasterizers) {
+// Measures the glyphs of `codes` on the pool's workers at once, a batch of
+// codes at a time, then hands what they measured to worker 0's rasterizers,
+// so that the collection, which reads its sources in order on one thread
+// and prints as it goes, finds them measured. A glyph measures the same on
+// any face of the same font bytes, size, mode and page, so the collection's
+// outcome and messages stay as they are without this. No more threads start
+// than there are batches, since each worker's first batch opens its fonts.
+void MeasureAhead(const std::vector<std::uint32_t>& codes, WorkerFontPool& pool) {
   constexpr std::size_t kBatch = 64;  // codes a worker takes at a time
-  workers = static_cast<unsigned>(std::min<std::size_t>(workers, (codes.size() + kBatch - 1) / kBatch));
+  const std::size_t batches = (codes.size() + kBatch - 1) / kBatch;
+  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(pool.Workers(), batches));
   if (workers <= 1) return;  // the collection measures them as it goes
-  std::atomic<std::size_t> next{0};
-  std::vector<std::shared_ptr<WorkerFonts>> others(workers);
-  platform::RunInParallel(workers, [&](unsigned worker) {
-    if (worker > 0) others[worker] = fontsFor(worker);
-    std::vector<GlyphRasterizer>& own = worker == 0 ? rasterizers : others[worker]->rasterizers;
+  auto measure = [&](std::size_t batch, unsigned worker) {
+    std::vector<GlyphRasterizer>& own = pool.RasterizersOf(worker);
     GlyphMetrics metrics;
     std::size_t font = 0;
-    for (std::size_t first = next.fetch_add(kBatch); first < codes.size(); first = next.fetch_add(kBatch)) {
-      for (std::size_t i = first; i < std::min(first + kBatch, codes.size()); ++i) {
-        MeasureInFirstFont(own, codes[i], metrics, font);
-      }
-    }
-  });
-  for (const std::shared_ptr<WorkerFonts>& fonts : others) {
-    if (fonts == nullptr) continue;
-    for (std::size_t font = 0; font < rasterizers.size(); ++font) {
-      rasterizers[font].TakeMeasurements(std::move(fonts->rasterizers[font]));
+    const std::size_t end = std::min(codes.size(), (batch + 1) * kBatch);
+    for (std::size_t i = batch * kBatch; i < end; ++i) MeasureInFirstFont(own, codes[i], metrics, font);
+    return true;
+  };
+  platform::RunInParallel(batches, workers, measure, [](std::size_t) {});
+  std::vector<GlyphRasterizer>& collecting = pool.RasterizersOf(0);
+  for (unsigned worker = 1; worker < workers; ++worker) {
+    if (!pool.Opened(worker)) continue;  // its thread did not start
+    std::vector<GlyphRasterizer>& own = pool.RasterizersOf(worker);
+    for (std::size_t font = 0; font < collecting.size(); ++font) {
+      collecting[font].TakeMeasurements(std::move(own[font]));
     }
   }
 }
@@ -108,6 +104,20 @@ bool CheckGlyphOutcome(const GlyphOutcome& outcome, const ConvertSettings& setti
     PrintWarning(MessageId::HintingMended, {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
   }
   return true;
+}
+
+// What the settings ask the collection to gather.
+CollectionRequest CollectionRequestOf(const ConvertSettings& settings) {
+  CollectionRequest request;
+  request.ascii = settings.appendAsciiCharacter;
+  request.hiragana = settings.appendHiragana;
+  request.katakana = settings.appendKatakana;
+  request.characterRanges = settings.characterRanges;
+  request.textFiles = settings.textFiles;
+  request.textEncoding = settings.textEncoding;
+  request.alignmentSize = static_cast<std::uint32_t>(settings.alignmentSize);
+  request.missingCharacters = settings.missingCharacters;
+  return request;
 }
 
 // The largest page the collected glyphs must fit; a side of 0 or below fits nothing.
@@ -141,7 +151,7 @@ bool FontConverter::LoadFonts(const ConvertSettings& settings) {
   std::size_t font = 0;
   if (!fonts.Load(FontRequest{settings.fontPath, settings.faceIndex}, settings.fontSize, font, fontFile_)) return false;
   filesRead_ = {fontFile_.path};
-  for (const std::string& entry : SplitTextFiles(settings.fallbackFonts)) {
+  for (const std::string& entry : settings.fallbackFonts) {
     LoadedFontFile file;
     if (!fonts.Load(ParseFallbackEntry(entry), settings.fontSize, font, file)) return false;
     fallbackEntries_.push_back({file.path, font});
@@ -238,20 +248,35 @@ bool FontConverter::Convert() {
   return WritePreview() && WriteDependencyFile() && PublishOutputs();
 }
 
+// Of `codes` (ascending), those a font's character map lists, read from the
+// maps: a range over every code point asks mostly about codes no font has,
+// which measuring ahead would only look up to find nothing. The collection
+// still asks about every code itself.
+std::vector<std::uint32_t> FontConverter::CodesSomeFontMaps(const std::vector<std::uint32_t>& codes) const {
+  if (codes.empty()) return codes;
+  std::vector<std::uint32_t> mapped = face_.MappedCodes(codes.back());
+  for (const FontFace& fallback : fallbacks_) {
+    const std::vector<std::uint32_t> more = fallback.MappedCodes(codes.back());
+    mapped.insert(mapped.end(), more.begin(), more.end());
+  }
+  std::sort(mapped.begin(), mapped.end());
+  std::vector<std::uint32_t> both;
+  std::set_intersection(codes.begin(), codes.end(), mapped.begin(), mapped.end(), std::back_inserter(both));
+  return both;
+}
+
 bool FontConverter::CollectCharacters() {
-  auto fontsFor = [this](unsigned worker) {
-    return FontsForWorker(face_, fallbacks_, worker, settings_, PageLimitOf(settings_));
-  };
-  const std::shared_ptr<WorkerFonts> fonts = fontsFor(0);
-  std::vector<GlyphRasterizer>& rasterizers = fonts->rasterizers;
-  const unsigned workers = WorkerCount(settings_);
-  if (workers > 1) MeasureAhead(CodesToLookUp(settings_), workers, fontsFor, rasterizers);
+  workerFonts_ =
+      std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_), settings_, PageLimitOf(settings_));
+  const CollectionRequest request = CollectionRequestOf(settings_);
+  if (workerFonts_->Workers() > 1) MeasureAhead(CodesSomeFontMaps(CodesToLookUp(request)), *workerFonts_);
+  std::vector<GlyphRasterizer>& rasterizers = workerFonts_->RasterizersOf(0);
   GlyphOutcome outcome;
-  if (!zep::CollectCharacters(settings_, MeasureWith(rasterizers, outcome, fallbackOf_), characterTable_,
+  if (!zep::CollectCharacters(request, MeasureWith(rasterizers, outcome, fallbackOf_), characterTable_,
                               sortedCharacters_, maxHeight_)) {
     return false;
   }
-  for (const std::string& entry : SplitTextFiles(settings_.textFiles)) filesRead_.push_back(TextFilePath(entry));
+  for (const std::string& entry : settings_.textFiles) filesRead_.push_back(TextFilePath(entry));
   return CheckGlyphOutcome(outcome, settings_);
 }
 

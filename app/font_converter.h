@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/worker_fonts.h"
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "font/font_loading.h"
@@ -40,6 +42,7 @@ class FontConverter {
  private:
   // The phases, each calling one subsystem.
   bool CollectCharacters();
+  std::vector<std::uint32_t> CodesSomeFontMaps(const std::vector<std::uint32_t>& codes) const;
   bool GenerateTextures();
   // The placing (font_converter_pages.cpp): every cell on its page, the
   // pages' sizes, and what the metrics files add when the settings ask.
@@ -86,7 +89,8 @@ class FontConverter {
   std::uint32_t texturePageCount_ = 0;
   std::vector<PageExtent> pageSizes_;  // one per page, once the cells are placed
   std::optional<std::vector<KerningPair>> kerning_;
-  platform::OutputSet outputs_;  // every file of the run, published together at the end
+  std::unique_ptr<WorkerFontPool> workerFonts_;  // over face_ and fallbacks_, once the collection starts
+  platform::OutputSet outputs_;                  // every file of the run, published together at the end
 };
 
 }  // namespace zep

@@ -48,14 +48,13 @@ PageStyle PageStyleOf(const ConvertSettings& settings) {
 
 // Each character is rendered with the font that gave it: a fallback's when
 // `fallbackOf` names one, else the main font's.
-MakeRenderer RenderersOver(const FontFace& face, const std::vector<FontFace>& fallbacks,
-                           const std::map<std::uint32_t, std::size_t>& fallbackOf, const ConvertSettings& settings) {
-  return [&face, &fallbacks, &fallbackOf, &settings](unsigned worker) -> RenderGlyph {
-    std::shared_ptr<WorkerFonts> fonts = FontsForWorker(face, fallbacks, worker, settings);
-    return [fonts, &fallbackOf](std::uint32_t code, BitmapView& bitmap) {
+MakeRenderer RenderersOver(WorkerFontPool& pool, const std::map<std::uint32_t, std::size_t>& fallbackOf) {
+  return [&pool, &fallbackOf](unsigned worker) -> RenderGlyph {
+    std::vector<GlyphRasterizer>& rasterizers = pool.RasterizersOf(worker);
+    return [&rasterizers, &fallbackOf](std::uint32_t code, BitmapView& bitmap) {
       const auto fallback = fallbackOf.find(code);
       const std::size_t font = fallback == fallbackOf.end() ? 0 : fallback->second + 1;
-      return fonts->rasterizers[font].Render(code, bitmap);
+      return rasterizers[font].Render(code, bitmap);
     };
   };
 }
@@ -138,7 +137,7 @@ bool FontConverter::GenerateTextures() {
   PageStyle style = PageStyleOf(settings_);
   style.pageSizes = pageSizes_;
   const PagesDrawn drawn = DrawPages(
-      pages, style, WorkerCount(settings_), RenderersOver(face_, fallbacks_, fallbackOf_, settings_),
+      pages, style, workerFonts_->Workers(), RenderersOver(*workerFonts_, fallbackOf_),
       [&base](std::uint32_t page) { return PageFileName(base, page); }, outputs_,
       [pageCount, characters](std::uint32_t done) {
         platform::ShowProgress(GetMessageText(MessageId::TextureProgress,

@@ -1,30 +1,43 @@
 #include "app/worker_fonts.h"
 
+#include <algorithm>
+
 #include "platform/environment.h"
 
 namespace zep {
-namespace {
-
-std::shared_ptr<const FontFace> FaceForWorker(const FontFace& face, unsigned worker, std::int32_t pixelSize) {
-  if (worker == 0) return std::shared_ptr<const FontFace>(&face, [](const FontFace*) {});
-  auto opened = std::make_shared<FontFace>();
-  opened->Open(face.Bytes(), pixelSize, face.FaceIndex());
-  return opened;
-}
-
-}  // namespace
 
 unsigned WorkerCount(const ConvertSettings& settings) {
   return settings.threads > 0 ? static_cast<unsigned>(settings.threads) : platform::UsableProcessorCount();
 }
 
-std::shared_ptr<WorkerFonts> FontsForWorker(const FontFace& face, const std::vector<FontFace>& fallbacks,
-                                            unsigned worker, const ConvertSettings& settings, PageLimit page) {
-  auto fonts = std::make_shared<WorkerFonts>();
-  fonts->faces.push_back(FaceForWorker(face, worker, settings.fontSize));
-  for (const FontFace& fallback : fallbacks) fonts->faces.push_back(FaceForWorker(fallback, worker, settings.fontSize));
-  for (const auto& opened : fonts->faces)
-    fonts->rasterizers.emplace_back(*opened, settings.pixelMode, page, settings.hinting);
+WorkerFontPool::WorkerFontPool(const FontFace& face, const std::vector<FontFace>& fallbacks, unsigned workers,
+                               const ConvertSettings& settings, PageLimit page)
+    : face_(face),
+      fallbacks_(fallbacks),
+      pixelSize_(settings.fontSize),
+      mode_(settings.pixelMode),
+      hinting_(settings.hinting),
+      page_(page),
+      workers_(std::max(workers, 1u)) {}
+
+std::vector<GlyphRasterizer>& WorkerFontPool::RasterizersOf(unsigned worker) {
+  std::unique_ptr<Fonts>& fonts = workers_.at(worker);
+  if (fonts == nullptr) fonts = OpenFonts(worker);
+  return fonts->rasterizers;
+}
+
+std::unique_ptr<WorkerFontPool::Fonts> WorkerFontPool::OpenFonts(unsigned worker) const {
+  auto fonts = std::make_unique<Fonts>();
+  std::vector<const FontFace*> faces{&face_};
+  for (const FontFace& fallback : fallbacks_) faces.push_back(&fallback);
+  for (const FontFace* face : faces) {
+    if (worker > 0) {
+      fonts->opened.push_back(std::make_unique<FontFace>());
+      fonts->opened.back()->Open(face->Bytes(), pixelSize_, face->FaceIndex());
+      face = fonts->opened.back().get();
+    }
+    fonts->rasterizers.emplace_back(*face, mode_, page_, hinting_);
+  }
   return fonts;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,12 @@ constexpr std::int32_t kAllowedAlignmentSizes[] = {0, 2, 4, 8, 16, 32, 64};
 
 // The keys read as they are, each into its own field; the field's initial
 // value is the key's default.
+// A list key (TextFiles, FallbackFonts) is read as text and split into its
+// entries here, once: its row names the list in place of the field.
 struct TextKey {
   const char* key;
   std::string ConvertSettings::*field;
+  std::vector<std::string> ConvertSettings::*list = nullptr;
 };
 struct NumberKey {
   const char* key;
@@ -47,10 +51,10 @@ struct FlagKey {
 };
 constexpr TextKey kTextKeys[] = {
     {"FontPath", &ConvertSettings::fontPath},
-    {"TextFiles", &ConvertSettings::textFiles},
+    {"TextFiles", nullptr, &ConvertSettings::textFiles},
     {"DependencyFile", &ConvertSettings::dependencyFile},
     {"PreviewText", &ConvertSettings::previewText},
-    {"FallbackFonts", &ConvertSettings::fallbackFonts},
+    {"FallbackFonts", nullptr, &ConvertSettings::fallbackFonts},
 };
 constexpr NumberKey kNumberKeys[] = {
     {"FontSize", &ConvertSettings::fontSize},
@@ -161,7 +165,13 @@ bool ReadPixelMode(const ConfigParser& parser, PixelMode& mode) {
 
 void ReadPlainKeys(const ConfigParser& parser, ConvertSettings& settings) {
   const ConvertSettings defaults;
-  for (const TextKey& entry : kTextKeys) settings.*entry.field = parser.GetString(entry.key, defaults.*entry.field);
+  for (const TextKey& entry : kTextKeys) {
+    if (entry.list != nullptr) {
+      settings.*entry.list = SplitListValue(parser.GetString(entry.key, ""));
+    } else {
+      settings.*entry.field = parser.GetString(entry.key, defaults.*entry.field);
+    }
+  }
   for (const NumberKey& entry : kNumberKeys) settings.*entry.field = parser.GetInt(entry.key, defaults.*entry.field);
   for (const FlagKey& entry : kFlagKeys) settings.*entry.field = parser.GetBool(entry.key, defaults.*entry.field);
 }
@@ -238,6 +248,13 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
 }
 
 }  // namespace
+
+std::vector<std::string> SplitListValue(const std::string& value) {
+  std::vector<std::string> entries;
+  std::istringstream stream(value);
+  for (std::string entry; std::getline(stream, entry, ':');) entries.push_back(entry);
+  return entries;
+}
 
 std::vector<KnownKey> KnownSettingKeys() {
   const ConvertSettings defaults;

@@ -63,12 +63,12 @@ inline constexpr const char* kDefaultNamePrefix = "font";
 // only place the defaults are written. Paths are byte strings (UTF-8 by
 // convention).
 struct ConvertSettings {
-  std::string configurationPath;    // the file the settings were read from, as named
-  std::string fontPath;             // as configured; "~" is expanded later
-  std::string textFiles;            // character files separated by ':'
-  std::int32_t fontSize = 32;       // pixels
-  std::int32_t palletWidth = 256;   // page width, pixels
-  std::int32_t palletHeight = 256;  // page height, pixels
+  std::string configurationPath;       // the file the settings were read from, as named
+  std::string fontPath;                // as configured; "~" is expanded later
+  std::vector<std::string> textFiles;  // TextFiles' entries, as listed: character files, '!' first for quiet ones
+  std::int32_t fontSize = 32;          // pixels
+  std::int32_t palletWidth = 256;      // page width, pixels
+  std::int32_t palletHeight = 256;     // page height, pixels
   PixelMode pixelMode = PixelMode::GrayScale;
   std::string outputBasePath =
       std::string(kDefaultOutputPath) + kDefaultNamePrefix;  // OutputPath joined with NamePrefix
@@ -80,7 +80,7 @@ struct ConvertSettings {
   std::int32_t alignmentSize = 2;
   std::int32_t threads = 0;  // page drawing threads; 0: one per core the process may use
   PngCompression pngCompression = PngCompression::Default;
-  std::string fallbackFonts;               // fonts for the characters FontPath lacks, separated by ':'
+  std::vector<std::string> fallbackFonts;  // FallbackFonts' entries, as listed: fonts for what FontPath lacks
   std::vector<CodeRange> characterRanges;  // code points added as the built-in sets are
   MissingCharacters missingCharacters = MissingCharacters::Each;
   std::string previewText;     // text file the preview image shows; empty: no preview
@@ -101,6 +101,11 @@ struct ConvertSettings {
 // prefix replaces the directory; otherwise one "/" goes between the two unless
 // the directory is empty or already ends in "/". A backslash is no separator.
 std::string JoinOutputBasePath(const std::string& outputPath, const std::string& namePrefix);
+
+// The entries of a list value (TextFiles, FallbackFonts), split at every ':'
+// as a stream reads delimited items: "" gives none, "a::b" gives "a", "", "b",
+// and a ':' at the end adds no empty entry.
+std::vector<std::string> SplitListValue(const std::string& value);
 
 // Every key the settings read (and the ones the init template writes), in
 // the order of the tables that define them.

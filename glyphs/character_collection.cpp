@@ -1,7 +1,6 @@
 #include "glyphs/character_collection.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string_view>
 
 #include "glyphs/character_sets.h"
@@ -60,14 +59,14 @@ void AddCharacter(std::uint32_t code, std::uint64_t line, const SourceFlags& fla
   table.emplace(code, MakeRecord(code, metrics, flags.countUses, alignmentSize));
 }
 
-// The built-in sets the settings switch on, in the order they are added; the
+// The built-in sets the request switches on, in the order they are added; the
 // symbols come once with either kana set.
-std::vector<std::string_view> ChosenBuiltInSets(const ConvertSettings& settings) {
+std::vector<std::string_view> ChosenBuiltInSets(const CollectionRequest& request) {
   std::vector<std::string_view> sets;
-  if (settings.appendAsciiCharacter) sets.push_back(AsciiCharacters);
-  if (settings.appendHiragana) sets.push_back(HiraganaCharacters);
-  if (settings.appendKatakana) sets.push_back(KatakanaCharacters);
-  if (settings.appendHiragana || settings.appendKatakana) sets.push_back(JapaneseSymbols);
+  if (request.ascii) sets.push_back(AsciiCharacters);
+  if (request.hiragana) sets.push_back(HiraganaCharacters);
+  if (request.katakana) sets.push_back(KatakanaCharacters);
+  if (request.hiragana || request.katakana) sets.push_back(JapaneseSymbols);
   return sets;
 }
 
@@ -81,17 +80,16 @@ bool ReadTextFile(const std::string& path, TextFileEncoding encoding, UnicodeRea
   return true;
 }
 
-bool AddTextFile(const std::string& entry, const ConvertSettings& settings, const MeasureGlyph& measure,
+bool AddTextFile(const std::string& entry, const CollectionRequest& request, const MeasureGlyph& measure,
                  MissingCharacterLog& missing, CharacterTable& table) {
-  const auto alignmentSize = static_cast<std::uint32_t>(settings.alignmentSize);
   const std::string path = TextFilePath(entry);
   const bool quiet = path.size() != entry.size();
   UnicodeReader reader;
-  if (!ReadTextFile(path, settings.textEncoding, reader)) {
+  if (!ReadTextFile(path, request.textEncoding, reader)) {
     PrintError(MessageId::ReadFailed, {FormatArgument::String(path)});
     return false;
   }
-  AddCharacters(reader, SourceFlags{true, !quiet, &missing, path}, alignmentSize, measure, table);
+  AddCharacters(reader, SourceFlags{true, !quiet, &missing, path}, request.alignmentSize, measure, table);
   return true;
 }
 
@@ -212,13 +210,6 @@ bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t align
   }
 }
 
-std::vector<std::string> SplitTextFiles(const std::string& textFiles) {
-  std::vector<std::string> entries;
-  std::istringstream stream(textFiles);
-  for (std::string entry; std::getline(stream, entry, ':');) entries.push_back(entry);
-  return entries;
-}
-
 std::string TextFilePath(const std::string& entry) {
   return !entry.empty() && entry.front() == '!' ? entry.substr(1) : entry;
 }
@@ -230,21 +221,21 @@ void SortForPacking(std::vector<CharacterInfo>& characters) {
   });
 }
 
-bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& measure, CharacterTable& table,
+bool CollectCharacters(const CollectionRequest& request, const MeasureGlyph& measure, CharacterTable& table,
                        std::vector<CharacterInfo>& sortedCharacters, std::uint32_t& maxHeight) {
   table.clear();
-  const auto alignmentSize = static_cast<std::uint32_t>(settings.alignmentSize);
-  for (const std::string_view set : ChosenBuiltInSets(settings)) {
+  const std::uint32_t alignmentSize = request.alignmentSize;
+  for (const std::string_view set : ChosenBuiltInSets(request)) {
     UnicodeReader reader;
     reader.AttachUtf8(set.data(), set.size());
     AddCharacters(reader, kBuiltInSet, alignmentSize, measure, table);
   }
   // Range characters are added as a built-in set's are.
-  ForEachCodeOf(settings.characterRanges,
+  ForEachCodeOf(request.characterRanges,
                 [&](std::uint32_t code) { AddCharacter(code, 0, kBuiltInSet, alignmentSize, measure, table); });
-  MissingCharacterLog missing(settings.missingCharacters);
-  for (const std::string& entry : SplitTextFiles(settings.textFiles)) {
-    if (!AddTextFile(entry, settings, measure, missing, table)) return false;
+  MissingCharacterLog missing(request.missingCharacters);
+  for (const std::string& entry : request.textFiles) {
+    if (!AddTextFile(entry, request, measure, missing, table)) return false;
   }
   if (!missing.Report()) return false;
   sortedCharacters.clear();
@@ -255,17 +246,17 @@ bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& meas
   return true;
 }
 
-std::vector<std::uint32_t> CodesToLookUp(const ConvertSettings& settings) {
+std::vector<std::uint32_t> CodesToLookUp(const CollectionRequest& request) {
   CodeSet seen;
-  for (const std::string_view set : ChosenBuiltInSets(settings)) {
+  for (const std::string_view set : ChosenBuiltInSets(request)) {
     UnicodeReader reader;
     reader.AttachUtf8(set.data(), set.size());
     NoteCodes(reader, seen);
   }
-  ForEachCodeOf(settings.characterRanges, [&seen](std::uint32_t code) { seen.Add(code); });
-  for (const std::string& entry : SplitTextFiles(settings.textFiles)) {
+  ForEachCodeOf(request.characterRanges, [&seen](std::uint32_t code) { seen.Add(code); });
+  for (const std::string& entry : request.textFiles) {
     UnicodeReader reader;
-    if (ReadTextFile(TextFilePath(entry), settings.textEncoding, reader)) NoteCodes(reader, seen);
+    if (ReadTextFile(TextFilePath(entry), request.textEncoding, reader)) NoteCodes(reader, seen);
   }
   return seen.Codes();
 }

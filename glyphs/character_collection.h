@@ -13,6 +13,20 @@
 
 namespace zep {
 
+// What a collection gathers and how: the character sources in the order
+// they are read, and what the records and warnings need. Plain values, so
+// the collection knows nothing else of the settings.
+struct CollectionRequest {
+  bool ascii = false;  // the built-in sets
+  bool hiragana = false;
+  bool katakana = false;
+  std::vector<CodeRange> characterRanges;  // added as the built-in sets are
+  std::vector<std::string> textFiles;      // entries as listed; a leading '!' silences the warnings
+  TextFileEncoding textEncoding = TextFileEncoding::Auto;
+  std::uint32_t alignmentSize = 0;  // see AlignedCellSize
+  MissingCharacters missingCharacters = MissingCharacters::Each;
+};
+
 // Measures the glyph of one code point; the font is behind it, so the
 // collection itself works on plain records.
 using MeasureGlyph = std::function<GlyphLoad(std::uint32_t code, GlyphMetrics& metrics)>;
@@ -68,11 +82,6 @@ std::uint32_t AlignedCellSize(std::uint32_t size, std::uint32_t alignmentSize);
 bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize, const MeasureGlyph& measure,
                    CharacterTable& table);
 
-// The entries of a TextFiles value, split at every ':' as a stream reads
-// delimited items: "" gives none, "a::b" gives "a", "", "b", and a ':' at the
-// end adds no empty entry.
-std::vector<std::string> SplitTextFiles(const std::string& textFiles);
-
 // The file a TextFiles entry names: the entry without its leading '!' (which
 // only silences warnings).
 std::string TextFilePath(const std::string& entry);
@@ -81,22 +90,22 @@ std::string TextFilePath(const std::string& entry);
 // useCount; equal records keep their order.
 void SortForPacking(std::vector<CharacterInfo>& characters);
 
-// Fills `table` from the built-in sets chosen by `settings`, then from its
+// Fills `table` from the built-in sets `request` chooses, then from its
 // character ranges (surrogates and codes below U+0020 left out), then from
 // the text files in list order; then `sortedCharacters` in packing order and
 // `maxHeight` (0 when nothing was collected). Characters no font has are
-// reported as settings.missingCharacters says. False, after the ReadFailed
+// reported as request.missingCharacters says. False, after the ReadFailed
 // error, when a text file cannot be read, and after the report when
 // missing characters fail the collection; the later results then keep their
 // values.
-bool CollectCharacters(const ConvertSettings& settings, const MeasureGlyph& measure, CharacterTable& table,
+bool CollectCharacters(const CollectionRequest& request, const MeasureGlyph& measure, CharacterTable& table,
                        std::vector<CharacterInfo>& sortedCharacters, std::uint32_t& maxHeight);
 
-// Every code CollectCharacters may ask `measure` about for these settings,
+// Every code CollectCharacters may ask `measure` about for this request,
 // each once, in ascending order, read without a message: a text file that
 // cannot be read adds nothing, one with an invalid sequence what comes before
 // it. Lets the glyphs be measured ahead, on several threads, while the
 // collection itself still reads every source in order.
-std::vector<std::uint32_t> CodesToLookUp(const ConvertSettings& settings);
+std::vector<std::uint32_t> CodesToLookUp(const CollectionRequest& request);
 
 }  // namespace zep

@@ -1,14 +1,28 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace zep::platform {
 
-// Runs `work(0)` on the calling thread and `work(1)` .. `work(count - 1)` on
-// threads of their own, and returns once all have returned. A thread the
-// system cannot start is left out, so `work` must share one queue of tasks
-// among the calls rather than split the tasks by index. The first exception
-// a call throws is thrown again here, after every thread has ended.
-void RunInParallel(unsigned count, const std::function<void(unsigned index)>& work);
+// How a parallel run ended.
+struct ParallelOutcome {
+  bool ok = true;
+  std::size_t failedItem = 0;  // when not ok: the first item, in index order, whose work returned false
+};
+
+// Does work(item, worker) for every item 0 .. count - 1 on up to `threads`
+// threads of their own, each taking the next item as it becomes free;
+// `worker` (below `threads`) names the thread, so that each keeps resources
+// of its own: calls with the same worker never overlap. take(item) runs on
+// the calling thread, in index order, once items 0 .. item have all
+// succeeded. The first item whose work returns false ends the run as one
+// thread would: nothing after it is taken, and no later item starts once its
+// failure is known. With one thread, or when no thread can start, all runs on
+// the calling thread as worker 0. The first exception a work throws is
+// thrown again here once every thread has ended; nothing is taken after it.
+ParallelOutcome RunInParallel(std::size_t count, unsigned threads,
+                              const std::function<bool(std::size_t item, unsigned worker)>& work,
+                              const std::function<void(std::size_t item)>& take);
 
 }  // namespace zep::platform

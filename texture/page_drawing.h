@@ -33,8 +33,8 @@ struct PageStyle {
 // until the next call; false when it cannot. One per worker: it need not be
 // safe to call from two threads.
 using RenderGlyph = std::function<bool(std::uint32_t code, BitmapView& bitmap)>;
-// Makes the renderer of worker `index` (0 to workers - 1); called on the
-// calling thread before any worker starts.
+// Makes the renderer of worker `index` (0 to workers - 1); called once per
+// worker, on that worker's thread, before its first page.
 using MakeRenderer = std::function<RenderGlyph(unsigned index)>;
 
 // How the drawing of the pages went.
@@ -45,7 +45,8 @@ struct PagesDrawn {
 
 // Draws each page's cells (pages[k] holds page k's) and writes it as
 // `pageFile(k)` into `outputs`, on `workers` threads (1: all on the calling
-// thread), each with its own page image and renderer. `pageDone(n)` is
+// thread) through platform::RunInParallel, each with its own page image and
+// renderer. `pageDone(n)` is
 // called on the calling thread, in page order, as pages 0..n-1 are all done.
 // Stops at the first page that fails, in page order, as a single thread
 // would: pages after it are not kept.

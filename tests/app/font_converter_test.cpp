@@ -80,7 +80,7 @@ TEST_F(FontConverterTest, SecondInitializeIsRefusedSilently) {
 
 TEST_F(FontConverterTest, ConvertStopsAfterAFailedCollection) {
   ConvertSettings settings = SettingsFor(kDejaVuSans);
-  settings.textFiles = "absent.txt";
+  settings.textFiles = {"absent.txt"};
   ASSERT_TRUE(converter_.Initialize(settings));
   platform::ScopedConsoleCapture console;
   EXPECT_FALSE(converter_.Convert());
@@ -104,7 +104,7 @@ TEST_F(FontConverterTest, MetricsMessageComesEvenWithBothMetricsFilesOff) {
 
 TEST_F(FontConverterTest, ADamagedGlyphIsLeftOutLikeAMissingCharacter) {
   ConvertSettings settings = SettingsFor(files_.Write("damaged.ttf", WithDamagedGlyph(ReadFileBytes(kDejaVuSans), 36)));
-  settings.textFiles = files_.Write("chars.txt", "ABA\xE2\x82\xAC");  // A, B, A, euro sign
+  settings.textFiles = {files_.Write("chars.txt", "ABA\xE2\x82\xAC")};  // A, B, A, euro sign
   settings.outputBasePath = files_.File("font");
   ASSERT_TRUE(converter_.Initialize(settings));
   platform::ScopedConsoleCapture console;

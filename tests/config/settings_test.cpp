@@ -50,7 +50,8 @@ LoadResult LoadText(const std::string& config, ConvertSettings settings = {}) {
 TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   // Every field is written, so nothing of an earlier record survives.
   ConvertSettings stale;
-  stale.textFiles = "old.txt";
+  stale.textFiles = {"old.txt"};
+  stale.fallbackFonts = {"old.ttf"};
   stale.fontSize = 1;
   stale.palletWidth = stale.palletHeight = 1;
   stale.pixelMode = PixelMode::Monochrome;
@@ -78,6 +79,7 @@ TEST(LoadSettings, ReadsEveryKey) {
       "OutputPath = out\n"
       "NamePrefix = game\n"
       "TextFiles = a.txt:!b.txt\n"
+      "FallbackFonts = \"a.ttc#1::b.otf\"\n"
       "OutputJSONMetrics = No\n"
       "OutputBinaryMetrics = false\n"
       "AppendAsciiCharacter = no\n"
@@ -99,7 +101,8 @@ TEST(LoadSettings, ReadsEveryKey) {
   EXPECT_EQ(result.combined, "");
   const ConvertSettings& s = result.settings;
   EXPECT_EQ(s.fontPath, "~/fonts/My Font.ttf");
-  EXPECT_EQ(s.textFiles, "a.txt:!b.txt");
+  EXPECT_EQ(s.textFiles, (std::vector<std::string>{"a.txt", "!b.txt"}));
+  EXPECT_EQ(s.fallbackFonts, (std::vector<std::string>{"a.ttc#1", "", "b.otf"}));
   EXPECT_EQ(s.fontSize, 0);
   EXPECT_EQ(s.palletWidth, -512);
   EXPECT_EQ(s.palletHeight, 1024);
@@ -521,6 +524,26 @@ TEST(LoadSettings, ReadsEncodedFiles) {
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.settings.fontPath, "a.ttf");
   EXPECT_EQ(result.settings.alignmentSize, 4);
+}
+
+TEST(SplitListValue, EntriesSplitLikeDelimitedStreamItems) {
+  struct Case {
+    std::string value;
+    std::vector<std::string> entries;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a.txt", {"a.txt"}},
+      {"a.txt:b.txt", {"a.txt", "b.txt"}},
+      {"a.txt::b.txt", {"a.txt", "", "b.txt"}},
+      {"a.txt:", {"a.txt"}},
+      {":a.txt", {"", "a.txt"}},
+      {":", {""}},
+      {"::", {"", ""}},
+      {"D:\\chars.txt", {"D", "\\chars.txt"}},
+      {" a.txt : !b.txt", {" a.txt ", " !b.txt"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitListValue(c.value), c.entries) << c.value;
 }
 
 }  // namespace

@@ -188,26 +188,6 @@ TEST(CharacterCollectionTest, GlyphThatFailsIsSkippedSilentlyAndTriedAgain) {
   EXPECT_EQ(font.loads, (std::vector<std::uint32_t>{'X', 'A', 'X'}));
 }
 
-TEST(CharacterCollectionTest, TextFilesSplitLikeDelimitedStreamItems) {
-  struct Case {
-    std::string value;
-    std::vector<std::string> entries;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"a.txt", {"a.txt"}},
-      {"a.txt:b.txt", {"a.txt", "b.txt"}},
-      {"a.txt::b.txt", {"a.txt", "", "b.txt"}},
-      {"a.txt:", {"a.txt"}},
-      {":a.txt", {"", "a.txt"}},
-      {":", {""}},
-      {"::", {"", ""}},
-      {"D:\\chars.txt", {"D", "\\chars.txt"}},
-      {" a.txt : !b.txt", {" a.txt ", " !b.txt"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplitTextFiles(c.value), c.entries) << c.value;
-}
-
 TEST(CharacterCollectionTest, PackingOrderIsHeightUpThenUseCountDown) {
   auto record = [](std::uint32_t code, std::uint32_t height, std::uint32_t useCount) {
     CharacterInfo info;
@@ -242,14 +222,14 @@ TEST(CharacterCollectionTest, PackingOrderIsHeightUpThenUseCountDown) {
 class CollectCharactersTest : public ::testing::Test {
  protected:
   CollectCharactersTest() {
-    settings_.appendAsciiCharacter = false;
-    settings_.alignmentSize = 0;
+    request_.ascii = false;
+    request_.alignmentSize = 0;
   }
 
-  bool Collect() { return CollectCharacters(settings_, font_.Measure(), table_, sorted_, maxHeight_); }
+  bool Collect() { return CollectCharacters(request_, font_.Measure(), table_, sorted_, maxHeight_); }
 
   TempDirectory files_;
-  ConvertSettings settings_;
+  CollectionRequest request_;
   FakeFont font_;
   CharacterTable table_;
   std::vector<CharacterInfo> sorted_;
@@ -268,9 +248,9 @@ TEST_F(CollectCharactersTest, BuiltInSetsGiveTheirSizes) {
       {false, true, true, 82 + 82 + 14}, {true, true, true, 94 + 82 + 82 + 14}, {false, false, false, 0},
   };
   for (const Case& c : cases) {
-    settings_.appendAsciiCharacter = c.ascii;
-    settings_.appendHiragana = c.hiragana;
-    settings_.appendKatakana = c.katakana;
+    request_.ascii = c.ascii;
+    request_.hiragana = c.hiragana;
+    request_.katakana = c.katakana;
     platform::ScopedConsoleCapture console;
     ASSERT_TRUE(Collect());
     EXPECT_EQ(table_.size(), c.records);
@@ -279,7 +259,7 @@ TEST_F(CollectCharactersTest, BuiltInSetsGiveTheirSizes) {
     EXPECT_EQ(console.Error(), "");
   }
   // Built-in characters the font lacks are left out without a word.
-  settings_.appendAsciiCharacter = true;
+  request_.ascii = true;
   font_.missing = {'A', 'b'};
   platform::ScopedConsoleCapture console;
   ASSERT_TRUE(Collect());
@@ -289,11 +269,10 @@ TEST_F(CollectCharactersTest, BuiltInSetsGiveTheirSizes) {
 }
 
 TEST_F(CollectCharactersTest, TextFilesCountUsesOnTopOfTheBuiltInSets) {
-  settings_.appendAsciiCharacter = true;
-  settings_.textFiles = files_.Write("a.txt", "AAB\n\r\t") + ":" +
-                        files_.Write("b.txt",
-                                     "\xE3\x81\x82"
-                                     "A");
+  request_.ascii = true;
+  request_.textFiles = {files_.Write("a.txt", "AAB\n\r\t"), files_.Write("b.txt",
+                                                                         "\xE3\x81\x82"
+                                                                         "A")};
   ASSERT_TRUE(Collect());
   EXPECT_EQ(table_.size(), 95u);
   EXPECT_EQ(table_.at('A').useCount, 3u);
@@ -301,7 +280,7 @@ TEST_F(CollectCharactersTest, TextFilesCountUsesOnTopOfTheBuiltInSets) {
   EXPECT_EQ(table_.at(0x3042).useCount, 1u);
   EXPECT_EQ(table_.at('C').useCount, 0u);
   // The same file named twice is read twice.
-  settings_.textFiles += ":" + files_.File("a.txt");
+  request_.textFiles.push_back(files_.File("a.txt"));
   ASSERT_TRUE(Collect());
   EXPECT_EQ(table_.at('A').useCount, 5u);
 }
@@ -316,7 +295,7 @@ TEST_F(CollectCharactersTest, BangPrefixSilencesMissingCharacterWarnings) {
   const std::string warning = "Warning: Detected undefined character: U+0051(Q)\n";
   const Case cases[] = {{path, warning + warning}, {"!" + path, ""}};
   for (const Case& c : cases) {
-    settings_.textFiles = c.entry;
+    request_.textFiles = {c.entry};
     platform::ScopedConsoleCapture console;
     EXPECT_TRUE(Collect());
     EXPECT_EQ(console.Error(), c.error);
@@ -337,7 +316,7 @@ TEST_F(CollectCharactersTest, UnreadableTextFileFailsWithItsNameAsWritten) {
       {"", ""},  // no entry at all
   };
   for (const Case& c : cases) {
-    settings_.textFiles = c.entry;
+    request_.textFiles = c.entry.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.entry};
     platform::ScopedConsoleCapture console;
     EXPECT_EQ(Collect(), c.error.empty()) << c.entry;
     EXPECT_EQ(console.Error(), c.error);
@@ -347,8 +326,8 @@ TEST_F(CollectCharactersTest, UnreadableTextFileFailsWithItsNameAsWritten) {
 
 TEST_F(CollectCharactersTest, FailureKeepsEarlierFilesAndThePreviousResults) {
   sorted_.resize(3);
-  settings_.textFiles = files_.Write("1.txt", "A") + ":" + files_.Write("2.txt", "B") + ":" + files_.File("3.txt") +
-                        ":" + files_.Write("4.txt", "D");
+  request_.textFiles = {files_.Write("1.txt", "A"), files_.Write("2.txt", "B"), files_.File("3.txt"),
+                        files_.Write("4.txt", "D")};
   platform::ScopedConsoleCapture console;
   EXPECT_FALSE(Collect());
   EXPECT_EQ(UseCounts(table_), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}, {'B', 1}}));
@@ -357,13 +336,13 @@ TEST_F(CollectCharactersTest, FailureKeepsEarlierFilesAndThePreviousResults) {
 }
 
 TEST_F(CollectCharactersTest, InvalidTextStopsOnlyItsOwnFile) {
-  settings_.textFiles = files_.Write("bad.txt",
+  request_.textFiles = {files_.Write("bad.txt",
                                      "A\xFF"
-                                     "B") +
-                        ":" + files_.Write("good.txt", "C") + ":" +
+                                     "B"),
+                        files_.Write("good.txt", "C"),
                         files_.Write("utf16.txt", std::string("\xFF\xFE"
                                                               "D\0E",
-                                                              5));  // cut-off last unit
+                                                              5))};  // cut-off last unit
   platform::ScopedConsoleCapture console;
   EXPECT_TRUE(Collect());
   EXPECT_EQ(console.Error(), "Error: Detected invalid character code: U+00FF\n");
@@ -375,7 +354,7 @@ TEST_F(CollectCharactersTest, SortedCharactersAndMaxHeightFollowTheTable) {
   font_.metrics['b'] = GlyphMetrics{3, 9, 4, 0, 9};
   font_.metrics['c'] = GlyphMetrics{3, 5, 4, 0, 5};
   font_.metrics['d'] = GlyphMetrics{3, 2, 4, 0, 2};
-  settings_.textFiles = files_.Write("t.txt", "abccd");
+  request_.textFiles = {files_.Write("t.txt", "abccd")};
   ASSERT_TRUE(Collect());
   std::vector<std::uint32_t> codes;
   for (const CharacterInfo& info : sorted_) codes.push_back(info.code);
@@ -388,7 +367,7 @@ TEST_F(CollectCharactersTest, NothingCollectedGivesMaxHeightZero) {
   font_.missing = {'x', 'y'};
   const char* const texts[] = {"xy", "\n\r\n", ""};
   for (const char* text : texts) {
-    settings_.textFiles = "!" + files_.Write("t.txt", text);
+    request_.textFiles = {"!" + files_.Write("t.txt", text)};
     sorted_.resize(2);
     maxHeight_ = 99;
     ASSERT_TRUE(Collect());
@@ -402,8 +381,8 @@ TEST_F(CollectCharactersTest, NothingCollectedGivesMaxHeightZero) {
 // are ordered: a short list of wide ranges stays one pass over the code
 // space. Codes below U+0020 and surrogates are never looked up.
 TEST_F(CollectCharactersTest, RangesLookUpEachCodeOnce) {
-  settings_.characterRanges = {{0x3000, 0x3002}, {0x10, 0x22}, {0x3001, 0x3001}, {0x21, 0x21}, {0xD7FF, 0xE000}};
-  for (int copy = 0; copy < 1000; ++copy) settings_.characterRanges.push_back({0xD7FF, 0xE000});
+  request_.characterRanges = {{0x3000, 0x3002}, {0x10, 0x22}, {0x3001, 0x3001}, {0x21, 0x21}, {0xD7FF, 0xE000}};
+  for (int copy = 0; copy < 1000; ++copy) request_.characterRanges.push_back({0xD7FF, 0xE000});
   font_.missing = {0x3001};
   platform::ScopedConsoleCapture console;
   ASSERT_TRUE(Collect());
@@ -420,28 +399,28 @@ TEST_F(CollectCharactersTest, RangesLookUpEachCodeOnce) {
 // looks up, read from the same sources, also where a file stops at an
 // invalid sequence or a U+0000, and none from a file that cannot be read.
 TEST_F(CollectCharactersTest, CodesToLookUpAreTheCodesTheCollectionLooksUp) {
-  settings_.appendKatakana = true;
-  settings_.characterRanges = {{0x2190, 0x2193}, {0x41, 0x43}};
-  settings_.textFiles = files_.Write("a.txt", "zz\n\xE6\xBC\xA2\t") + ":!" + files_.Write("bad.txt", "qr\xFFst") + ":" +
-                        files_.Write("nul.txt", std::string("m\0n", 3)) + ":" +
+  request_.katakana = true;
+  request_.characterRanges = {{0x2190, 0x2193}, {0x41, 0x43}};
+  request_.textFiles = {files_.Write("a.txt", "zz\n\xE6\xBC\xA2\t"), "!" + files_.Write("bad.txt", "qr\xFFst"),
+                        files_.Write("nul.txt", std::string("m\0n", 3)),
                         files_.Write("utf16.txt", std::string("\xFF\xFE"
                                                               "D\0",
-                                                              4));
+                                                              4))};
   font_.missing = {'z', 0x6F22};
   {
     platform::ScopedConsoleCapture console;
     ASSERT_TRUE(Collect());
   }
   const std::set<std::uint32_t> lookedUp(font_.loads.begin(), font_.loads.end());
-  const std::vector<std::uint32_t> listed = CodesToLookUp(settings_);
+  const std::vector<std::uint32_t> listed = CodesToLookUp(request_);
   EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
   EXPECT_EQ(std::set<std::uint32_t>(listed.begin(), listed.end()), lookedUp);
   EXPECT_EQ(listed.size(), lookedUp.size());
   EXPECT_EQ(lookedUp.count('s'), 0u);
   EXPECT_EQ(lookedUp.count('n'), 0u);
   // A file the collection cannot read adds nothing to the list.
-  settings_.textFiles += ":" + files_.File("absent.txt");
-  EXPECT_EQ(CodesToLookUp(settings_), listed);
+  request_.textFiles.push_back(files_.File("absent.txt"));
+  EXPECT_EQ(CodesToLookUp(request_), listed);
 }
 
 }  // namespace

@@ -29,25 +29,35 @@ struct Collected {
   std::string error;
 };
 
-Collected Collect(const std::string& fontPath, const ConvertSettings& settings) {
+// A request for the ASCII set in cells aligned to 2, as a configuration that
+// sets nothing else asks.
+CollectionRequest AsciiRequest() {
+  CollectionRequest request;
+  request.ascii = true;
+  request.alignmentSize = 2;
+  return request;
+}
+
+Collected Collect(const std::string& fontPath, const CollectionRequest& request, std::int32_t pixelSize = 32,
+                  PixelMode mode = PixelMode::GrayScale) {
   std::vector<std::uint8_t> bytes;
   EXPECT_TRUE(platform::ReadWholeFile(fontPath, bytes)) << fontPath;
   FontFace face;
-  EXPECT_EQ(face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), settings.fontSize),
+  EXPECT_EQ(face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), pixelSize),
             FaceOpening::Opened);
-  GlyphRasterizer rasterizer(face, settings.pixelMode);
+  GlyphRasterizer rasterizer(face, mode);
   const MeasureGlyph measure = [&rasterizer](std::uint32_t code, GlyphMetrics& metrics) {
     return rasterizer.Measure(code, metrics);
   };
   Collected result;
   platform::ScopedConsoleCapture console;
-  result.ok = CollectCharacters(settings, measure, result.table, result.sorted, result.maxHeight);
+  result.ok = CollectCharacters(request, measure, result.table, result.sorted, result.maxHeight);
   result.error = console.Error();
   return result;
 }
 
 TEST(MeasuredCollection, AsciiSetGivesMeasuredRecords) {
-  const Collected result = Collect(kDejaVuSans, ConvertSettings{});  // 32 pixels, gray, cells aligned to 2
+  const Collected result = Collect(kDejaVuSans, AsciiRequest());  // 32 pixels, gray, cells aligned to 2
   ASSERT_TRUE(result.ok);
   const CharacterTable& table = result.table;
   ASSERT_EQ(table.size(), 94u);
@@ -81,12 +91,12 @@ TEST(MeasuredCollection, AsciiSetGivesMeasuredRecords) {
 
 TEST(MeasuredCollection, KanaSetsAndTextFilesComeFromAJapaneseFont) {
   TempDirectory files;
-  ConvertSettings settings;
-  settings.appendAsciiCharacter = false;
-  settings.appendHiragana = true;
-  settings.appendKatakana = true;
-  settings.textFiles = files.Write("chars.txt", "\xE3\x81\x82\xE3\x81\x82\xE6\xBC\xA2");  // two hiragana a, one kanji
-  const Collected result = Collect(kIpaGothic, settings);
+  CollectionRequest request = AsciiRequest();
+  request.ascii = false;
+  request.hiragana = true;
+  request.katakana = true;
+  request.textFiles = {files.Write("chars.txt", "\xE3\x81\x82\xE3\x81\x82\xE6\xBC\xA2")};  // two hiragana a, one kanji
+  const Collected result = Collect(kIpaGothic, request);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(result.table.size(), 82u + 82u + 14u + 1u);
@@ -97,12 +107,12 @@ TEST(MeasuredCollection, KanaSetsAndTextFilesComeFromAJapaneseFont) {
 
 TEST(MeasuredCollection, CharactersTheFontLacksAreWarnedAbout) {
   TempDirectory files;
-  ConvertSettings settings;
-  settings.appendAsciiCharacter = false;
-  settings.textFiles = files.Write("chars.txt",
+  CollectionRequest request = AsciiRequest();
+  request.ascii = false;
+  request.textFiles = {files.Write("chars.txt",
                                    "A\xE6\xBC\xA2"
-                                   "A");
-  const Collected result = Collect(kDejaVuSans, settings);
+                                   "A")};
+  const Collected result = Collect(kDejaVuSans, request);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.error, "Warning: Detected undefined character: U+6F22(\xE6\xBC\xA2)\n");
   EXPECT_EQ(result.table.size(), 1u);
@@ -113,10 +123,7 @@ TEST(MeasuredCollection, BitmapStrikeIsMeasuredInEitherMode) {
   TempDirectory files;
   const std::string font = files.Write("strike.bdf", BitmapFont(true));
   for (PixelMode mode : {PixelMode::GrayScale, PixelMode::Monochrome}) {
-    ConvertSettings settings;
-    settings.fontSize = 16;
-    settings.pixelMode = mode;
-    const Collected result = Collect(font, settings);
+    const Collected result = Collect(font, AsciiRequest(), 16, mode);
     ASSERT_TRUE(result.ok);
     ASSERT_EQ(result.table.size(), 2u);  // of the ASCII set, only what the strike holds
     const CharacterInfo& a = result.table.at('A');

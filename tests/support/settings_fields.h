@@ -13,7 +13,7 @@ inline auto FieldsOf(const ConvertSettings& s) {
                   s.appendAsciiCharacter, s.appendHiragana, s.appendKatakana, s.outputJSONMetrics,
                   s.outputBinaryMetrics, s.alignmentSize, s.threads, s.pngCompression, s.dependencyFile, s.previewText,
                   s.bmfontFormat, s.pageBackground, s.pageSize, s.maxPageSize, s.packing, s.trimLastPage,
-                  s.extendedMetrics, s.faceIndex, s.hinting, s.textEncoding);
+                  s.extendedMetrics, s.faceIndex, s.hinting, s.textEncoding, s.fallbackFonts);
 }
 
 // The defaults, with `fontPath` as given.

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <new>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/png_file.h"
@@ -104,6 +109,35 @@ TEST(DrawPages, StopsAtTheFirstPageThatFailsAndKeepsNothing) {
     EXPECT_EQ(drawn.reported, (std::vector<std::uint32_t>{1, 2, 3, 4, 5})) << workers;
     EXPECT_TRUE(drawn.files.empty());
   }
+}
+
+// The first glyphs of pages 0 and 1 wait for each other, so two workers draw
+// at once; each must render with the renderer made for it alone, never from
+// another worker's thread.
+TEST(DrawPages, EachWorkerRendersWithTheRendererMadeForIt) {
+  std::mutex mutex;
+  std::vector<std::set<std::thread::id>> callers(2);
+  std::atomic<int> waiting{0};
+  const MakeRenderer recording = [&](unsigned index) -> RenderGlyph {
+    RenderGlyph block = BlockRenderers()(index);
+    return [&, index, block](std::uint32_t code, BitmapView& bitmap) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        callers.at(index).insert(std::this_thread::get_id());
+      }
+      if (code == 10 || code == 20) {
+        ++waiting;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (waiting.load() < 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      }
+      return block(code, bitmap);
+    };
+  };
+  TempDirectory directory;
+  ASSERT_TRUE(Draw(SomePages(6), 2, directory, recording).result.ok);
+  ASSERT_EQ(callers[0].size(), 1u);
+  ASSERT_EQ(callers[1].size(), 1u);
+  EXPECT_NE(*callers[0].begin(), *callers[1].begin());
 }
 
 TEST(DrawPages, WhatAWorkerThrowsReachesTheCaller) {
