@@ -56,7 +56,8 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::ui
   info.fontSize = settings.fontSize;
   info.bold = face.IsBold();
   info.italic = face.IsItalic();
-  info.smooth = settings.pixelMode == PixelMode::GrayScale;
+  info.style = GlyphStyleOf(settings);
+  info.smooth = info.style.rendering != GlyphRendering::Monochrome;
   info.lineHeight = NotBelowZero(lines.height);
   info.base = NotBelowZero(lines.ascender);
   info.pageWidth = NotBelowZero(settings.palletWidth);

@@ -62,7 +62,8 @@ bool FontConverter::WritePreview() {
   PreviewResult preview = DrawPreview(text, characterTable_, Kerning(), MetricsOf(face_, settings_),
                                       [this, &base](std::uint32_t page, RgbaImage& image) {
                                         return ReadPngFile(outputs_.PendingPathOf(PageFileName(base, page)), image);
-                                      });
+                                      },
+                                      GlyphStyleOf(settings_));
   for (const std::uint32_t code : preview.missingCharacters) {
     PrintWarning(MessageId::PreviewCharacterMissing,
                  {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});

@@ -66,7 +66,8 @@ constexpr FlagKey kFlagKeys[] = {
 // Read by code of their own in LoadSettings, which reports what it cannot use.
 constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
                                               "Threads",           "PngCompression", "CharacterRanges",
-                                              "MissingCharacters", "BMFontFormat",   "PageBackground"};
+                                              "MissingCharacters", "BMFontFormat",   "PageBackground",
+                                              "DistanceField",     "DistanceFieldSpread"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -85,7 +86,9 @@ constexpr ChoiceName<MissingCharacters> kMissingCharacters[] = {
 constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::None},
                                                        {"Text", BMFontFormat::Text},
                                                        {"XML", BMFontFormat::XML},
-                                                       {"Binary", BMFontFormat::Binary}};
+                                                       {"Binary", BMFontFormat::Binary},
+                                                       {"JSON", BMFontFormat::JSON}};
+constexpr ChoiceName<DistanceField> kDistanceFields[] = {{"None", DistanceField::None}, {"SDF", DistanceField::SDF}};
 constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
                                                            {"White", PageBackground::White}};
 
@@ -149,6 +152,19 @@ bool ReadCharacterRanges(const ConfigParser& parser, std::vector<CodeRange>& ran
   return false;
 }
 
+// A distance field is read by engines from the text, XML and JSON forms; the
+// binary form has no field that could say the pages hold one.
+bool ReadDistanceField(const ConfigParser& parser, ConvertSettings& settings) {
+  if (!ReadChoice(parser, "DistanceField", kDistanceFields, settings.distanceField) ||
+      !ReadWholeNumber(parser, "DistanceFieldSpread", kMinDistanceFieldSpread, kMaxDistanceFieldSpread,
+                       settings.distanceFieldSpread)) {
+    return false;
+  }
+  if (settings.distanceField == DistanceField::None || settings.bmfontFormat != BMFontFormat::Binary) return true;
+  PrintError(MessageId::DistanceFieldBinaryBMFont);
+  return false;
+}
+
 // Keys beyond the original ones: an unusable value is an error, and a
 // configuration without them reads as before.
 bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
@@ -158,12 +174,14 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   settings.missingCharacters = defaults.missingCharacters;
   settings.bmfontFormat = defaults.bmfontFormat;
   settings.pageBackground = defaults.pageBackground;
+  settings.distanceField = defaults.distanceField;
+  settings.distanceFieldSpread = defaults.distanceFieldSpread;
   return ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
          ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground) &&
          ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&
          ReadChoice(parser, "MissingCharacters", kMissingCharacters, settings.missingCharacters) &&
-         ReadCharacterRanges(parser, settings.characterRanges);
+         ReadCharacterRanges(parser, settings.characterRanges) && ReadDistanceField(parser, settings);
 }
 
 }  // namespace

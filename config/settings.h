@@ -26,7 +26,14 @@ enum class MissingCharacters : std::int32_t {
   Fail = 2,  // as Once, then the conversion fails before any page is written
 };
 // Which BMFont descriptor is written beside the pages, if any.
-enum class BMFontFormat : std::int32_t { None, Text, XML, Binary };
+enum class BMFontFormat : std::int32_t { None, Text, XML, Binary, JSON };
+
+// What a glyph's cell holds: coverage, or a signed distance field.
+enum class DistanceField : std::int32_t { None, SDF };
+
+// The distances a field spans on each side of the outline, pixels.
+inline constexpr std::int32_t kMinDistanceFieldSpread = 2;
+inline constexpr std::int32_t kMaxDistanceFieldSpread = 32;
 
 // The colour of every page pixel; only alpha carries the glyphs. White keeps
 // the glyphs' edges from darkening where an engine filters straight alpha.
@@ -65,6 +72,8 @@ struct ConvertSettings {
   std::string dependencyFile;  // Make rule naming the files read; empty: none asked for by the configuration
   BMFontFormat bmfontFormat = BMFontFormat::None;
   PageBackground pageBackground = PageBackground::Black;
+  DistanceField distanceField = DistanceField::None;
+  std::int32_t distanceFieldSpread = 4;  // pixels from the outline to 0 and to 255
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

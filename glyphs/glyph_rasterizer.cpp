@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "font/freetype_face.h"
+#include "glyphs/distance_field_glyph.h"
 
 namespace zep {
 namespace {
@@ -44,13 +45,21 @@ bool PresetExceedsPage(const FT_GlyphSlot slot, PageLimit page) {
          (slot->bitmap.width >= page.width || slot->bitmap.rows >= page.height);
 }
 
-FT_Render_Mode RenderModeOf(PixelMode mode) {
-  return mode == PixelMode::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+FT_Render_Mode RenderModeOf(const GlyphStyle& style) {
+  return style.rendering == GlyphRendering::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
 }
 
-// Sizes the preset for the render mode; the hinting stays the same.
-FT_Int32 LoadFlagsOf(PixelMode mode) {
-  return mode == PixelMode::Monochrome ? FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME : FT_LOAD_DEFAULT;
+// Sizes the preset for the render mode; the hinting stays the same, except
+// for distance fields, which are made from the unhinted outline.
+FT_Int32 LoadFlagsOf(const GlyphStyle& style) {
+  switch (style.rendering) {
+    case GlyphRendering::Monochrome:
+      return FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME;
+    case GlyphRendering::DistanceField:
+      return kDistanceFieldLoadFlags;
+    default:
+      return FT_LOAD_DEFAULT;
+  }
 }
 
 BitmapFormat FormatOf(unsigned char pixelMode) {
@@ -70,8 +79,11 @@ BitmapFormat FormatOf(unsigned char pixelMode) {
 
 }  // namespace
 
+GlyphRasterizer::GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page)
+    : face_(face), style_(style), page_(page) {}
+
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page)
-    : face_(face), mode_(mode), page_(page) {}
+    : GlyphRasterizer(face, StyleOfPixelMode(mode), page) {}
 
 GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
@@ -86,12 +98,13 @@ GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
 void GlyphRasterizer::TakeMeasurements(GlyphRasterizer&& other) { measured_.merge(other.measured_); }
 
 GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex) const {
+  if (style_.rendering == GlyphRendering::DistanceField) return MeasureFieldGlyph(glyphIndex);
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
   Measured result;
-  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_)) != 0) return result;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(style_)) != 0) return result;
   const FT_GlyphSlot slot = face->glyph;
   if (!SizeKnownWithoutRender(slot) && !PresetExceedsPage(slot, page_) &&
-      FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) {
+      FT_Render_Glyph(slot, RenderModeOf(style_)) != 0) {
     return result;
   }
   result.load = GlyphLoad::Rendered;
@@ -103,10 +116,32 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex
   return result;
 }
 
+// The field's size comes from the outline's box alone, so it is known
+// without rendering: a glyph too large for the page is never rendered.
+GlyphRasterizer::Measured GlyphRasterizer::MeasureFieldGlyph(std::uint32_t glyphIndex) const {
+  const FT_Face face = FreeTypeAccess::FaceOf(face_);
+  Measured result;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(style_)) != 0) return result;
+  result.load = GlyphLoad::Rendered;
+  result.metrics = zep::MeasureFieldGlyph(face->glyph, style_.spread);
+  return result;
+}
+
+bool GlyphRasterizer::RenderField(BitmapView& bitmap) {
+  const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face_)->glyph;
+  const GlyphMetrics metrics = zep::MeasureFieldGlyph(slot, style_.spread);
+  if (!RenderFieldGlyph(slot, style_.spread, field_)) return false;
+  const bool empty = field_.empty();
+  bitmap = {empty ? 0 : metrics.width, empty ? 0 : metrics.height, static_cast<std::int32_t>(metrics.width),
+            BitmapFormat::Gray, empty ? nullptr : field_.data()};
+  return true;
+}
+
 bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
-  if (face == nullptr || FT_Load_Char(face, code, LoadFlagsOf(mode_)) != 0) return false;
-  if (FT_Render_Glyph(face->glyph, RenderModeOf(mode_)) != 0) return false;
+  if (face == nullptr || FT_Load_Char(face, code, LoadFlagsOf(style_)) != 0) return false;
+  if (style_.rendering == GlyphRendering::DistanceField) return RenderField(bitmap);
+  if (FT_Render_Glyph(face->glyph, RenderModeOf(style_)) != 0) return false;
   const FT_Bitmap& rendered = face->glyph->bitmap;
   bitmap = {rendered.width, rendered.rows, rendered.pitch, FormatOf(rendered.pixel_mode), rendered.buffer};
   return true;

@@ -170,6 +170,11 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::QuotedValueIgnored,
      "'{}' cannot be \"{}\" in quotes, so the default {} is used: write the value without the quotes.",
      "'{}'に引用符で囲んだ\"{}\"は指定できないため，既定値{}を使用します．値を引用符で囲まずに指定してください．"},
+    {MessageId::DistanceFieldBinaryBMFont,
+     "'BMFontFormat' cannot be 'Binary' with 'DistanceField = SDF': the binary form has no field that tells an engine "
+     "the pages hold a distance field. Use Text, XML or JSON.",
+     "'DistanceField = SDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
+     "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

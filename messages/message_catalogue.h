@@ -67,6 +67,7 @@ enum class MessageId : std::int32_t {
   // Configuration values that mean something else than they seem to.
   TextValueWithComment = 45,  // key, value
   QuotedValueIgnored = 46,    // key, value, default
+  DistanceFieldBinaryBMFont = 47,
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

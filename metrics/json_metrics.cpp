@@ -57,11 +57,20 @@ void AppendCharacterObject(std::string& text, std::uint32_t code, const Characte
   text += "\t\t\t}";
 }
 
+// Only in a bake of distance fields: what the pages' alpha holds.
+std::string DistanceFieldObject(const GlyphStyle& style) {
+  std::string text = "\t\t\t\"distanceField\" : \n\t\t\t{\n";
+  AppendMember(text, "\t\t\t\t", "spread", style.spread);
+  text += "\t\t\t\t\"type\" : \"sdf\"\n\t\t\t},\n";
+  return text;
+}
+
 // Sizes are written as unsigned numbers, as the readers of the file expect.
 std::string FontInfoObject(const FontSummary& font) {
   constexpr const char* kIndent = "\t\t\t";
   std::string text = "\t\t\"fontInfo\" : \n\t\t{\n";
   AppendMember(text, kIndent, "alignmentSize", static_cast<std::uint32_t>(font.alignmentSize));
+  if (font.style.rendering == GlyphRendering::DistanceField) text += DistanceFieldObject(font.style);
   AppendMember(text, kIndent, "familyName", font.familyName);
   AppendMember(text, kIndent, "maxHeight", font.maxHeight);
   AppendMember(text, kIndent, "size", static_cast<std::uint32_t>(font.fontSize));
