@@ -59,11 +59,12 @@ bool FontConverter::WritePreview() {
   }
   filesRead_.push_back(textPath);
   const std::string& base = settings_.outputBasePath;
-  PreviewResult preview = DrawPreview(text, characterTable_, Kerning(), MetricsOf(face_, settings_),
-                                      [this, &base](std::uint32_t page, RgbaImage& image) {
-                                        return ReadPngFile(outputs_.PendingPathOf(PageFileName(base, page)), image);
-                                      },
-                                      GlyphStyleOf(settings_));
+  PreviewResult preview = DrawPreview(
+      text, characterTable_, Kerning(), MetricsOf(face_, settings_),
+      [this, &base](std::uint32_t page, RgbaImage& image) {
+        return ReadPngFile(outputs_.PendingPathOf(PageFileName(base, page)), image);
+      },
+      GlyphStyleOf(settings_));
   for (const std::uint32_t code : preview.missingCharacters) {
     PrintWarning(MessageId::PreviewCharacterMissing,
                  {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});

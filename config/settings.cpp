@@ -64,10 +64,9 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
-                                              "Threads",           "PngCompression", "CharacterRanges",
-                                              "MissingCharacters", "BMFontFormat",   "PageBackground",
-                                              "DistanceField",     "DistanceFieldSpread"};
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",          "Threads",
+                                              "PngCompression", "CharacterRanges", "MissingCharacters",  "BMFontFormat",
+                                              "PageBackground", "DistanceField",   "DistanceFieldSpread"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.

@@ -228,10 +228,10 @@ Attribute Field(const char* key, std::int64_t value) { return {key, Number(value
 
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
   const std::string spacing = Number(kSpacing) + "," + Number(kSpacing);
-  return {{"face", std::move(face), true}, Field("size", info.fontSize), Field("bold", info.bold),
-          Field("italic", info.italic),    {"charset", "", true},        Field("unicode", 1),
-          Field("stretchH", kStretchH),    Field("smooth", info.smooth), Field("aa", kAntiAliasing),
-          {"padding", PaddingOf(info.style)}, {"spacing", spacing},      Field("outline", 0)};
+  return {{"face", std::move(face), true},    Field("size", info.fontSize), Field("bold", info.bold),
+          Field("italic", info.italic),       {"charset", "", true},        Field("unicode", 1),
+          Field("stretchH", kStretchH),       Field("smooth", info.smooth), Field("aa", kAntiAliasing),
+          {"padding", PaddingOf(info.style)}, {"spacing", spacing},         Field("outline", 0)};
 }
 
 // Only a distance field has the element; the text form leaves it out, as
@@ -415,8 +415,8 @@ std::string InfoBody(const BMFontInfo& info) {
   AppendU8(body, 0);  // character set, unused with Unicode
   AppendU16(body, kStretchH);
   AppendU8(body, kAntiAliasing);
-  for (const std::int32_t side : {info.style.border.top, info.style.border.right, info.style.border.bottom,
-                                  info.style.border.left}) {
+  for (const std::int32_t side :
+       {info.style.border.top, info.style.border.right, info.style.border.bottom, info.style.border.left}) {
     AppendU8(body, side);  // padding up, right, down, left
   }
   AppendU8(body, kSpacing);

@@ -26,7 +26,7 @@ struct BMFontInfo {
   std::uint32_t pageWidth = 0;   // pixels, every page alike
   std::uint32_t pageHeight = 0;
   std::vector<std::string> pageFiles;  // file name alone of each page, in page order
-  GlyphStyle style;  // the padding (its border) and, for a distance field, the distanceField element
+  GlyphStyle style;                    // the padding (its border) and, for a distance field, the distanceField element
 };
 
 // The padding the info line, element or block gives: the style's border as
