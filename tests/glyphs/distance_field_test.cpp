@@ -180,5 +180,152 @@ TEST(DistanceField, DrawnFourTimesLargerTheFieldIsAsCloseToTheReferenceAsFreeTyp
   EXPECT_LE(kanji.baked.Mean(), kanji.freeTypeOutline.Mean());
 }
 
+// Where both fields have a value, how far the baked one is from FreeType's
+// bsdf (which works from the same unhinted coverage, one sample a pixel).
+struct FieldDifference {
+  double sum = 0;
+  std::uint64_t pixels = 0;
+  int largest = 0;
+};
+
+void AddDifferences(const PlacedBitmap& baked, const PlacedBitmap& freeType, FieldDifference& difference) {
+  for (std::int64_t y = std::int64_t{baked.top} - baked.height; y < baked.top; ++y) {
+    for (std::int64_t x = baked.left; x < std::int64_t{baked.left} + baked.width; ++x) {
+      if (x < freeType.left || x >= std::int64_t{freeType.left} + freeType.width || y >= freeType.top ||
+          y < std::int64_t{freeType.top} - freeType.height) {
+        continue;
+      }
+      const int gap = std::abs(int{baked.At(x, y)} - int{freeType.At(x, y)});
+      difference.sum += gap;
+      difference.largest = std::max(difference.largest, gap);
+      ++difference.pixels;
+    }
+  }
+}
+
+TEST(DistanceField, FieldValuesAgreeWithFreeTypesBitmapRenderer) {
+  struct Case {
+    const std::string& font;
+    std::int32_t size;
+    std::vector<std::uint32_t> codes;
+  };
+  const Case cases[] = {{testing::kDejaVuSans, 32, {'a', 'g', 'W', '@', '8', 0xE9}},
+                        {testing::kIpaGothic, 32, {0x6F22, 0x5B57, 0x3042, 0x30A2}},
+                        {testing::kDejaVuSans, 16, {'a', 'g', 'W', '@'}}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.font + " at " + std::to_string(test.size));
+    const FontFace face = OpenFace(test.font, test.size);
+    GlyphRasterizer rasterizer(face, FieldStyle(kSpread));
+    const testing::ReferenceFace reference = testing::OpenReferenceFace(test.font, static_cast<FT_UInt>(test.size));
+    FieldDifference difference;
+    for (const std::uint32_t code : test.codes) {
+      const PlacedBitmap baked = BakedField(rasterizer, code);
+      const PlacedBitmap freeType = FreeTypeSdf(reference.face.get(), code, FreeTypeField::Bitmap, kSpread);
+      // The same box: the unhinted bitmap grown by the spread, in the same place.
+      EXPECT_EQ(baked.left, freeType.left) << code;
+      EXPECT_EQ(baked.top, freeType.top) << code;
+      EXPECT_EQ(baked.width, freeType.width) << code;
+      EXPECT_EQ(baked.height, freeType.height) << code;
+      AddDifferences(baked, freeType, difference);
+    }
+    std::printf("field against bsdf: mean %.2f, largest %d levels\n", difference.sum / difference.pixels,
+                difference.largest);
+    // bsdf places the outline from one coverage sample a pixel, so at
+    // corners and where strokes meet it is off by a fraction of a pixel (32
+    // levels a pixel at spread 4); measured: means 1.0 to 1.5 levels,
+    // largest 22. On average the two agree within 2 levels, everywhere
+    // within a pixel.
+    EXPECT_LE(difference.sum / difference.pixels, 2.0);
+    EXPECT_LT(difference.largest, 32);
+  }
+}
+
+// A disc of radius 6.3 pixels centred off the grid, sampled 7 times finer,
+// each sample's coverage counted on an 8 x 8 grid inside it: the field must
+// give the exact distance to the circle at every pixel centre.
+TEST(DistanceField, TheTransformGivesEuclideanDistancesToACircle) {
+  constexpr std::uint32_t kSide = 24;
+  constexpr std::uint32_t kFactor = 7;
+  constexpr double kRadius = 6.3;
+  constexpr double kCentreX = 11.8;
+  constexpr double kCentreY = 12.35;
+  constexpr std::int32_t kFieldSpread = 8;
+  std::vector<std::uint8_t> coverage(kSide * kFactor * kSide * kFactor);
+  for (std::uint32_t y = 0; y < kSide * kFactor; ++y) {
+    for (std::uint32_t x = 0; x < kSide * kFactor; ++x) {
+      int covered = 0;
+      for (int j = 0; j < 8; ++j) {
+        for (int i = 0; i < 8; ++i) {
+          const double px = (x + (i + 0.5) / 8) / kFactor - kCentreX;
+          const double py = (y + (j + 0.5) / 8) / kFactor - kCentreY;
+          covered += px * px + py * py <= kRadius * kRadius;
+        }
+      }
+      coverage[y * kSide * kFactor + x] = static_cast<std::uint8_t>(covered * 255 / 64);
+    }
+  }
+  const std::vector<std::uint8_t> field =
+      SignedDistanceField({kSide * kFactor, kSide * kFactor, kFactor, coverage.data()}, kFieldSpread);
+  ASSERT_EQ(field.size(), kSide * kSide);
+  int largest = 0;
+  for (std::uint32_t y = 0; y < kSide; ++y) {
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      const double distance = kRadius - std::hypot(x + 0.5 - kCentreX, y + 0.5 - kCentreY);
+      const double exact = std::clamp(127.5 + distance * 127.5 / kFieldSpread, 0.0, 255.0);
+      largest = std::max(largest, static_cast<int>(std::lround(std::abs(field[y * kSide + x] - exact))));
+    }
+  }
+  // A level is 1/16 pixel at this spread: within a tenth of a pixel.
+  EXPECT_LE(largest, 2);
+}
+
+std::vector<std::uint32_t> OverlapCodes() { return {'A', 'B', 'C'}; }
+
+TEST(DistanceField, OverlappingContoursAndABowTieComeOutFilled) {
+  const FontFace face = OpenFace(ZEP_OVERLAP_FONT, 32);
+  GlyphRasterizer rasterizer(face, FieldStyle(kSpread));
+  const testing::ReferenceFace atSize = testing::OpenReferenceFace(ZEP_OVERLAP_FONT, 32);
+  const testing::ReferenceFace scaled = testing::OpenReferenceFace(ZEP_OVERLAP_FONT, 32 * kScale);
+  for (const std::uint32_t code : OverlapCodes()) {
+    const PlacedBitmap reference = FreeTypeCoverage(scaled.face.get(), code);
+    Errors baked;
+    AddErrors(BakedField(rasterizer, code), reference, baked);
+    Errors outline;
+    AddErrors(FreeTypeSdf(atSize.face.get(), code, FreeTypeField::Outline, kSpread), reference, outline);
+    std::printf("%c: wrong side at %dx: baked %.4f, FreeType sdf %.4f\n", static_cast<char>(code), kScale,
+                baked.WrongShare(), outline.WrongShare());
+    // Only at the corners, which any field drawn bilinearly rounds off, do
+    // a few pixels land on the wrong side (measured: at most 0.13 %);
+    // FreeType 2.12's outline renderer draws the inner edges as holes
+    // (11 to 36 % of these pixels).
+    EXPECT_LT(baked.WrongShare(), 0.005) << static_cast<char>(code);
+    EXPECT_LT(baked.Mean(), 0.01) << static_cast<char>(code);
+  }
+}
+
+TEST(DistanceField, AGlyphWithNothingToDrawIsAnEmptyCell) {
+  struct Case {
+    const std::string font;
+    std::int32_t size;
+    std::uint32_t code;
+  };
+  // IPAGothic's low line at 16 px has no coverage rows at all.
+  const Case cases[] = {{ZEP_OVERLAP_FONT, 32, ' '}, {testing::kDejaVuSans, 32, ' '}, {testing::kIpaGothic, 16, '_'}};
+  for (const Case& test : cases) {
+    const FontFace face = OpenFace(test.font, test.size);
+    GlyphRasterizer rasterizer(face, FieldStyle(kSpread));
+    GlyphMetrics metrics;
+    ASSERT_EQ(rasterizer.Measure(test.code, metrics), GlyphLoad::Rendered) << test.font;
+    BitmapView bitmap;
+    ASSERT_TRUE(rasterizer.Render(test.code, bitmap)) << test.font;
+    EXPECT_EQ(bitmap.width, metrics.width) << test.font;
+    EXPECT_EQ(bitmap.rows, metrics.height) << test.font;
+    if (test.code == ' ') {
+      EXPECT_EQ(metrics.width, 0u);
+      EXPECT_GT(metrics.advance, 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zep
