@@ -83,13 +83,20 @@ std::vector<ColumnNearest> NearestInColumns(const CoverageSamples& samples) {
 // whose sample is nearest in the plane. Its storage is kept from row to row.
 class LowerEnvelope {
  public:
-  // Starts the envelope of one field row; a column whose nearest sample is
-  // more than `reach` rows away is left out.
-  void Build(const std::vector<std::int32_t>& nearestRow, std::int32_t centreRow, std::int32_t reach) {
+  // Starts the envelope of one field row over the columns [first, end); a
+  // column whose nearest sample is more than `reach` rows away is left out.
+  void Build(const std::vector<std::int32_t>& nearestRow, std::int32_t centreRow, std::int32_t reach, std::size_t first,
+             std::size_t end) {
     if (parabolas_.size() < nearestRow.size()) parabolas_.resize(nearestRow.size());
+    // A division per parabola would be most of the transform's time: the
+    // gaps between columns are whole numbers, so their halved reciprocals
+    // are looked up instead.
+    while (halfInverseGaps_.size() < nearestRow.size()) {
+      halfInverseGaps_.push_back(halfInverseGaps_.empty() ? 0.0 : 0.5 / static_cast<double>(halfInverseGaps_.size()));
+    }
     count_ = 0;
     next_ = 0;
-    for (std::size_t column = 0; column < nearestRow.size(); ++column) {
+    for (std::size_t column = first; column < end; ++column) {
       const std::int32_t rise = nearestRow[column] - centreRow;
       if (rise > reach || -rise > reach) continue;
       Add(static_cast<std::int32_t>(column), static_cast<double>(rise) * rise);
@@ -125,12 +132,14 @@ class LowerEnvelope {
     parabolas_[count_++] = {column, height, -kFar};
   }
   // Where the new parabola falls below `last`.
-  static double Crossing(const Parabola& last, std::int32_t column, double height) {
+  double Crossing(const Parabola& last, std::int32_t column, double height) const {
     const double at = last.column;
-    return ((height + static_cast<double>(column) * column) - (last.height + at * at)) / (2.0 * (column - at));
+    return ((height + static_cast<double>(column) * column) - (last.height + at * at)) *
+           halfInverseGaps_[static_cast<std::size_t>(column - last.column)];
   }
 
-  std::vector<Parabola> parabolas_;  // the first count_ make the envelope
+  std::vector<double> halfInverseGaps_;  // 1 / (2 gap) by gap, from 1
+  std::vector<Parabola> parabolas_;      // the first count_ make the envelope
   std::size_t count_ = 0;
   std::size_t next_ = 0;
 };
@@ -162,6 +171,34 @@ std::uint8_t FieldValue(double distancePixels, std::int32_t spread) {
   return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
 }
 
+// The sample columns of the first and last field pixel centres of a kind on
+// a field row; empty (first > last) when there is none.
+struct Span {
+  std::int64_t first;
+  std::int64_t last;
+};
+
+Span PixelsOfKind(const CoverageSamples& samples, std::int32_t centreRow, bool inside) {
+  Span span{samples.width, -1};
+  const std::uint32_t half = samples.factor / 2;
+  for (std::uint32_t x = half; x < samples.width; x += samples.factor) {
+    if (IsInside(samples, x, static_cast<std::uint32_t>(centreRow)) != inside) continue;
+    span.first = std::min<std::int64_t>(span.first, x);
+    span.last = x;
+  }
+  return span;
+}
+
+std::size_t ColumnsNear(const Span& span, std::int32_t reach) {
+  if (span.first > span.last) return 0;
+  return static_cast<std::size_t>(std::max<std::int64_t>(0, span.first - reach));
+}
+
+std::size_t ColumnsEnd(const Span& span, std::int32_t reach, std::uint32_t width) {
+  if (span.first > span.last) return 0;
+  return static_cast<std::size_t>(std::min<std::int64_t>(width, span.last + reach + 1));
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> SignedDistanceField(const CoverageSamples& samples, std::int32_t spread) {
@@ -179,8 +216,13 @@ std::vector<std::uint8_t> SignedDistanceField(const CoverageSamples& samples, st
   LowerEnvelope toOutside;
   for (std::uint32_t row = 0; row < fieldHeight; ++row) {
     const auto centreRow = static_cast<std::int32_t>(row * factor + half);
-    toInside.Build(nearest[row].inside, centreRow, reach);
-    toOutside.Build(nearest[row].outside, centreRow, reach);
+    // Each envelope only over the columns within reach of the pixels that ask it.
+    const Span insidePixels = PixelsOfKind(samples, centreRow, true);
+    const Span outsidePixels = PixelsOfKind(samples, centreRow, false);
+    toInside.Build(nearest[row].inside, centreRow, reach, ColumnsNear(outsidePixels, reach),
+                   ColumnsEnd(outsidePixels, reach, samples.width));
+    toOutside.Build(nearest[row].outside, centreRow, reach, ColumnsNear(insidePixels, reach),
+                    ColumnsEnd(insidePixels, reach, samples.width));
     for (std::uint32_t column = 0; column < fieldWidth; ++column) {
       const auto centreColumn = static_cast<std::int32_t>(column * factor + half);
       const bool inside =
