@@ -279,7 +279,8 @@ const ErrorCase kErrorCases[] = {
     {"distance field in a binary BMFont file", "FontPath = f\nDistanceField = SDF\nBMFontFormat = Binary\n",
      "Error: 'BMFontFormat' cannot be 'Binary' with 'DistanceField = SDF': the binary form has no field that tells an "
      "engine the pages hold a distance field. Use Text, XML or JSON.\n",
-     "Error: 'DistanceField = SDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
+     "Error: 'DistanceField = "
+     "SDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
      "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．\n",
      false},
 };
