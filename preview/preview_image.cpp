@@ -148,12 +148,15 @@ void CompositeScaled(const GlyphAlpha& glyph, std::int64_t left, std::int64_t to
 }
 
 // The scaled copy's canvas below the first one: as large as the scaling
-// asks, cut to the preview's limits (its lower lines first).
+// asks, cut so that the two stacked keep to the preview's limits (its
+// right part and lower lines go first).
 RgbImage ScaledCanvas(const RgbImage& canvas) {
   const std::uint64_t width = std::min<std::uint64_t>(std::uint64_t{canvas.width} * kFieldScale, kMaxPreviewSide);
   std::uint64_t height = std::uint64_t{canvas.height} * kFieldScale;
   height = std::min<std::uint64_t>(height, kMaxPreviewSide - canvas.height);
-  height = std::min<std::uint64_t>(height, (kMaxPreviewPixels - std::uint64_t{canvas.width} * canvas.height) / width);
+  // The stacked image is `width` wide over both canvases.
+  const std::uint64_t rowsAllowed = kMaxPreviewPixels / width;
+  height = std::min<std::uint64_t>(height, rowsAllowed > canvas.height ? rowsAllowed - canvas.height : 0);
   return BlankCanvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
 }
 

@@ -243,6 +243,23 @@ TEST(PreviewDistanceField, DrawnAsAnEngineDoesAndAgainFourTimesLarger) {
   EXPECT_LE(whiteCount, 8 * 8);
 }
 
+// A long line: the copy four times larger is cut so that the whole image
+// keeps to the preview's limits of side and pixel count.
+TEST(PreviewDistanceField, TheLargerCopyIsCutToThePreviewLimits) {
+  GlyphStyle field;
+  field.rendering = GlyphRendering::DistanceField;
+  field.channels = PageChannels::AlphaDistance;
+  field.spread = 4;
+  Bake bake;
+  bake.Add(Glyph('A', 2, 2, 0, 2, 5), 0, {255, 255, 255, 255});
+  const std::string line(3000, 'A');  // 15,016 pixels wide at the baked size
+  const PreviewResult result = bake.Draw(line + "\n" + line + "\n", {}, kMetrics, field);
+  ASSERT_EQ(result.status.outcome, PreviewOutcome::Drawn);
+  EXPECT_EQ(result.image.width, kMaxPreviewSide);
+  EXPECT_LE(std::uint64_t{result.image.width} * result.image.height, kMaxPreviewPixels);
+  EXPECT_GT(result.image.height, 30u);  // the first copy and part of the larger one
+}
+
 TEST(PreviewCompositing, WhiteOverTheBackgroundRoundsToNearestInDrawingOrder) {
   Bake bake;
   bake.Add(Glyph('G', 5, 1, 0, 1, 6), 0, {0, 1, 128, 254, 255});
