@@ -19,6 +19,8 @@ BMFontForm FormOf(BMFontFormat format) {
       return BMFontForm::XML;
     case BMFontFormat::Binary:
       return BMFontForm::Binary;
+    case BMFontFormat::JSON:
+      return BMFontForm::JSON;
     default:
       return BMFontForm::Text;
   }
@@ -33,6 +35,8 @@ const char* FormName(BMFontForm form) {
       return "XML";
     case BMFontForm::Binary:
       return "Binary";
+    case BMFontForm::JSON:
+      return "JSON";
   }
   return "";
 }
@@ -59,7 +63,8 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::ui
   info.fontSize = settings.fontSize;
   info.bold = face.IsBold();
   info.italic = face.IsItalic();
-  info.smooth = settings.pixelMode == PixelMode::GrayScale;
+  info.style = GlyphStyleOf(settings);
+  info.smooth = info.style.rendering != GlyphRendering::Monochrome;
   info.lineHeight = NotBelowZero(lines.height);
   info.base = NotBelowZero(lines.ascender);
   info.pageWidth = pageSizes.empty() ? NotBelowZero(settings.palletWidth) : pageSizes.front().width;
@@ -134,8 +139,9 @@ void ReportProblem(const BMFontProblem& problem, BMFontForm form, const BMFontIn
 // metrics files.
 bool FontConverter::WriteBMFont() {
   const BMFontInfo info = InfoOf(settings_, face_, texturePageCount_, pageSizes_);
-  return WriteBMFontFile(outputs_, BMFontFileName(settings_.outputBasePath), FormOf(settings_.bmfontFormat),
-                         characterTable_, Kerning(), info);
+  const BMFontForm form = FormOf(settings_.bmfontFormat);
+  return WriteBMFontFile(outputs_, BMFontFileName(settings_.outputBasePath, form), form, characterTable_, Kerning(),
+                         info);
 }
 
 // Whether the chosen form can hold the bake of `pageCount` pages, once its

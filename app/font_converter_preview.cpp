@@ -74,10 +74,12 @@ bool FontConverter::WritePreview() {
   // The bake's kerning when it was read for the BMFont file; otherwise only
   // the pairs the text holds, which cost far less to measure.
   const std::vector<KerningPair> kerning = kerning_ ? *kerning_ : KerningOf(AdjacentPairs(text, characterTable_));
-  PreviewResult preview = DrawPreview(text, characterTable_, kerning, MetricsOf(face_, settings_),
-                                      [this, &base](std::uint32_t page, RgbaImage& image) {
-                                        return ReadPngFile(outputs_.PendingPathOf(PageFileName(base, page)), image);
-                                      });
+  PreviewResult preview = DrawPreview(
+      text, characterTable_, kerning, MetricsOf(face_, settings_),
+      [this, &base](std::uint32_t page, RgbaImage& image) {
+        return ReadPngFile(outputs_.PendingPathOf(PageFileName(base, page)), image);
+      },
+      GlyphStyleOf(settings_));
   for (const std::uint32_t code : preview.missingCharacters) {
     PrintWarning(MessageId::PreviewCharacterMissing,
                  {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});

@@ -15,8 +15,7 @@ WorkerFontPool::WorkerFontPool(const FontFace& face, const std::vector<FontFace>
     : face_(face),
       fallbacks_(fallbacks),
       pixelSize_(settings.fontSize),
-      mode_(settings.pixelMode),
-      hinting_(settings.hinting),
+      style_(GlyphStyleOf(settings)),
       page_(page),
       workers_(std::max(workers, 1u)) {}
 
@@ -36,7 +35,7 @@ std::unique_ptr<WorkerFontPool::Fonts> WorkerFontPool::OpenFonts(unsigned worker
       fonts->opened.back()->Open(face->Bytes(), pixelSize_, face->FaceIndex());
       face = fonts->opened.back().get();
     }
-    fonts->rasterizers.emplace_back(*face, mode_, page_, hinting_);
+    fonts->rasterizers.emplace_back(*face, style_, page_);
   }
   return fonts;
 }

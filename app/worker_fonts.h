@@ -6,6 +6,7 @@
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "glyphs/glyph_rasterizer.h"
+#include "glyphs/glyph_style.h"
 
 namespace zep {
 
@@ -43,8 +44,7 @@ class WorkerFontPool {
   const FontFace& face_;
   const std::vector<FontFace>& fallbacks_;
   std::int32_t pixelSize_;
-  PixelMode mode_;
-  Hinting hinting_;
+  GlyphStyle style_;
   PageLimit page_;
   std::vector<std::unique_ptr<Fonts>> workers_;  // each made on its worker's first use
 };

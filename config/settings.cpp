@@ -71,9 +71,10 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",         "Threads",
-                                              "PngCompression", "CharacterRanges", "MissingCharacters", "BMFontFormat",
-                                              "PageBackground", "FaceIndex",       "Hinting",           "TextEncoding"};
+constexpr const char* kKeysWithOwnReader[] = {
+    "OutputPath",        "NamePrefix",         "PixelMode",      "Threads",   "PngCompression", "CharacterRanges",
+    "MissingCharacters", "BMFontFormat",       "PageBackground", "FaceIndex", "Hinting",        "TextEncoding",
+    "DistanceField",     "DistanceFieldSpread"};
 // The keys that size and fill the pages and extend the metrics, read by
 // ReadPageKeys.
 constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
@@ -95,7 +96,9 @@ constexpr ChoiceName<MissingCharacters> kMissingCharacters[] = {
 constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::None},
                                                        {"Text", BMFontFormat::Text},
                                                        {"XML", BMFontFormat::XML},
-                                                       {"Binary", BMFontFormat::Binary}};
+                                                       {"Binary", BMFontFormat::Binary},
+                                                       {"JSON", BMFontFormat::JSON}};
+constexpr ChoiceName<DistanceField> kDistanceFields[] = {{"None", DistanceField::None}, {"SDF", DistanceField::SDF}};
 constexpr ChoiceName<Hinting> kHintings[] = {
     {"Normal", Hinting::Normal}, {"Light", Hinting::Light}, {"None", Hinting::None}, {"Auto", Hinting::Auto}};
 constexpr ChoiceName<TextFileEncoding> kTextEncodings[] = {{"Auto", TextFileEncoding::Auto},
@@ -226,6 +229,19 @@ bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics);
 }
 
+// A distance field is read by engines from the text, XML and JSON forms; the
+// binary form has no field that could say the pages hold one.
+bool ReadDistanceField(const ConfigParser& parser, ConvertSettings& settings) {
+  if (!ReadChoice(parser, "DistanceField", kDistanceFields, settings.distanceField) ||
+      !ReadWholeNumber(parser, "DistanceFieldSpread", kMinDistanceFieldSpread, kMaxDistanceFieldSpread,
+                       settings.distanceFieldSpread)) {
+    return false;
+  }
+  if (settings.distanceField == DistanceField::None || settings.bmfontFormat != BMFontFormat::Binary) return true;
+  PrintError(MessageId::DistanceFieldBinaryBMFont);
+  return false;
+}
+
 // Keys beyond the original ones: an unusable value is an error, and a
 // configuration without them reads as before.
 bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
@@ -237,6 +253,8 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   settings.pageBackground = defaults.pageBackground;
   settings.hinting = defaults.hinting;
   settings.textEncoding = defaults.textEncoding;
+  settings.distanceField = defaults.distanceField;
+  settings.distanceFieldSpread = defaults.distanceFieldSpread;
   return ReadFaceIndex(parser, settings.faceIndex) && ReadChoice(parser, "Hinting", kHintings, settings.hinting) &&
          ReadChoice(parser, "TextEncoding", kTextEncodings, settings.textEncoding) &&
          ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
@@ -244,7 +262,7 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&
          ReadChoice(parser, "MissingCharacters", kMissingCharacters, settings.missingCharacters) &&
-         ReadCharacterRanges(parser, settings.characterRanges);
+         ReadCharacterRanges(parser, settings.characterRanges) && ReadDistanceField(parser, settings);
 }
 
 }  // namespace

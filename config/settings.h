@@ -27,7 +27,14 @@ enum class MissingCharacters : std::int32_t {
   Fail = 2,  // as Once, then the conversion fails before any page is written
 };
 // Which BMFont descriptor is written beside the pages, if any.
-enum class BMFontFormat : std::int32_t { None, Text, XML, Binary };
+enum class BMFontFormat : std::int32_t { None, Text, XML, Binary, JSON };
+
+// What a glyph's cell holds: coverage, or a signed distance field.
+enum class DistanceField : std::int32_t { None, SDF };
+
+// The distances a field spans on each side of the outline, pixels.
+inline constexpr std::int32_t kMinDistanceFieldSpread = 2;
+inline constexpr std::int32_t kMaxDistanceFieldSpread = 32;
 
 // How glyph outlines are fitted to the pixel grid, at every glyph load.
 enum class Hinting : std::int32_t {
@@ -95,6 +102,8 @@ struct ConvertSettings {
   std::optional<std::int32_t> faceIndex;  // FaceIndex; none: face 0, or the face a family name resolves to
   Hinting hinting = Hinting::Normal;
   TextFileEncoding textEncoding = TextFileEncoding::Auto;
+  DistanceField distanceField = DistanceField::None;
+  std::int32_t distanceFieldSpread = 4;  // pixels from the outline to 0 and to 255
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "font/freetype_face.h"
+#include "glyphs/distance_field_glyph.h"
 
 namespace zep {
 namespace {
@@ -44,8 +45,8 @@ bool PresetExceedsPage(const FT_GlyphSlot slot, PageLimit page) {
          (slot->bitmap.width >= page.width || slot->bitmap.rows >= page.height);
 }
 
-FT_Render_Mode RenderModeOf(PixelMode mode) {
-  return mode == PixelMode::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+FT_Render_Mode RenderModeOf(const GlyphStyle& style) {
+  return style.rendering == GlyphRendering::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
 }
 
 FT_Int32 HintingFlagsOf(Hinting hinting) {
@@ -62,10 +63,23 @@ FT_Int32 HintingFlagsOf(Hinting hinting) {
   return FT_LOAD_DEFAULT;
 }
 
-// Sizes the preset for the render mode; the hinting is the configured one.
-FT_Int32 LoadFlagsOf(PixelMode mode, Hinting hinting) {
-  const FT_Int32 flags = HintingFlagsOf(hinting);
-  return mode == PixelMode::Monochrome ? flags | FT_LOAD_MONOCHROME : flags;
+// Sizes the preset for the render mode; the hinting is the style's, except
+// for distance fields, which are made from the unhinted outline.
+FT_Int32 LoadFlagsOf(const GlyphStyle& style) {
+  switch (style.rendering) {
+    case GlyphRendering::Monochrome:
+      return HintingFlagsOf(style.hinting) | FT_LOAD_MONOCHROME;
+    case GlyphRendering::DistanceField:
+      return kDistanceFieldLoadFlags;
+    default:
+      return HintingFlagsOf(style.hinting);
+  }
+}
+
+// The same style with light hinting, for a glyph its own hinting erased.
+GlyphStyle WithLightHinting(GlyphStyle style) {
+  style.hinting = Hinting::Light;
+  return style;
 }
 
 // Hinting can snap a thin stroke (an underscore, an overline) to no height
@@ -91,8 +105,8 @@ bool IsDrawn(const FT_GlyphSlot slot) {
 // which for many glyphs lie a pixel away from the rounded-down outline
 // bearings; the bearings follow the pixels. Grayscale bitmaps sit at the
 // outline bearings already.
-void TakeBearings(const FT_GlyphSlot slot, PixelMode mode, bool drawn, GlyphMetrics& metrics) {
-  if (mode == PixelMode::Monochrome && drawn && HasPixels(slot)) {
+void TakeBearings(const FT_GlyphSlot slot, GlyphRendering rendering, bool drawn, GlyphMetrics& metrics) {
+  if (rendering == GlyphRendering::Monochrome && drawn && HasPixels(slot)) {
     metrics.bearingX = slot->bitmap_left;
     metrics.bearingY = slot->bitmap_top;
     return;
@@ -118,8 +132,11 @@ BitmapFormat FormatOf(unsigned char pixelMode) {
 
 }  // namespace
 
+GlyphRasterizer::GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page)
+    : face_(face), style_(style), page_(page) {}
+
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page, Hinting hinting)
-    : face_(face), mode_(mode), hinting_(hinting), page_(page) {}
+    : GlyphRasterizer(face, StyleOfPixelMode(mode, hinting), page) {}
 
 GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
@@ -138,17 +155,18 @@ void GlyphRasterizer::TakeMeasurements(GlyphRasterizer&& other) { measured_.merg
 bool GlyphRasterizer::LoadGlyph(std::uint32_t glyphIndex, bool& mended) const {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
   mended = false;
-  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_, hinting_)) != 0) return false;
-  if (!HintingMadeItVanish(face->glyph, hinting_)) return true;
-  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_, Hinting::Light)) == 0 && HasPixels(face->glyph)) {
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(style_)) != 0) return false;
+  if (!HintingMadeItVanish(face->glyph, style_.hinting)) return true;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(WithLightHinting(style_))) == 0 && HasPixels(face->glyph)) {
     mended = true;
     return true;
   }
   // Light hinting keeps nothing either: the glyph stays as hinted.
-  return FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_, hinting_)) == 0;
+  return FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(style_)) == 0;
 }
 
 GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex) const {
+  if (style_.rendering == GlyphRendering::DistanceField) return MeasureFieldGlyph(glyphIndex);
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
   Measured result;
   bool mended = false;
@@ -156,16 +174,37 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex
   const FT_GlyphSlot slot = face->glyph;
   const bool drawn = IsDrawn(slot);
   if (!SizeKnownWithoutRender(slot) && !PresetExceedsPage(slot, page_) &&
-      FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) {
+      FT_Render_Glyph(slot, RenderModeOf(style_)) != 0) {
     return result;
   }
   result.load = GlyphLoad::Rendered;
   result.metrics.width = slot->bitmap.width;
   result.metrics.height = slot->bitmap.rows;
   result.metrics.advance = static_cast<std::uint32_t>(WholePixels(slot->metrics.horiAdvance));
-  TakeBearings(slot, mode_, drawn, result.metrics);
+  TakeBearings(slot, style_.rendering, drawn, result.metrics);
   result.metrics.hintingMended = mended;
   return result;
+}
+
+// The field's size comes from the outline's box alone, so it is known
+// without rendering: a glyph too large for the page is never rendered.
+GlyphRasterizer::Measured GlyphRasterizer::MeasureFieldGlyph(std::uint32_t glyphIndex) const {
+  const FT_Face face = FreeTypeAccess::FaceOf(face_);
+  Measured result;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(style_)) != 0) return result;
+  result.load = GlyphLoad::Rendered;
+  result.metrics = zep::MeasureFieldGlyph(face->glyph, style_.spread);
+  return result;
+}
+
+bool GlyphRasterizer::RenderField(BitmapView& bitmap) {
+  const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face_)->glyph;
+  const GlyphMetrics metrics = zep::MeasureFieldGlyph(slot, style_.spread);
+  if (!RenderFieldGlyph(slot, style_.spread, field_)) return false;
+  const bool empty = field_.empty();
+  bitmap = {empty ? 0 : metrics.width, empty ? 0 : metrics.height, static_cast<std::int32_t>(metrics.width),
+            BitmapFormat::Gray, empty ? nullptr : field_.data()};
+  return true;
 }
 
 bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
@@ -173,7 +212,8 @@ bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
   const FT_UInt glyphIndex = face != nullptr ? FT_Get_Char_Index(face, code) : 0;
   bool mended = false;
   if (face == nullptr || !LoadGlyph(glyphIndex, mended)) return false;
-  if (FT_Render_Glyph(face->glyph, RenderModeOf(mode_)) != 0) return false;
+  if (style_.rendering == GlyphRendering::DistanceField) return RenderField(bitmap);
+  if (FT_Render_Glyph(face->glyph, RenderModeOf(style_)) != 0) return false;
   const FT_Bitmap& rendered = face->glyph->bitmap;
   bitmap = {rendered.width, rendered.rows, rendered.pitch, FormatOf(rendered.pixel_mode), rendered.buffer};
   return true;

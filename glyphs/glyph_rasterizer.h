@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
-#include "config/settings.h"
 #include "font/font_face.h"
 #include "glyphs/glyph_metrics.h"
+#include "glyphs/glyph_style.h"
 #include "texture/bitmap_view.h"
 
 namespace zep {
@@ -19,14 +20,18 @@ struct PageLimit {
   std::uint32_t height = std::numeric_limits<std::uint32_t>::max();
 };
 
-// Loads and renders the glyphs of one sized face. Does not own the face;
-// besides the face's own glyph slot it keeps only what it has measured, so
-// one rasterizer per face.
+// Loads and renders the glyphs of one sized face as a glyph style says. Does
+// not own the face; besides the face's own glyph slot it keeps only what it
+// has measured and the last distance field it made, so one rasterizer per
+// face.
 class GlyphRasterizer {
  public:
+  GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page = {});
+  // The coverage or monochrome style of a pixel mode, with the hinting given.
   GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page = {}, Hinting hinting = Hinting::Normal);
 
-  // Measures the glyph of `code` as rendered in the pixel mode, loading it but
+  // Measures the glyph of `code` as rendered in the style (a distance field's
+  // bitmap grown by its border), loading it but
   // rendering only when the size cannot be known otherwise. A glyph is
   // measured once, however many codes the font maps to it. A glyph whose
   // preset size shows it cannot fit the page is never rendered here: that
@@ -37,7 +42,8 @@ class GlyphRasterizer {
   // that Measure finds those glyphs measured.
   void TakeMeasurements(GlyphRasterizer&& other);
   // Loads and renders `code` again into `bitmap`, whose bytes live in the
-  // face's glyph slot until the next load. False when FreeType fails.
+  // face's glyph slot (a distance field: in the rasterizer) until the next
+  // load. False when FreeType fails.
   bool Render(std::uint32_t code, BitmapView& bitmap);
 
  private:
@@ -46,14 +52,16 @@ class GlyphRasterizer {
     GlyphMetrics metrics;
   };
   Measured MeasureGlyph(std::uint32_t glyphIndex) const;
-  // Loads the glyph with the configured hinting, or again with light hinting
+  Measured MeasureFieldGlyph(std::uint32_t glyphIndex) const;
+  bool RenderField(BitmapView& bitmap);
+  // Loads the glyph with the style's hinting, or again with light hinting
   // when the hinted one vanishes; `mended` tells which. False when FreeType
   // fails.
   bool LoadGlyph(std::uint32_t glyphIndex, bool& mended) const;
 
   const FontFace& face_;
-  PixelMode mode_;
-  Hinting hinting_;
+  GlyphStyle style_;
+  std::vector<std::uint8_t> field_;  // the last distance field rendered
   PageLimit page_;
   std::unordered_map<std::uint32_t, Measured> measured_;  // by glyph index
 };

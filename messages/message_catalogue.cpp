@@ -217,6 +217,11 @@ constexpr CatalogueEntry kCatalogue[] = {
      "{} times over. Characters without advance, such as combining marks, pile up in one place; shorten such runs.",
      "'{}'のプレビューは文字を重ねすぎています．描くと{}×{}ピクセルの画像を{}回より多く塗り重ねることになります．"
      "結合文字など送り幅のない文字は一か所に積み重なるので，その並びを短くしてください．"},
+    {MessageId::DistanceFieldBinaryBMFont,
+     "'BMFontFormat' cannot be 'Binary' with 'DistanceField = SDF': the binary form has no field that tells an engine "
+     "the pages hold a distance field. Use Text, XML or JSON.",
+     "'DistanceField = SDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
+     "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

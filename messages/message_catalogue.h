@@ -86,6 +86,7 @@ enum class MessageId : std::int32_t {
   KerningBudgetReached = 62,     // kern lookups applied to a pair
   // The preview.
   PreviewTooMuchDrawing = 63,  // path, canvas width, canvas height, layers
+  DistanceFieldBinaryBMFont = 64,
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

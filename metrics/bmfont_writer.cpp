@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "metrics/bmfont_json.h"
 #include "metrics/little_endian.h"
 #include "text/unicode_reader.h"
 #include "text/utf8.h"
@@ -200,10 +201,16 @@ Attribute Field(const char* key, std::int64_t value) { return {key, Number(value
 
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
   const std::string spacing = Number(kSpacing) + "," + Number(kSpacing);
-  return {{"face", std::move(face), true}, Field("size", info.fontSize), Field("bold", info.bold),
-          Field("italic", info.italic),    {"charset", "", true},        Field("unicode", 1),
-          Field("stretchH", kStretchH),    Field("smooth", info.smooth), Field("aa", kAntiAliasing),
-          {"padding", "0,0,0,0"},          {"spacing", spacing},         Field("outline", 0)};
+  return {{"face", std::move(face), true},    Field("size", info.fontSize), Field("bold", info.bold),
+          Field("italic", info.italic),       {"charset", "", true},        Field("unicode", 1),
+          Field("stretchH", kStretchH),       Field("smooth", info.smooth), Field("aa", kAntiAliasing),
+          {"padding", PaddingOf(info.style)}, {"spacing", spacing},         Field("outline", 0)};
+}
+
+// Only a distance field has the element; the text form leaves it out, as
+// not every reader of that form skips a line it does not know.
+Attributes DistanceFieldAttributes(const GlyphStyle& style) {
+  return {{"fieldType", "sdf", true}, Field("distanceRange", DistanceRangeOf(style))};
 }
 
 Attributes CommonAttributes(const BMFontInfo& info) {
@@ -330,6 +337,7 @@ bool WriteXml(const CharacterTable& characters, const std::vector<KerningPair>& 
   std::string head = "<?xml version=\"1.0\"?>\n<font>\n";
   head += XmlElement("  ", "info", InfoAttributes(info, FaceNameForForm(BMFontForm::XML, info.faceName)));
   head += XmlElement("  ", "common", CommonAttributes(info));
+  if (DistanceRangeOf(info.style) != 0) head += XmlElement("  ", "distanceField", DistanceFieldAttributes(info.style));
   head += "  <pages>\n";
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
     head += XmlElement("    ", "page", PageAttributes(page, info.pageFiles[page]));
@@ -384,7 +392,10 @@ std::string InfoBody(const BMFontInfo& info) {
   AppendU8(body, 0);  // character set, unused with Unicode
   AppendU16(body, kStretchH);
   AppendU8(body, kAntiAliasing);
-  for (int side = 0; side < 4; ++side) AppendU8(body, 0);  // padding up, right, down, left
+  for (const std::int32_t side :
+       {info.style.border.top, info.style.border.right, info.style.border.bottom, info.style.border.left}) {
+    AppendU8(body, side);  // padding up, right, down, left
+  }
   AppendU8(body, kSpacing);
   AppendU8(body, kSpacing);
   AppendU8(body, 0);  // outline
@@ -470,6 +481,9 @@ bool WriteCheckedForm(BMFontForm form, const CharacterTable& characters, const s
       return WriteXml(characters, kernings, info, write);
     case BMFontForm::Binary:
       return WriteBinary(characters, kernings, info, write);
+    case BMFontForm::JSON:
+      // A JSON string carries what an XML attribute can.
+      return WriteBMFontJson(characters, kernings, info, FaceNameForForm(BMFontForm::XML, info.faceName), write);
   }
   return false;
 }
@@ -477,6 +491,19 @@ bool WriteCheckedForm(BMFontForm form, const CharacterTable& characters, const s
 }  // namespace
 
 std::string BMFontFileName(const std::string& basePath) { return basePath + ".fnt"; }
+
+std::string BMFontFileName(const std::string& basePath, BMFontForm form) {
+  return form == BMFontForm::JSON ? BMFontJsonFileName(basePath) : BMFontFileName(basePath);
+}
+
+std::string PaddingOf(const GlyphStyle& style) {
+  return Number(style.border.top) + "," + Number(style.border.right) + "," + Number(style.border.bottom) + "," +
+         Number(style.border.left);
+}
+
+std::int32_t DistanceRangeOf(const GlyphStyle& style) {
+  return style.rendering == GlyphRendering::DistanceField ? 2 * style.spread : 0;
+}
 
 BMFontProblem CheckBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                           const BMFontInfo& info) {

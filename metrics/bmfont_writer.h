@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
+#include "glyphs/glyph_style.h"
 #include "platform/output_set.h"
 
 namespace zep {
 
-// The three forms of a BMFont descriptor: line-based text, XML, and the
-// version 3 binary block layout.
-enum class BMFontForm { Text, XML, Binary };
+// The forms of a BMFont descriptor: line-based text, XML, the version 3
+// binary block layout, and JSON as web loaders read it (bmfont_json.h).
+enum class BMFontForm { Text, XML, Binary, JSON };
 
 // The face and page values of a BMFont descriptor besides the characters.
 struct BMFontInfo {
@@ -25,7 +26,16 @@ struct BMFontInfo {
   std::uint32_t pageWidth = 0;   // pixels, every page alike
   std::uint32_t pageHeight = 0;
   std::vector<std::string> pageFiles;  // file name alone of each page, in page order
+  GlyphStyle style;                    // the padding (its border) and, for a distance field, the distanceField element
 };
+
+// The padding the info line, element or block gives: the style's border as
+// up, right, down, left.
+std::string PaddingOf(const GlyphStyle& style);
+
+// What engines read as a distance field's range: the distance in pixels
+// between the field's 0 and 255, twice the spread. 0 for other styles.
+std::int32_t DistanceRangeOf(const GlyphStyle& style);
 
 // What a form cannot hold. Every numeric limit belongs to the binary form; a
 // page file name can also hold a character the text or XML form cannot carry.
@@ -65,6 +75,8 @@ struct BMFontProblem {
 
 // The descriptor of `basePath`: the base path followed by ".fnt".
 std::string BMFontFileName(const std::string& basePath);
+// The descriptor of `basePath` in `form`: ".json" for JSON, else ".fnt".
+std::string BMFontFileName(const std::string& basePath, BMFontForm form);
 
 // Finds what `form` cannot hold of the bake: numbers past the binary fields,
 // page names of unequal length (binary), page file names with characters the

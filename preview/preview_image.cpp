@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "preview/field_shading.h"
 #include "texture/png_writer.h"
 #include "texture/texture_image.h"
 
@@ -12,6 +13,8 @@ namespace zep {
 namespace {
 
 constexpr std::uint8_t kBackground[3] = {24, 24, 32};
+// A distance field bake's preview adds a copy of the text this many times larger.
+constexpr std::int64_t kFieldScale = 4;
 
 // A glyph's coverage: the page's alpha over its bitmap's rectangle.
 struct GlyphAlpha {
@@ -100,9 +103,17 @@ RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
   return canvas;
 }
 
+// The alpha a page pixel is drawn with: its own, or for a distance field
+// the coverage an engine draws from it at the baked size.
+std::uint8_t ShownAlpha(std::uint8_t pageAlpha, const GlyphStyle& style) {
+  if (style.rendering != GlyphRendering::DistanceField) return pageAlpha;
+  return FieldAlpha(pageAlpha, style.spread, 1.0);
+}
+
 // Composites the part of `glyph` that lands on the canvas, with its top left
 // corner at (left, top).
-void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, RgbImage& canvas) {
+void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, const GlyphStyle& style,
+               RgbImage& canvas) {
   const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
   const std::int64_t endColumn = std::min<std::int64_t>(glyph.width, std::int64_t{canvas.width} - left);
   const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
@@ -111,7 +122,7 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, Rgb
     const std::uint8_t* coverage = glyph.alpha.data() + row * glyph.width;
     const std::int64_t canvasRowStart = (top + row) * canvas.width + left;
     for (std::int64_t column = firstColumn; column < endColumn; ++column) {
-      const std::uint8_t alpha = coverage[column];
+      const std::uint8_t alpha = ShownAlpha(coverage[column], style);
       if (alpha == 0) continue;
       std::uint8_t* pixel = canvas.pixels.data() + (canvasRowStart + column) * 3;
       for (int channel = 0; channel < 3; ++channel) pixel[channel] = WhiteOver(pixel[channel], alpha);
@@ -119,11 +130,56 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, Rgb
   }
 }
 
+// Composites a distance field glyph `kFieldScale` times its size, its top
+// left corner at (left, top) of the scaled canvas: the field sampled
+// bilinearly at each canvas pixel's centre, the distance scaled with it.
+void CompositeScaled(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, std::int32_t spread,
+                     RgbImage& canvas) {
+  const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
+  const std::int64_t endColumn = std::min<std::int64_t>(glyph.width * kFieldScale, std::int64_t{canvas.width} - left);
+  const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
+  const std::int64_t endRow = std::min<std::int64_t>(glyph.height * kFieldScale, std::int64_t{canvas.height} - top);
+  for (std::int64_t row = firstRow; row < endRow; ++row) {
+    const double y = (row + 0.5) / kFieldScale;
+    for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+      const double value = SampleField(glyph.alpha.data(), glyph.width, glyph.height, (column + 0.5) / kFieldScale, y);
+      const std::uint8_t alpha = FieldAlpha(value, spread, kFieldScale);
+      if (alpha == 0) continue;
+      std::uint8_t* pixel = canvas.pixels.data() + ((top + row) * canvas.width + left + column) * 3;
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = WhiteOver(pixel[channel], alpha);
+    }
+  }
+}
+
+// The scaled copy's canvas below the first one: as large as the scaling
+// asks, cut so that the two stacked keep to the preview's limits (its
+// right part and lower lines go first).
+RgbImage ScaledCanvas(const RgbImage& canvas) {
+  const std::uint64_t width = std::min<std::uint64_t>(std::uint64_t{canvas.width} * kFieldScale, kMaxPreviewSide);
+  std::uint64_t height = std::uint64_t{canvas.height} * kFieldScale;
+  height = std::min<std::uint64_t>(height, kMaxPreviewSide - canvas.height);
+  // The stacked image is `width` wide over both canvases.
+  const std::uint64_t rowsAllowed = kMaxPreviewPixels / width;
+  height = std::min<std::uint64_t>(height, rowsAllowed > canvas.height ? rowsAllowed - canvas.height : 0);
+  return BlankCanvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+}
+
+// The first canvas above the scaled one, as wide as the wider.
+RgbImage Stacked(const RgbImage& upper, const RgbImage& lower) {
+  RgbImage both = BlankCanvas(std::max(upper.width, lower.width), upper.height + lower.height);
+  for (std::uint32_t row = 0; row < upper.height; ++row) {
+    std::copy_n(upper.pixels.begin() + std::size_t{row} * upper.width * 3, std::size_t{upper.width} * 3,
+                both.pixels.begin() + std::size_t{row} * both.width * 3);
+  }
+  std::copy(lower.pixels.begin(), lower.pixels.end(), both.pixels.begin() + std::size_t{upper.height} * both.width * 3);
+  return both;
+}
+
 }  // namespace
 
 PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
                           const std::vector<KerningPair>& kerningPairs, const PreviewMetrics& metrics,
-                          const LoadPage& loadPage) {
+                          const LoadPage& loadPage, const GlyphStyle& style) {
   const KerningTable kerning = MakeKerningTable(kerningPairs);
   PreviewResult result;
   Survey survey;
@@ -145,11 +201,21 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
 
   // The second walk places every character exactly as the first did.
   RgbImage canvas = BlankCanvas(layout.width, layout.height);
-  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas](const PlacedCharacter& placed) {
+  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas, &style](const PlacedCharacter& placed) {
     const auto glyph = glyphs.find(placed.record);
-    if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, canvas);
+    if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, style, canvas);
   });
-  result.image = std::move(canvas);
+  if (style.rendering != GlyphRendering::DistanceField) {
+    result.image = std::move(canvas);
+    return result;
+  }
+  RgbImage scaled = ScaledCanvas(canvas);
+  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &scaled, &style](const PlacedCharacter& placed) {
+    const auto glyph = glyphs.find(placed.record);
+    if (glyph == glyphs.end()) return;
+    CompositeScaled(glyph->second, placed.left * kFieldScale, placed.top * kFieldScale, style.spread, scaled);
+  });
+  result.image = Stacked(canvas, scaled);
   return result;
 }
 

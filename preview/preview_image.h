@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
+#include "glyphs/glyph_style.h"
 #include "platform/output_set.h"
 #include "preview/preview_layout.h"
 #include "texture/png_reader.h"
@@ -39,14 +40,16 @@ struct PreviewResult {
 // glyph is the page's alpha over the bitmap's rectangle, composited in white
 // over the canvas in text order (straight alpha, rounded to nearest) on an
 // opaque (24, 24, 32) background; whatever falls outside the canvas is
-// clipped. Nothing is drawn (TooMuchDrawing) when the glyph bitmaps would
-// together cover more than kMaxPreviewLayers times the canvas's area. Each
-// page a drawn glyph needs is decoded once, and only one page is held at a
-// time. Prints nothing: the status says what went wrong
+// clipped. A distance field's pages are drawn as an engine draws them at
+// the baked size, and below that a copy of the text 4 times larger, cut to
+// the preview's limits. Nothing is drawn (TooMuchDrawing) when the glyph
+// bitmaps would together cover more than kMaxPreviewLayers times the
+// canvas's area. Each page a drawn glyph needs is decoded once, and only one
+// page is held at a time. Prints nothing: the status says what went wrong
 // (running out of memory throws std::bad_alloc, as everywhere).
 PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
                           const std::vector<KerningPair>& kerning, const PreviewMetrics& metrics,
-                          const LoadPage& loadPage);
+                          const LoadPage& loadPage, const GlyphStyle& style = {});
 
 // The preview file of `basePath`: the base path followed by "_preview.png".
 std::string PreviewFileName(const std::string& basePath);

@@ -285,14 +285,16 @@ const ErrorCase kErrorCases[] = {
      "Error: 'PngCompression' cannot be 'fast': use one of Default, Fast.\n",
      "Error: 'PngCompression'に'fast'は指定できません．Default, Fastのいずれかを指定してください．\n", false},
     {"BMFont format in lower case", "FontPath = f\nBMFontFormat = text\n",
-     "Error: 'BMFontFormat' cannot be 'text': use one of None, Text, XML, Binary.\n",
-     "Error: 'BMFontFormat'に'text'は指定できません．None, Text, XML, Binaryのいずれかを指定してください．\n", false},
+     "Error: 'BMFontFormat' cannot be 'text': use one of None, Text, XML, Binary, JSON.\n",
+     "Error: 'BMFontFormat'に'text'は指定できません．None, Text, XML, Binary, JSONのいずれかを指定してください．\n",
+     false},
     {"BMFont format as a number", "FontPath = f\nBMFontFormat = 1\n",
-     "Error: 'BMFontFormat' cannot be '1': use one of None, Text, XML, Binary.\n",
-     "Error: 'BMFontFormat'に'1'は指定できません．None, Text, XML, Binaryのいずれかを指定してください．\n", false},
+     "Error: 'BMFontFormat' cannot be '1': use one of None, Text, XML, Binary, JSON.\n",
+     "Error: 'BMFontFormat'に'1'は指定できません．None, Text, XML, Binary, JSONのいずれかを指定してください．\n",
+     false},
     {"BMFont format empty", "FontPath = f\nBMFontFormat = \"\"\n",
-     "Error: 'BMFontFormat' cannot be '': use one of None, Text, XML, Binary.\n",
-     "Error: 'BMFontFormat'に''は指定できません．None, Text, XML, Binaryのいずれかを指定してください．\n", false},
+     "Error: 'BMFontFormat' cannot be '': use one of None, Text, XML, Binary, JSON.\n",
+     "Error: 'BMFontFormat'に''は指定できません．None, Text, XML, Binary, JSONのいずれかを指定してください．\n", false},
     {"page background Grey", "FontPath = f\nPageBackground = Grey\n",
      "Error: 'PageBackground' cannot be 'Grey': use one of Black, White.\n",
      "Error: 'PageBackground'に'Grey'は指定できません．Black, Whiteのいずれかを指定してください．\n", false},
@@ -316,8 +318,22 @@ const ErrorCase kErrorCases[] = {
     {"pixel mode and BMFont format bad", "FontPath = f\nPixelMode = x\nBMFontFormat = y\n",
      "Error: Unsupported pixel mode: x\n", "Error: 未対応のピクセルモード: x\n", false},
     {"BMFont format bad and no input", "FontPath = f\nBMFontFormat = y\nAppendAsciiCharacter = No\n",
-     "Error: 'BMFontFormat' cannot be 'y': use one of None, Text, XML, Binary.\n",
-     "Error: 'BMFontFormat'に'y'は指定できません．None, Text, XML, Binaryのいずれかを指定してください．\n", false},
+     "Error: 'BMFontFormat' cannot be 'y': use one of None, Text, XML, Binary, JSON.\n",
+     "Error: 'BMFontFormat'に'y'は指定できません．None, Text, XML, Binary, JSONのいずれかを指定してください．\n",
+     false},
+    {"distance field in lower case", "FontPath = f\nDistanceField = sdf\n",
+     "Error: 'DistanceField' cannot be 'sdf': use one of None, SDF.\n",
+     "Error: 'DistanceField'に'sdf'は指定できません．None, SDFのいずれかを指定してください．\n", false},
+    {"distance field spread 64", "FontPath = f\nDistanceField = SDF\nDistanceFieldSpread = 64\n",
+     "Error: 'DistanceFieldSpread' must be a whole number from 2 to 32: 64\n",
+     "Error: 'DistanceFieldSpread'には2から32までの整数を指定してください: 64\n", false},
+    {"distance field in a binary BMFont file", "FontPath = f\nDistanceField = SDF\nBMFontFormat = Binary\n",
+     "Error: 'BMFontFormat' cannot be 'Binary' with 'DistanceField = SDF': the binary form has no field that tells an "
+     "engine the pages hold a distance field. Use Text, XML or JSON.\n",
+     "Error: 'DistanceField = "
+     "SDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
+     "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．\n",
+     false},
 };
 
 std::string WithPath(std::string text, const std::string& path) {
@@ -492,7 +508,9 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "ExtendedMetrics",
                                           "FaceIndex",
                                           "Hinting",
-                                          "TextEncoding"};
+                                          "TextEncoding",
+                                          "DistanceField",
+                                          "DistanceFieldSpread"};
   EXPECT_EQ(names, expected);
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "config/settings.h"
+#include "texture/texture_image.h"
+
+namespace zep {
+
+// How a glyph is loaded and turned into page pixels.
+enum class GlyphRendering {
+  Coverage,       // hinted, anti-aliased coverage
+  Monochrome,     // hinted, one bit a pixel
+  DistanceField,  // unhinted outline, signed distance to it
+};
+
+// Pixels a style adds on each side of a glyph's bitmap. The bitmap grows by
+// them and its bearings move with it (left out, top up), so every output
+// that places the bitmap by its bearings still puts the glyph where it was.
+struct GlyphBorder {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+// What the page channels hold.
+enum class PageChannels {
+  AlphaCoverage,  // alpha: the glyph's coverage (or set bits); colour: white in the glyphs
+  AlphaDistance,  // alpha: the signed distance field; colour: white on every pixel
+};
+
+// The one value that says how glyphs are drawn. Rasterizing, drawing pages,
+// the metrics writers and the preview read what they need from it; nothing
+// else asks which mode is on.
+struct GlyphStyle {
+  GlyphRendering rendering = GlyphRendering::Coverage;
+  Hinting hinting = Hinting::Normal;  // coverage and monochrome; distance fields are unhinted
+  GlyphBorder border;
+  PageChannels channels = PageChannels::AlphaCoverage;
+  // Distance fields: the distance in pixels that maps to 0 (outside) and
+  // 255 (inside); 128 lies on the outline. 0 in other modes.
+  std::int32_t spread = 0;
+};
+
+// The style the settings choose.
+GlyphStyle GlyphStyleOf(const ConvertSettings& settings);
+
+// The style of a pixel mode alone: coverage or monochrome, hinted as given.
+GlyphStyle StyleOfPixelMode(PixelMode mode, Hinting hinting = Hinting::Normal);
+
+// How the page drawing paints the bitmaps of a style.
+GlyphInk InkOf(const GlyphStyle& style);
+
+// Whether every page pixel must be white, whatever PageBackground says: a
+// distance field's pixels outside the glyphs still carry the field, and an
+// engine filters across them.
+bool NeedsWhitePages(const GlyphStyle& style);
+
+}  // namespace zep
