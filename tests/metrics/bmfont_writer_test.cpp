@@ -227,7 +227,9 @@ BMFontDocument RichDocument(BMFontForm form) {
              {0x67, 34, 0, 22, 36, 2, 26, 26, 0, 15},
              {0x3042, 0, 0, 40, 42, 4, 12, 48, 1, 15},
              {0x1F600, 42, 44, 48, 48, -1, -8, 50, 1, 15}};
-  if (form != BMFontForm::Binary) d.letters[0x1F600] = "\xF0\x9F\x98\x80";
+  // The text and XML forms name such a character in a letter attribute; the
+  // JSON form's "char" member holds every character already.
+  if (form == BMFontForm::Text || form == BMFontForm::XML) d.letters[0x1F600] = "\xF0\x9F\x98\x80";
   d.hasKernings = true;
   d.kernings = {{0x41, 0x67, -2}, {0x67, 0x41, 1}, {0x3042, 0x1F600, -3}};
   return d;
@@ -295,7 +297,8 @@ TEST(BMFontWriter, CharactersAboveUffffCarryTheirLetterLast) {
     using Letters = std::map<std::int64_t, std::string>;
     const Letters letters = {
         {0x10000, "\xF0\x90\x80\x80"}, {0x20BB7, "\xF0\xA0\xAE\xB7"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
-    EXPECT_EQ(document.letters, form == BMFontForm::Binary ? Letters{} : letters) << FormName(form);
+    const bool lettered = form == BMFontForm::Text || form == BMFontForm::XML;
+    EXPECT_EQ(document.letters, lettered ? letters : Letters{}) << FormName(form);
   }
 }
 
