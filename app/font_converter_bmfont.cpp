@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/font_converter.h"
+#include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "metrics/bmfont_writer.h"
 #include "platform/file_reading.h"
@@ -49,6 +50,36 @@ std::vector<std::string> PageFileNames(const std::string& basePath, std::uint32_
 // A font whose size metrics go below zero gets 0 rather than a wrapped value.
 std::uint32_t NotBelowZero(std::int32_t value) { return static_cast<std::uint32_t>(std::max(value, 0)); }
 
+// The cell's padding and spacing, the outline's width and what each channel
+// holds, as the glyph style lays the pages out.
+void SetCellAndChannels(const ConvertSettings& settings, BMFontInfo& info) {
+  const GlyphStyle style = GlyphStyleOf(settings);
+  const SideSizes& padding = settings.padding;
+  info.padding[0] = NotBelowZero(padding.up);
+  info.padding[1] = NotBelowZero(padding.right);
+  info.padding[2] = NotBelowZero(padding.down);
+  info.padding[3] = NotBelowZero(padding.left);
+  info.spacing[0] = NotBelowZero(settings.spacingX);
+  info.spacing[1] = NotBelowZero(settings.spacingY);
+  info.outline = NotBelowZero(OutlinePixels(style.effects));
+  constexpr std::uint32_t kGlyph = 0;
+  constexpr std::uint32_t kOutline = 1;
+  constexpr std::uint32_t kGlyphAndOutline = 2;
+  constexpr std::uint32_t kZero = 3;
+  switch (style.channels) {
+    case PageChannels::AlphaCoverage:
+      break;  // the defaults: the glyph in alpha, colour channels one
+    case PageChannels::ComposedColour:
+      info.alphaChannel = info.redChannel = info.greenChannel = info.blueChannel = kGlyphAndOutline;
+      break;
+    case PageChannels::GlyphAndOutline:
+      info.redChannel = kGlyph;
+      info.alphaChannel = kOutline;
+      info.greenChannel = info.blueChannel = kZero;
+      break;
+  }
+}
+
 // The form holds one page size: the first page's, which the others share
 // but for a shorter last page.
 BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::uint32_t pageCount,
@@ -65,6 +96,7 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::ui
   info.pageWidth = pageSizes.empty() ? NotBelowZero(settings.palletWidth) : pageSizes.front().width;
   info.pageHeight = pageSizes.empty() ? NotBelowZero(settings.palletHeight) : pageSizes.front().height;
   info.pageFiles = PageFileNames(settings.outputBasePath, pageCount);
+  SetCellAndChannels(settings, info);
   return info;
 }
 

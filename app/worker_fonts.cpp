@@ -23,7 +23,7 @@ std::shared_ptr<WorkerFonts> FontsForWorker(const FontFace& face, const std::vec
   auto fonts = std::make_shared<WorkerFonts>();
   fonts->faces.push_back(FaceForWorker(face, worker, settings.fontSize));
   for (const FontFace& fallback : fallbacks) fonts->faces.push_back(FaceForWorker(fallback, worker, settings.fontSize));
-  for (const auto& opened : fonts->faces) fonts->rasterizers.emplace_back(*opened, settings.pixelMode, page);
+  for (const auto& opened : fonts->faces) fonts->rasterizers.emplace_back(*opened, GlyphStyleOf(settings), page);
   return fonts;
 }
 

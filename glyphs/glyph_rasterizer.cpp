@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "font/freetype_face.h"
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 namespace zep {
 namespace {
@@ -68,10 +70,88 @@ BitmapFormat FormatOf(unsigned char pixelMode) {
   }
 }
 
+PixelMode PixelModeOf(const GlyphStyle& style) {
+  return style.rendering == GlyphRendering::Monochrome ? PixelMode::Monochrome : PixelMode::GrayScale;
+}
+
+GlyphStyle StyleOf(PixelMode mode) {
+  GlyphStyle style;
+  if (mode == PixelMode::Monochrome) style.rendering = GlyphRendering::Monochrome;
+  return style;
+}
+
+// A composed bitmap grows by the border on each side; a glyph with nothing
+// to draw stays empty.
+void Grow(GlyphMetrics& metrics, const GlyphBorder& border) {
+  if (metrics.width == 0 || metrics.height == 0) return;
+  metrics.width += static_cast<std::uint32_t>(border.left + border.right);
+  metrics.height += static_cast<std::uint32_t>(border.top + border.bottom);
+  metrics.bearingX -= border.left;
+  metrics.bearingY += border.top;
+}
+
+// A FreeType glyph object, released with the holder.
+struct GlyphHolder {
+  FT_Glyph glyph = nullptr;
+  GlyphHolder() = default;
+  GlyphHolder(const GlyphHolder&) = delete;
+  GlyphHolder& operator=(const GlyphHolder&) = delete;
+  ~GlyphHolder() {
+    if (glyph != nullptr) FT_Done_Glyph(glyph);
+  }
+};
+
+BitmapView ViewOf(const FT_Bitmap& rendered) {
+  return {rendered.width, rendered.rows, rendered.pitch, FormatOf(rendered.pixel_mode), rendered.buffer};
+}
+
+// Where a layer's top left pixel lies in the glyph's pixel coordinates (y up).
+struct LayerOrigin {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+};
+
+// The outside border of the glyph's outline stroked by `stroker`, filled:
+// the glyph grown by the outline width. Round joins keep it within the width
+// of the outline everywhere, so it stays inside a border of that width.
+// `stroked` is replaced by the border, then by its bitmap.
+bool StrokeOutline(GlyphHolder& stroked, FT_Stroker stroker, FT_Render_Mode mode, LayerOrigin origin,
+                   CoverageLayer& layer) {
+  if (FT_Glyph_StrokeBorder(&stroked.glyph, stroker, false, true) != 0) return false;
+  if (FT_Glyph_To_Bitmap(&stroked.glyph, mode, nullptr, true) != 0) return false;
+  const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(stroked.glyph);
+  PlaceCoverage(ViewOf(rendered->bitmap), rendered->left - origin.left, origin.top - rendered->top, layer);
+  return true;
+}
+
 }  // namespace
 
+struct GlyphRasterizer::StrokerHolder {
+  FT_Stroker stroker = nullptr;
+  ~StrokerHolder() {
+    if (stroker != nullptr) FT_Stroker_Done(stroker);
+  }
+};
+
+GlyphRasterizer::StrokerHolder* GlyphRasterizer::Stroker() {
+  if (stroker_ != nullptr) return stroker_.get();
+  auto holder = std::make_unique<StrokerHolder>();
+  if (FT_Stroker_New(FreeTypeAccess::FaceOf(face_)->glyph->library, &holder->stroker) != 0) return nullptr;
+  // 26.6 fixed point: a quarter pixel is 16.
+  FT_Stroker_Set(holder->stroker, style_.effects.outlineQuarters * 16, FT_STROKER_LINECAP_ROUND,
+                 FT_STROKER_LINEJOIN_ROUND, 0);
+  stroker_ = std::move(holder);
+  return stroker_.get();
+}
+
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page)
-    : face_(face), mode_(mode), page_(page) {}
+    : GlyphRasterizer(face, StyleOf(mode), page) {}
+
+GlyphRasterizer::GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page)
+    : face_(face), style_(style), mode_(PixelModeOf(style)), page_(page) {}
+
+GlyphRasterizer::~GlyphRasterizer() = default;
+GlyphRasterizer::GlyphRasterizer(GlyphRasterizer&&) noexcept = default;
 
 GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
@@ -100,15 +180,60 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex
   result.metrics.advance = static_cast<std::uint32_t>(WholePixels(slot->metrics.horiAdvance));
   result.metrics.bearingX = WholePixels(slot->metrics.horiBearingX);
   result.metrics.bearingY = WholePixels(slot->metrics.horiBearingY);
+  if (IsComposed(style_)) Grow(result.metrics, style_.border);
   return result;
 }
 
 bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
   if (face == nullptr || FT_Load_Char(face, code, LoadFlagsOf(mode_)) != 0) return false;
+  if (IsComposed(style_)) return Compose(bitmap);
   if (FT_Render_Glyph(face->glyph, RenderModeOf(mode_)) != 0) return false;
-  const FT_Bitmap& rendered = face->glyph->bitmap;
-  bitmap = {rendered.width, rendered.rows, rendered.pitch, FormatOf(rendered.pixel_mode), rendered.buffer};
+  bitmap = ViewOf(face->glyph->bitmap);
+  return true;
+}
+
+bool GlyphRasterizer::Compose(BitmapView& bitmap) {
+  const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face_)->glyph;
+  // The outline is stroked from the glyph's outline, which rendering replaces.
+  GlyphHolder source;
+  const bool stroke = style_.effects.outlineQuarters > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE;
+  if (stroke && FT_Get_Glyph(slot, &source.glyph) != 0) return false;
+  if (FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) return false;
+  const BitmapView glyph = ViewOf(slot->bitmap);
+  if (glyph.width == 0 || glyph.rows == 0) {
+    bitmap = glyph;
+    return true;
+  }
+  const GlyphBorder& border = style_.border;
+  const GlyphEffects& effects = style_.effects;
+  EffectLayers layers;
+  layers.glyph = EmptyLayer(glyph.width + border.left + border.right, glyph.rows + border.top + border.bottom);
+  PlaceCoverage(glyph, border.left, border.top, layers.glyph);
+  if (effects.outlineQuarters > 0) {
+    if (stroke) {
+      layers.outline = EmptyLayer(layers.glyph.width, layers.glyph.height);
+      StrokerHolder* stroker = Stroker();
+      if (stroker == nullptr ||
+          !StrokeOutline(source, stroker->stroker, RenderModeOf(mode_),
+                         {slot->bitmap_left - border.left, slot->bitmap_top + border.top}, layers.outline)) {
+        return false;
+      }
+    } else {
+      // A bitmap glyph has no outline to stroke: its pixels are grown instead.
+      layers.outline = DilatedLayer(layers.glyph, OutlinePixels(effects));
+    }
+    layers.outlineColor = effects.outlineColor;
+  }
+  if (effects.shadow) {
+    const CoverageLayer& silhouette = layers.outline.values.empty() ? layers.glyph : layers.outline;
+    layers.shadow = ShiftedLayer(silhouette, effects.shadowX, effects.shadowY);
+    BlurLayer(layers.shadow, effects.shadowBlur);
+    layers.shadowColor = effects.shadowColor;
+  }
+  composed_ = style_.channels == PageChannels::GlyphAndOutline ? ComposeChannels(layers) : ComposeColours(layers);
+  bitmap = {layers.glyph.width, layers.glyph.height, static_cast<std::int32_t>(layers.glyph.width * 4),
+            BitmapFormat::Rgba, composed_.data()};
   return true;
 }
 

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "config/settings.h"
 #include "font/font_face.h"
+#include "glyphs/effect_composition.h"
 #include "glyphs/glyph_metrics.h"
+#include "glyphs/glyph_style.h"
 #include "texture/bitmap_view.h"
 
 namespace zep {
@@ -25,6 +29,12 @@ struct PageLimit {
 class GlyphRasterizer {
  public:
   GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page = {});
+  // Renders in `style`: a composed style grows every bitmap with pixels by
+  // the style's border and moves its bearings with it.
+  GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page = {});
+  ~GlyphRasterizer();
+  GlyphRasterizer(GlyphRasterizer&&) noexcept;
+  GlyphRasterizer& operator=(GlyphRasterizer&&) = delete;
 
   // Measures the glyph of `code` as rendered in the pixel mode, loading it but
   // rendering only when the size cannot be known otherwise. A glyph is
@@ -37,7 +47,8 @@ class GlyphRasterizer {
   // that Measure finds those glyphs measured.
   void TakeMeasurements(GlyphRasterizer&& other);
   // Loads and renders `code` again into `bitmap`, whose bytes live in the
-  // face's glyph slot until the next load. False when FreeType fails.
+  // face's glyph slot (or, composed, in the rasterizer) until the next load.
+  // False when FreeType fails.
   bool Render(std::uint32_t code, BitmapView& bitmap);
 
  private:
@@ -46,11 +57,21 @@ class GlyphRasterizer {
     GlyphMetrics metrics;
   };
   Measured MeasureGlyph(std::uint32_t glyphIndex) const;
+  // The glyph just loaded into the face's slot, rendered and composed with
+  // the style's outline and shadow into `composed_`.
+  bool Compose(BitmapView& bitmap);
+  // FreeType's stroker set to the outline width, made at the first use;
+  // nullptr when it cannot be made.
+  struct StrokerHolder;
+  StrokerHolder* Stroker();
 
   const FontFace& face_;
+  GlyphStyle style_;
   PixelMode mode_;
   PageLimit page_;
   std::unordered_map<std::uint32_t, Measured> measured_;  // by glyph index
+  std::unique_ptr<StrokerHolder> stroker_;                // made at the first outline
+  std::vector<std::uint8_t> composed_;                    // the last composed bitmap
 };
 
 }  // namespace zep

@@ -170,6 +170,17 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::QuotedValueIgnored,
      "'{}' cannot be \"{}\" in quotes, so the default {} is used: write the value without the quotes.",
      "'{}'に引用符で囲んだ\"{}\"は指定できないため，既定値{}を使用します．値を引用符で囲まずに指定してください．"},
+    {MessageId::SettingNumberOrList, "'{}' must be one whole number or {} separated by commas, each from {} to {}: {}",
+     "'{}'には整数を1個，またはコンマで区切って{}個指定してください（それぞれ{}から{}まで）: {}"},
+    {MessageId::SettingNumberList, "'{}' must be {} whole numbers separated by commas, each from {} to {}: {}",
+     "'{}'にはコンマで区切った{}個の整数を指定してください（それぞれ{}から{}まで）: {}"},
+    {MessageId::SettingQuarterPixels, "'{}' must be a number of pixels from {} to {} in steps of 0.25: {}",
+     "'{}'には{}から{}までのピクセル数を0.25刻みで指定してください: {}"},
+    {MessageId::ShadowNeedsBakedLayout,
+     "EffectLayout = Channels holds only the glyph and its outline, so a shadow cannot be baked into it: use "
+     "EffectLayout = Baked, or leave out ShadowOffset.",
+     "EffectLayout = Channelsには文字と縁取りしか入らないため，影は焼き込めません．"
+     "EffectLayout = Bakedを指定するか，ShadowOffsetを外してください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

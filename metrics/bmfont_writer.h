@@ -25,6 +25,15 @@ struct BMFontInfo {
   std::uint32_t pageWidth = 0;   // pixels, every page alike
   std::uint32_t pageHeight = 0;
   std::vector<std::string> pageFiles;  // file name alone of each page, in page order
+  // The cell around the glyph and what the channels hold. BMFont channel
+  // values: 0 the glyph, 1 its outline, 2 the glyph and outline, 3 zero, 4 one.
+  std::uint32_t padding[4] = {0, 0, 0, 0};  // up, right, down, left
+  std::uint32_t spacing[2] = {1, 1};        // horizontal, vertical
+  std::uint32_t outline = 0;                // outline thickness, pixels
+  std::uint32_t alphaChannel = 0;
+  std::uint32_t redChannel = 4;
+  std::uint32_t greenChannel = 4;
+  std::uint32_t blueChannel = 4;
 };
 
 // What a form cannot hold. Every numeric limit belongs to the binary form; a

@@ -1,6 +1,7 @@
 #include "preview/preview_image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -13,11 +14,12 @@ namespace {
 
 constexpr std::uint8_t kBackground[3] = {24, 24, 32};
 
-// A glyph's coverage: the page's alpha over its bitmap's rectangle.
+// A glyph's pixels: the page's colour and alpha over its bitmap's rectangle,
+// as the preview draws them.
 struct GlyphAlpha {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> alpha;  // rows from the top
+  std::vector<std::uint8_t> rgba;  // rows from the top
 };
 using GlyphAlphas = std::map<const CharacterInfo*, GlyphAlpha>;  // by the record in the character table
 
@@ -54,20 +56,46 @@ bool LiesInside(const CharacterInfo& record, const RgbaImage& page) {
          std::uint64_t{record.textureY} + record.height <= page.height;
 }
 
-GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page) {
+// A colour over `background` with straight alpha, rounded to nearest: the divisor 255 is odd, so
+// no result lies halfway between two values.
+std::uint8_t Over(std::uint8_t background, std::uint8_t colour, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((background * (255 - alpha) + colour * alpha + 127) / 255);
+}
+
+// A pixel of a page holding the glyph in red and its outline in alpha, as an
+// engine colours them: the glyph in white over the outline in its colour.
+void ColourChannels(const std::uint8_t* page, const PreviewInk& ink, std::uint8_t* pixel) {
+  const float glyph = page[0] / 255.0f;
+  const float outline = page[3] / 255.0f;
+  const float alpha = glyph + outline * (1.0f - glyph);
+  for (int channel = 0; channel < 3; ++channel) {
+    const float premultiplied = 255.0f * glyph + ink.outlineColour[channel] * outline * (1.0f - glyph);
+    pixel[channel] = alpha <= 0.0f ? 0 : static_cast<std::uint8_t>(std::lround(premultiplied / alpha));
+  }
+  pixel[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
+}
+
+GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const PreviewInk& ink) {
   GlyphAlpha glyph{record.width, record.height, {}};
-  glyph.alpha.reserve(std::size_t{record.width} * record.height);
+  glyph.rgba.resize(std::size_t{record.width} * record.height * 4);
+  std::uint8_t* target = glyph.rgba.data();
   for (std::uint32_t row = 0; row < record.height; ++row) {
     const std::size_t start = (std::size_t{record.textureY} + row) * page.width + record.textureX;
-    for (std::uint32_t column = 0; column < record.width; ++column) {
-      glyph.alpha.push_back(page.pixels[(start + column) * 4 + 3]);
+    for (std::uint32_t column = 0; column < record.width; ++column, target += 4) {
+      const std::uint8_t* source = page.pixels.data() + (start + column) * 4;
+      if (ink.glyphInRed) {
+        ColourChannels(source, ink, target);
+      } else {
+        std::copy(source, source + 4, target);
+      }
     }
   }
   return glyph;
 }
 
 // Decodes each page once, in page order, keeping only the glyphs cut out of it.
-PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, GlyphAlphas& glyphs) {
+PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, const PreviewInk& ink,
+                           GlyphAlphas& glyphs) {
   for (const auto& [pageIndex, records] : byPage) {
     RgbaImage page;
     if (!loadPage(pageIndex, page) || !IsWhole(page)) {
@@ -75,16 +103,10 @@ PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage,
     }
     for (const CharacterInfo* record : records) {
       if (!LiesInside(*record, page)) return {PreviewOutcome::GlyphOutsidePage, record->code, 0, 0, pageIndex};
-      glyphs.emplace(record, CutOut(*record, page));
+      glyphs.emplace(record, CutOut(*record, page, ink));
     }
   }
   return {};
-}
-
-// White over `background` with straight alpha, rounded to nearest: the
-// divisor 255 is odd, so no result lies halfway between two values.
-std::uint8_t WhiteOver(std::uint8_t background, std::uint8_t alpha) {
-  return static_cast<std::uint8_t>((background * (255 - alpha) + 255 * alpha + 127) / 255);
 }
 
 RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
@@ -104,13 +126,14 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, Rgb
   const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
   const std::int64_t endRow = std::min<std::int64_t>(glyph.height, std::int64_t{canvas.height} - top);
   for (std::int64_t row = firstRow; row < endRow; ++row) {
-    const std::uint8_t* coverage = glyph.alpha.data() + row * glyph.width;
+    const std::uint8_t* source = glyph.rgba.data() + row * glyph.width * 4;
     const std::int64_t canvasRowStart = (top + row) * canvas.width + left;
     for (std::int64_t column = firstColumn; column < endColumn; ++column) {
-      const std::uint8_t alpha = coverage[column];
+      const std::uint8_t* colour = source + column * 4;
+      const std::uint8_t alpha = colour[3];
       if (alpha == 0) continue;
       std::uint8_t* pixel = canvas.pixels.data() + (canvasRowStart + column) * 3;
-      for (int channel = 0; channel < 3; ++channel) pixel[channel] = WhiteOver(pixel[channel], alpha);
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = Over(pixel[channel], colour[channel], alpha);
     }
   }
 }
@@ -119,7 +142,7 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, Rgb
 
 PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
                           const std::vector<KerningPair>& kerningPairs, const PreviewMetrics& metrics,
-                          const LoadPage& loadPage) {
+                          const LoadPage& loadPage, const PreviewInk& ink) {
   const KerningTable kerning = MakeKerningTable(kerningPairs);
   PreviewResult result;
   Survey survey;
@@ -130,7 +153,7 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
   if (layout.status.outcome != PreviewOutcome::Drawn) return result;
 
   GlyphAlphas glyphs;
-  result.status = CutOutGlyphs(survey.ByPage(), loadPage, glyphs);
+  result.status = CutOutGlyphs(survey.ByPage(), loadPage, ink, glyphs);
   if (result.status.outcome != PreviewOutcome::Drawn) return result;
 
   // The second walk places every character exactly as the first did.

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+
+#include "config/settings.h"
+#include "texture/texture_image.h"
+
+namespace zep {
+
+// How a glyph is loaded and turned into page pixels.
+enum class GlyphRendering {
+  Coverage,    // hinted, anti-aliased coverage
+  Monochrome,  // hinted, one bit a pixel
+};
+
+// Pixels a style adds on each side of a glyph's bitmap. The bitmap grows by
+// them and its bearings move with it (left out, top up), so every output
+// that places the bitmap by its bearings still puts the glyph where it was.
+// A glyph with nothing to draw (a space) keeps its empty bitmap.
+struct GlyphBorder {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+// What the page channels hold.
+enum class PageChannels {
+  AlphaCoverage,    // alpha: the glyph's coverage (or set bits); colour: white in the glyphs
+  ComposedColour,   // colour: glyph over outline over shadow, straight; alpha: their composed coverage
+  GlyphAndOutline,  // red: the glyph's coverage; alpha: the outline's (the glyph grown by its width)
+};
+
+// The outline and shadow drawn with the glyph, and the empty pixels kept
+// around them.
+struct GlyphEffects {
+  GlyphBorder padding;               // empty pixels around everything drawn
+  std::int32_t outlineQuarters = 0;  // outline width in quarter pixels; 0: none
+  Color outlineColor{0, 0, 0, 255};
+  bool shadow = false;
+  std::int32_t shadowX = 0;  // pixels right of the glyph
+  std::int32_t shadowY = 0;  // pixels below it
+  std::int32_t shadowBlur = 0;
+  Color shadowColor{0, 0, 0, 255};
+};
+
+// The one value that says how glyphs are drawn. Rasterizing, drawing pages,
+// the metrics writers and the preview read what they need from it; nothing
+// else asks which mode is on.
+struct GlyphStyle {
+  GlyphRendering rendering = GlyphRendering::Coverage;
+  GlyphBorder border;  // padding, outline and shadow together
+  PageChannels channels = PageChannels::AlphaCoverage;
+  GlyphEffects effects;
+};
+
+// The style the settings choose.
+GlyphStyle GlyphStyleOf(const ConvertSettings& settings);
+
+// Whether glyphs of the style are composed (grown by a border, or laid into
+// other channels) rather than drawn as rendered.
+bool IsComposed(const GlyphStyle& style);
+
+// The whole pixels the outline adds on each side: its width rounded up.
+std::int32_t OutlinePixels(const GlyphEffects& effects);
+
+// How the page drawing paints the bitmaps of a style.
+GlyphInk InkOf(const GlyphStyle& style);
+
+}  // namespace zep
