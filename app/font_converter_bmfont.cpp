@@ -50,15 +50,10 @@ std::vector<std::string> PageFileNames(const std::string& basePath, std::uint32_
 // A font whose size metrics go below zero gets 0 rather than a wrapped value.
 std::uint32_t NotBelowZero(std::int32_t value) { return static_cast<std::uint32_t>(std::max(value, 0)); }
 
-// The cell's padding and spacing, the outline's width and what each channel
-// holds, as the glyph style lays the pages out.
+// The cell's spacing, the outline's width and what each channel holds, as
+// the glyph style lays the pages out.
 void SetCellAndChannels(const ConvertSettings& settings, BMFontInfo& info) {
-  const GlyphStyle style = GlyphStyleOf(settings);
-  const SideSizes& padding = settings.padding;
-  info.padding[0] = NotBelowZero(padding.up);
-  info.padding[1] = NotBelowZero(padding.right);
-  info.padding[2] = NotBelowZero(padding.down);
-  info.padding[3] = NotBelowZero(padding.left);
+  const GlyphStyle& style = info.style;
   info.spacing[0] = NotBelowZero(settings.spacingX);
   info.spacing[1] = NotBelowZero(settings.spacingY);
   info.outline = NotBelowZero(OutlinePixels(style.effects));
@@ -68,7 +63,8 @@ void SetCellAndChannels(const ConvertSettings& settings, BMFontInfo& info) {
   constexpr std::uint32_t kZero = 3;
   switch (style.channels) {
     case PageChannels::AlphaCoverage:
-      break;  // the defaults: the glyph in alpha, colour channels one
+    case PageChannels::AlphaDistance:
+      break;  // the defaults: the glyph (or its field) in alpha, colour channels one
     case PageChannels::ComposedColour:
       info.alphaChannel = info.redChannel = info.greenChannel = info.blueChannel = kGlyphAndOutline;
       break;
@@ -90,7 +86,8 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::ui
   info.fontSize = settings.fontSize;
   info.bold = face.IsBold();
   info.italic = face.IsItalic();
-  info.smooth = settings.pixelMode == PixelMode::GrayScale;
+  info.style = GlyphStyleOf(settings);
+  info.smooth = info.style.rendering != GlyphRendering::Monochrome;
   info.lineHeight = NotBelowZero(lines.height);
   info.base = NotBelowZero(lines.ascender);
   info.pageWidth = pageSizes.empty() ? NotBelowZero(settings.palletWidth) : pageSizes.front().width;

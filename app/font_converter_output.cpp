@@ -4,6 +4,7 @@
 #include "app/font_converter.h"
 #include "app/worker_fonts.h"
 #include "glyphs/glyph_rasterizer.h"
+#include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "metrics/binary_metrics.h"
 #include "metrics/json_metrics.h"
@@ -16,8 +17,9 @@
 namespace zep {
 namespace {
 
-Color BackgroundOf(PageBackground background) {
-  return background == PageBackground::White ? kTransparentWhite : kTransparentBlack;
+Color BackgroundOf(const ConvertSettings& settings) {
+  const bool white = settings.pageBackground == PageBackground::White || NeedsWhitePages(GlyphStyleOf(settings));
+  return white ? kTransparentWhite : kTransparentBlack;
 }
 
 // Some font formats have no names; the metrics then carry empty ones.
@@ -30,6 +32,7 @@ FontSummary SummaryOf(const ConvertSettings& settings, const FontFace& face, std
   summary.maxHeight = maxHeight;
   summary.texturePageCount = texturePageCount;
   summary.alignmentSize = settings.alignmentSize;
+  summary.style = GlyphStyleOf(settings);
   return summary;
 }
 
@@ -37,8 +40,8 @@ PageStyle PageStyleOf(const ConvertSettings& settings) {
   PageStyle style;
   style.width = settings.palletWidth;
   style.height = settings.palletHeight;
-  style.ink = settings.pixelMode == PixelMode::Monochrome ? GlyphInk::Mono : GlyphInk::Coverage;
-  style.background = BackgroundOf(settings.pageBackground);
+  style.ink = InkOf(GlyphStyleOf(settings));
+  style.background = BackgroundOf(settings);
   style.fastCompression = settings.pngCompression == PngCompression::Fast;
   return style;
 }

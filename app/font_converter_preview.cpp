@@ -44,17 +44,6 @@ bool ReportPreview(const PreviewStatus& status, const std::string& textPath, con
   return false;
 }
 
-// Pages holding the glyph and its outline in channels of their own are shown
-// in the colours the outline was asked for.
-PreviewInk PreviewInkOf(const ConvertSettings& settings) {
-  PreviewInk ink;
-  ink.glyphInRed = settings.effectLayout == EffectLayout::Channels;
-  ink.outlineColour[0] = static_cast<std::uint8_t>(settings.outlineColor.red);
-  ink.outlineColour[1] = static_cast<std::uint8_t>(settings.outlineColor.green);
-  ink.outlineColour[2] = static_cast<std::uint8_t>(settings.outlineColor.blue);
-  return ink;
-}
-
 }  // namespace
 
 // The preview of the text file PreviewText names, drawn from the pages as
@@ -75,7 +64,7 @@ bool FontConverter::WritePreview() {
       [this, &base](std::uint32_t page, RgbaImage& image) {
         return ReadPngFile(outputs_.PendingPathOf(PageFileName(base, page)), image);
       },
-      PreviewInkOf(settings_));
+      GlyphStyleOf(settings_));
   for (const std::uint32_t code : preview.missingCharacters) {
     PrintWarning(MessageId::PreviewCharacterMissing,
                  {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});

@@ -149,6 +149,19 @@ bool CheckShadowLayout(const ConvertSettings& settings) {
   return false;
 }
 
+// Engines draw outlines and shadows from a distance field at run time, so
+// they are never baked into one; padding only adds to the field's border.
+bool CheckDistanceField(const ConvertSettings& settings) {
+  if (settings.distanceField != DistanceField::SDF) return true;
+  const char* key = settings.outlineQuarters > 0                      ? "OutlineWidth"
+                    : settings.shadow                                 ? "ShadowOffset"
+                    : settings.effectLayout == EffectLayout::Channels ? "EffectLayout"
+                                                                      : nullptr;
+  if (key == nullptr) return true;
+  PrintError(MessageId::EffectWithDistanceField, {A::String(key)});
+  return false;
+}
+
 }  // namespace
 
 std::vector<const char*> EffectKeyNames() {
@@ -174,7 +187,8 @@ bool ReadEffectKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadColor(parser, "OutlineColor", settings.outlineColor) && ReadShadowOffset(parser, settings) &&
          ReadColor(parser, "ShadowColor", settings.shadowColor) &&
          ReadWholeNumber(parser, "ShadowBlur", 0, kMostShadowBlur, settings.shadowBlur) &&
-         ReadChoice(parser, "EffectLayout", kEffectLayouts, settings.effectLayout) && CheckShadowLayout(settings);
+         ReadChoice(parser, "EffectLayout", kEffectLayouts, settings.effectLayout) && CheckShadowLayout(settings) &&
+         CheckDistanceField(settings);
 }
 
 }  // namespace zep

@@ -65,9 +65,9 @@ constexpr FlagKey kFlagKeys[] = {
 };
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
-constexpr const char* kKeysWithOwnReader[] = {"OutputPath",        "NamePrefix",     "PixelMode",
-                                              "Threads",           "PngCompression", "CharacterRanges",
-                                              "MissingCharacters", "BMFontFormat",   "PageBackground"};
+constexpr const char* kKeysWithOwnReader[] = {"OutputPath",     "NamePrefix",      "PixelMode",          "Threads",
+                                              "PngCompression", "CharacterRanges", "MissingCharacters",  "BMFontFormat",
+                                              "PageBackground", "DistanceField",   "DistanceFieldSpread"};
 // The keys that size and fill the pages and extend the metrics, read by
 // ReadPageKeys; the cell and effect keys are read by ReadEffectKeys.
 constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
@@ -89,7 +89,9 @@ constexpr ChoiceName<MissingCharacters> kMissingCharacters[] = {
 constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::None},
                                                        {"Text", BMFontFormat::Text},
                                                        {"XML", BMFontFormat::XML},
-                                                       {"Binary", BMFontFormat::Binary}};
+                                                       {"Binary", BMFontFormat::Binary},
+                                                       {"JSON", BMFontFormat::JSON}};
+constexpr ChoiceName<DistanceField> kDistanceFields[] = {{"None", DistanceField::None}, {"SDF", DistanceField::SDF}};
 constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
                                                            {"White", PageBackground::White}};
 constexpr ChoiceName<PageSize> kPageSizes[] = {
@@ -176,6 +178,19 @@ bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics);
 }
 
+// A distance field is read by engines from the text, XML and JSON forms; the
+// binary form has no field that could say the pages hold one.
+bool ReadDistanceField(const ConfigParser& parser, ConvertSettings& settings) {
+  if (!ReadChoice(parser, "DistanceField", kDistanceFields, settings.distanceField) ||
+      !ReadWholeNumber(parser, "DistanceFieldSpread", kMinDistanceFieldSpread, kMaxDistanceFieldSpread,
+                       settings.distanceFieldSpread)) {
+    return false;
+  }
+  if (settings.distanceField == DistanceField::None || settings.bmfontFormat != BMFontFormat::Binary) return true;
+  PrintError(MessageId::DistanceFieldBinaryBMFont);
+  return false;
+}
+
 // Keys beyond the original ones: an unusable value is an error, and a
 // configuration without them reads as before.
 bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
@@ -185,12 +200,14 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
   settings.missingCharacters = defaults.missingCharacters;
   settings.bmfontFormat = defaults.bmfontFormat;
   settings.pageBackground = defaults.pageBackground;
+  settings.distanceField = defaults.distanceField;
+  settings.distanceFieldSpread = defaults.distanceFieldSpread;
   return ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
          ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground) &&
          ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&
          ReadChoice(parser, "MissingCharacters", kMissingCharacters, settings.missingCharacters) &&
-         ReadCharacterRanges(parser, settings.characterRanges);
+         ReadCharacterRanges(parser, settings.characterRanges) && ReadDistanceField(parser, settings);
 }
 
 }  // namespace

@@ -26,7 +26,14 @@ enum class MissingCharacters : std::int32_t {
   Fail = 2,  // as Once, then the conversion fails before any page is written
 };
 // Which BMFont descriptor is written beside the pages, if any.
-enum class BMFontFormat : std::int32_t { None, Text, XML, Binary };
+enum class BMFontFormat : std::int32_t { None, Text, XML, Binary, JSON };
+
+// What a glyph's cell holds: coverage, or a signed distance field.
+enum class DistanceField : std::int32_t { None, SDF };
+
+// The distances a field spans on each side of the outline, pixels.
+inline constexpr std::int32_t kMinDistanceFieldSpread = 2;
+inline constexpr std::int32_t kMaxDistanceFieldSpread = 32;
 
 // The colour of every page pixel; only alpha carries the glyphs. White keeps
 // the glyphs' edges from darkening where an engine filters straight alpha.
@@ -109,6 +116,8 @@ struct ConvertSettings {
   RgbValue shadowColor;
   std::int32_t shadowBlur = 0;  // pixels
   EffectLayout effectLayout = EffectLayout::Baked;
+  DistanceField distanceField = DistanceField::None;
+  std::int32_t distanceFieldSpread = 4;  // pixels from the outline to 0 and to 255
 };
 
 // The stem of every output file: `namePrefix` inside `outputPath`. An absolute

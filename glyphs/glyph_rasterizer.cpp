@@ -6,6 +6,7 @@
 #include "font/freetype_face.h"
 #include FT_GLYPH_H
 #include FT_STROKER_H
+#include "glyphs/distance_field_glyph.h"
 
 namespace zep {
 namespace {
@@ -46,13 +47,21 @@ bool PresetExceedsPage(const FT_GlyphSlot slot, PageLimit page) {
          (slot->bitmap.width >= page.width || slot->bitmap.rows >= page.height);
 }
 
-FT_Render_Mode RenderModeOf(PixelMode mode) {
-  return mode == PixelMode::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+FT_Render_Mode RenderModeOf(const GlyphStyle& style) {
+  return style.rendering == GlyphRendering::Monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
 }
 
-// Sizes the preset for the render mode; the hinting stays the same.
-FT_Int32 LoadFlagsOf(PixelMode mode) {
-  return mode == PixelMode::Monochrome ? FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME : FT_LOAD_DEFAULT;
+// Sizes the preset for the render mode; the hinting stays the same, except
+// for distance fields, which are made from the unhinted outline.
+FT_Int32 LoadFlagsOf(const GlyphStyle& style) {
+  switch (style.rendering) {
+    case GlyphRendering::Monochrome:
+      return FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME;
+    case GlyphRendering::DistanceField:
+      return kDistanceFieldLoadFlags;
+    default:
+      return FT_LOAD_DEFAULT;
+  }
 }
 
 BitmapFormat FormatOf(unsigned char pixelMode) {
@@ -68,16 +77,6 @@ BitmapFormat FormatOf(unsigned char pixelMode) {
     default:
       return BitmapFormat::Other;
   }
-}
-
-PixelMode PixelModeOf(const GlyphStyle& style) {
-  return style.rendering == GlyphRendering::Monochrome ? PixelMode::Monochrome : PixelMode::GrayScale;
-}
-
-GlyphStyle StyleOf(PixelMode mode) {
-  GlyphStyle style;
-  if (mode == PixelMode::Monochrome) style.rendering = GlyphRendering::Monochrome;
-  return style;
 }
 
 // A composed bitmap grows by the border on each side; a glyph with nothing
@@ -144,11 +143,11 @@ GlyphRasterizer::StrokerHolder* GlyphRasterizer::Stroker() {
   return stroker_.get();
 }
 
-GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page)
-    : GlyphRasterizer(face, StyleOf(mode), page) {}
-
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page)
-    : face_(face), style_(style), mode_(PixelModeOf(style)), page_(page) {}
+    : face_(face), style_(style), page_(page) {}
+
+GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page)
+    : GlyphRasterizer(face, StyleOfPixelMode(mode), page) {}
 
 GlyphRasterizer::~GlyphRasterizer() = default;
 GlyphRasterizer::GlyphRasterizer(GlyphRasterizer&&) noexcept = default;
@@ -166,12 +165,13 @@ GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
 void GlyphRasterizer::TakeMeasurements(GlyphRasterizer&& other) { measured_.merge(other.measured_); }
 
 GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex) const {
+  if (style_.rendering == GlyphRendering::DistanceField) return MeasureFieldGlyph(glyphIndex);
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
   Measured result;
-  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(mode_)) != 0) return result;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(style_)) != 0) return result;
   const FT_GlyphSlot slot = face->glyph;
   if (!SizeKnownWithoutRender(slot) && !PresetExceedsPage(slot, page_) &&
-      FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) {
+      FT_Render_Glyph(slot, RenderModeOf(style_)) != 0) {
     return result;
   }
   result.load = GlyphLoad::Rendered;
@@ -184,11 +184,49 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex
   return result;
 }
 
+// The field's size comes from the outline's box alone, so it is known
+// without rendering: a glyph too large for the page is never rendered.
+GlyphRasterizer::Measured GlyphRasterizer::MeasureFieldGlyph(std::uint32_t glyphIndex) const {
+  const FT_Face face = FreeTypeAccess::FaceOf(face_);
+  Measured result;
+  if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(style_)) != 0) return result;
+  result.load = GlyphLoad::Rendered;
+  result.metrics = zep::MeasureFieldGlyph(face->glyph, style_.spread);
+  Grow(result.metrics, style_.effects.padding);
+  return result;
+}
+
+// Padding around a field holds the field's farthest outside value, 0, so an
+// engine filtering across the cell's edge sees no ink there.
+void GlyphRasterizer::PadField(GlyphMetrics& metrics) {
+  const GlyphBorder& padding = style_.effects.padding;
+  if (padding.left == 0 && padding.top == 0 && padding.right == 0 && padding.bottom == 0) return;
+  CoverageLayer padded =
+      EmptyLayer(metrics.width + padding.left + padding.right, metrics.height + padding.top + padding.bottom);
+  const BitmapView field{metrics.width, metrics.height, static_cast<std::int32_t>(metrics.width), BitmapFormat::Gray,
+                         field_.data()};
+  PlaceCoverage(field, padding.left, padding.top, padded);
+  field_ = std::move(padded.values);
+  Grow(metrics, padding);
+}
+
+bool GlyphRasterizer::RenderField(BitmapView& bitmap) {
+  const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face_)->glyph;
+  GlyphMetrics metrics = zep::MeasureFieldGlyph(slot, style_.spread);
+  if (!RenderFieldGlyph(slot, style_.spread, field_)) return false;
+  const bool empty = field_.empty();
+  if (!empty) PadField(metrics);
+  bitmap = {empty ? 0 : metrics.width, empty ? 0 : metrics.height, static_cast<std::int32_t>(metrics.width),
+            BitmapFormat::Gray, empty ? nullptr : field_.data()};
+  return true;
+}
+
 bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
-  if (face == nullptr || FT_Load_Char(face, code, LoadFlagsOf(mode_)) != 0) return false;
+  if (face == nullptr || FT_Load_Char(face, code, LoadFlagsOf(style_)) != 0) return false;
+  if (style_.rendering == GlyphRendering::DistanceField) return RenderField(bitmap);
   if (IsComposed(style_)) return Compose(bitmap);
-  if (FT_Render_Glyph(face->glyph, RenderModeOf(mode_)) != 0) return false;
+  if (FT_Render_Glyph(face->glyph, RenderModeOf(style_)) != 0) return false;
   bitmap = ViewOf(face->glyph->bitmap);
   return true;
 }
@@ -199,7 +237,7 @@ bool GlyphRasterizer::Compose(BitmapView& bitmap) {
   GlyphHolder source;
   const bool stroke = style_.effects.outlineQuarters > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE;
   if (stroke && FT_Get_Glyph(slot, &source.glyph) != 0) return false;
-  if (FT_Render_Glyph(slot, RenderModeOf(mode_)) != 0) return false;
+  if (FT_Render_Glyph(slot, RenderModeOf(style_)) != 0) return false;
   const BitmapView glyph = ViewOf(slot->bitmap);
   if (glyph.width == 0 || glyph.rows == 0) {
     bitmap = glyph;
@@ -215,7 +253,7 @@ bool GlyphRasterizer::Compose(BitmapView& bitmap) {
       layers.outline = EmptyLayer(layers.glyph.width, layers.glyph.height);
       StrokerHolder* stroker = Stroker();
       if (stroker == nullptr ||
-          !StrokeOutline(source, stroker->stroker, RenderModeOf(mode_),
+          !StrokeOutline(source, stroker->stroker, RenderModeOf(style_),
                          {slot->bitmap_left - border.left, slot->bitmap_top + border.top}, layers.outline)) {
         return false;
       }

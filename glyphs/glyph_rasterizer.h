@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "config/settings.h"
 #include "font/font_face.h"
 #include "glyphs/effect_composition.h"
 #include "glyphs/glyph_metrics.h"
@@ -23,20 +22,21 @@ struct PageLimit {
   std::uint32_t height = std::numeric_limits<std::uint32_t>::max();
 };
 
-// Loads and renders the glyphs of one sized face. Does not own the face;
-// besides the face's own glyph slot it keeps only what it has measured, so
-// one rasterizer per face.
+// Loads and renders the glyphs of one sized face as a glyph style says. Does
+// not own the face; besides the face's own glyph slot it keeps only what it
+// has measured and the last distance field it made, so one rasterizer per
+// face.
 class GlyphRasterizer {
  public:
-  GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page = {});
-  // Renders in `style`: a composed style grows every bitmap with pixels by
-  // the style's border and moves its bearings with it.
   GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page = {});
+  // The coverage or monochrome style of a pixel mode.
+  GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page = {});
   ~GlyphRasterizer();
   GlyphRasterizer(GlyphRasterizer&&) noexcept;
   GlyphRasterizer& operator=(GlyphRasterizer&&) = delete;
 
-  // Measures the glyph of `code` as rendered in the pixel mode, loading it but
+  // Measures the glyph of `code` as rendered in the style (a distance field's
+  // or a composed glyph's bitmap grown by the style's border), loading it but
   // rendering only when the size cannot be known otherwise. A glyph is
   // measured once, however many codes the font maps to it. A glyph whose
   // preset size shows it cannot fit the page is never rendered here: that
@@ -47,8 +47,8 @@ class GlyphRasterizer {
   // that Measure finds those glyphs measured.
   void TakeMeasurements(GlyphRasterizer&& other);
   // Loads and renders `code` again into `bitmap`, whose bytes live in the
-  // face's glyph slot (or, composed, in the rasterizer) until the next load.
-  // False when FreeType fails.
+  // face's glyph slot (a distance field or a composed glyph: in the
+  // rasterizer) until the next load. False when FreeType fails.
   bool Render(std::uint32_t code, BitmapView& bitmap);
 
  private:
@@ -57,6 +57,10 @@ class GlyphRasterizer {
     GlyphMetrics metrics;
   };
   Measured MeasureGlyph(std::uint32_t glyphIndex) const;
+  Measured MeasureFieldGlyph(std::uint32_t glyphIndex) const;
+  bool RenderField(BitmapView& bitmap);
+  // Grows the field just rendered into `field_` by the style's padding.
+  void PadField(GlyphMetrics& metrics);
   // The glyph just loaded into the face's slot, rendered and composed with
   // the style's outline and shadow into `composed_`.
   bool Compose(BitmapView& bitmap);
@@ -67,7 +71,7 @@ class GlyphRasterizer {
 
   const FontFace& face_;
   GlyphStyle style_;
-  PixelMode mode_;
+  std::vector<std::uint8_t> field_;  // the last distance field rendered
   PageLimit page_;
   std::unordered_map<std::uint32_t, Measured> measured_;  // by glyph index
   std::unique_ptr<StrokerHolder> stroker_;                // made at the first outline

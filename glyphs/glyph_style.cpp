@@ -23,9 +23,17 @@ GlyphEffects EffectsOf(const ConvertSettings& settings) {
   return effects;
 }
 
+GlyphBorder Added(GlyphBorder border, const GlyphBorder& more) {
+  border.left += more.left;
+  border.top += more.top;
+  border.right += more.right;
+  border.bottom += more.bottom;
+  return border;
+}
+
 // The outline reaches its width past the glyph on every side; the shadow,
 // blurred, reaches the blur past the outlined glyph moved by its offset.
-GlyphBorder BorderOf(const GlyphEffects& effects) {
+GlyphBorder EffectBorderOf(const GlyphEffects& effects) {
   const std::int32_t outline = OutlinePixels(effects);
   GlyphBorder border{outline, outline, outline, outline};
   if (effects.shadow) {
@@ -35,11 +43,21 @@ GlyphBorder BorderOf(const GlyphEffects& effects) {
     border.top += std::max(0, blur - effects.shadowY);
     border.bottom += std::max(0, blur + effects.shadowY);
   }
-  border.left += effects.padding.left;
-  border.top += effects.padding.top;
-  border.right += effects.padding.right;
-  border.bottom += effects.padding.bottom;
-  return border;
+  return Added(border, effects.padding);
+}
+
+// The padding adds to the spread's border; outlines and shadows are never
+// baked into a field (the settings refuse them).
+GlyphStyle DistanceFieldStyle(const ConvertSettings& settings, const GlyphEffects& effects) {
+  const std::int32_t spread = settings.distanceFieldSpread;
+  GlyphStyle style;
+  style.rendering = GlyphRendering::DistanceField;
+  style.border = Added({spread, spread, spread, spread}, effects.padding);
+  style.padding = style.border;
+  style.channels = PageChannels::AlphaDistance;
+  style.spread = spread;
+  style.effects.padding = effects.padding;
+  return style;
 }
 
 }  // namespace
@@ -47,15 +65,23 @@ GlyphBorder BorderOf(const GlyphEffects& effects) {
 std::int32_t OutlinePixels(const GlyphEffects& effects) { return (effects.outlineQuarters + 3) / 4; }
 
 GlyphStyle GlyphStyleOf(const ConvertSettings& settings) {
-  GlyphStyle style;
-  if (settings.pixelMode == PixelMode::Monochrome) style.rendering = GlyphRendering::Monochrome;
-  style.effects = EffectsOf(settings);
-  style.border = BorderOf(style.effects);
+  const GlyphEffects effects = EffectsOf(settings);
+  if (settings.distanceField == DistanceField::SDF) return DistanceFieldStyle(settings, effects);
+  GlyphStyle style = StyleOfPixelMode(settings.pixelMode);
+  style.effects = effects;
+  style.border = EffectBorderOf(effects);
+  style.padding = effects.padding;
   if (settings.effectLayout == EffectLayout::Channels) {
     style.channels = PageChannels::GlyphAndOutline;
   } else if (settings.outlineQuarters > 0 || settings.shadow) {
     style.channels = PageChannels::ComposedColour;
   }
+  return style;
+}
+
+GlyphStyle StyleOfPixelMode(PixelMode mode) {
+  GlyphStyle style;
+  if (mode == PixelMode::Monochrome) style.rendering = GlyphRendering::Monochrome;
   return style;
 }
 
@@ -68,5 +94,7 @@ bool IsComposed(const GlyphStyle& style) {
 GlyphInk InkOf(const GlyphStyle& style) {
   return style.rendering == GlyphRendering::Monochrome ? GlyphInk::Mono : GlyphInk::Coverage;
 }
+
+bool NeedsWhitePages(const GlyphStyle& style) { return style.channels == PageChannels::AlphaDistance; }
 
 }  // namespace zep

@@ -9,8 +9,9 @@ namespace zep {
 
 // How a glyph is loaded and turned into page pixels.
 enum class GlyphRendering {
-  Coverage,    // hinted, anti-aliased coverage
-  Monochrome,  // hinted, one bit a pixel
+  Coverage,       // hinted, anti-aliased coverage
+  Monochrome,     // hinted, one bit a pixel
+  DistanceField,  // unhinted outline, signed distance to it
 };
 
 // Pixels a style adds on each side of a glyph's bitmap. The bitmap grows by
@@ -27,6 +28,7 @@ struct GlyphBorder {
 // What the page channels hold.
 enum class PageChannels {
   AlphaCoverage,    // alpha: the glyph's coverage (or set bits); colour: white in the glyphs
+  AlphaDistance,    // alpha: the signed distance field; colour: white on every pixel
   ComposedColour,   // colour: glyph over outline over shadow, straight; alpha: their composed coverage
   GlyphAndOutline,  // red: the glyph's coverage; alpha: the outline's (the glyph grown by its width)
 };
@@ -49,16 +51,25 @@ struct GlyphEffects {
 // else asks which mode is on.
 struct GlyphStyle {
   GlyphRendering rendering = GlyphRendering::Coverage;
-  GlyphBorder border;  // padding, outline and shadow together
+  GlyphBorder border;  // everything the style adds: spread, outline, shadow and padding
   PageChannels channels = PageChannels::AlphaCoverage;
+  // Distance fields: the distance in pixels that maps to 0 (outside) and
+  // 255 (inside); 128 lies on the outline. 0 in other modes.
+  std::int32_t spread = 0;
+  // The padding a BMFont file states: the Padding asked for, plus the
+  // spread of a distance field.
+  GlyphBorder padding;
   GlyphEffects effects;
 };
 
 // The style the settings choose.
 GlyphStyle GlyphStyleOf(const ConvertSettings& settings);
 
-// Whether glyphs of the style are composed (grown by a border, or laid into
-// other channels) rather than drawn as rendered.
+// The style of a pixel mode alone: coverage or monochrome.
+GlyphStyle StyleOfPixelMode(PixelMode mode);
+
+// Whether coverage glyphs of the style are composed (grown by a border, or
+// laid into other channels) rather than drawn as rendered.
 bool IsComposed(const GlyphStyle& style);
 
 // The whole pixels the outline adds on each side: its width rounded up.
@@ -66,5 +77,10 @@ std::int32_t OutlinePixels(const GlyphEffects& effects);
 
 // How the page drawing paints the bitmaps of a style.
 GlyphInk InkOf(const GlyphStyle& style);
+
+// Whether every page pixel must be white, whatever PageBackground says: a
+// distance field's pixels outside the glyphs still carry the field, and an
+// engine filters across them.
+bool NeedsWhitePages(const GlyphStyle& style);
 
 }  // namespace zep

@@ -170,6 +170,11 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::QuotedValueIgnored,
      "'{}' cannot be \"{}\" in quotes, so the default {} is used: write the value without the quotes.",
      "'{}'に引用符で囲んだ\"{}\"は指定できないため，既定値{}を使用します．値を引用符で囲まずに指定してください．"},
+    {MessageId::DistanceFieldBinaryBMFont,
+     "'BMFontFormat' cannot be 'Binary' with 'DistanceField = SDF': the binary form has no field that tells an engine "
+     "the pages hold a distance field. Use Text, XML or JSON.",
+     "'DistanceField = SDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
+     "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．"},
     {MessageId::SettingNumberOrList, "'{}' must be one whole number or {} separated by commas, each from {} to {}: {}",
      "'{}'には整数を1個，またはコンマで区切って{}個指定してください（それぞれ{}から{}まで）: {}"},
     {MessageId::SettingNumberList, "'{}' must be {} whole numbers separated by commas, each from {} to {}: {}",
@@ -181,6 +186,11 @@ constexpr CatalogueEntry kCatalogue[] = {
      "EffectLayout = Baked, or leave out ShadowOffset.",
      "EffectLayout = Channelsには文字と縁取りしか入らないため，影は焼き込めません．"
      "EffectLayout = Bakedを指定するか，ShadowOffsetを外してください．"},
+    {MessageId::EffectWithDistanceField,
+     "'{}' cannot be used with 'DistanceField = SDF': engines draw outlines and shadows from the distance field at "
+     "run time. Leave the key out, or bake without a distance field.",
+     "'DistanceField = SDF'では'{}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
+     "このキーを外すか，距離場なしで出力してください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

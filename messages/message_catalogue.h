@@ -67,11 +67,13 @@ enum class MessageId : std::int32_t {
   // Configuration values that mean something else than they seem to.
   TextValueWithComment = 45,  // key, value
   QuotedValueIgnored = 46,    // key, value, default
+  DistanceFieldBinaryBMFont = 47,
   // The cell around a glyph and the effects drawn with it.
-  SettingNumberOrList = 47,   // key, numbers of the list, lowest, highest, value
-  SettingNumberList = 48,     // key, numbers of the list, lowest, highest, value
-  SettingQuarterPixels = 49,  // key, lowest, highest, value
-  ShadowNeedsBakedLayout = 50,
+  SettingNumberOrList = 48,   // key, numbers of the list, lowest, highest, value
+  SettingNumberList = 49,     // key, numbers of the list, lowest, highest, value
+  SettingQuarterPixels = 50,  // key, lowest, highest, value
+  ShadowNeedsBakedLayout = 51,
+  EffectWithDistanceField = 52,  // key
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -18,7 +18,9 @@ void AppendHeader(std::string& bytes, std::uint32_t count, const FontSummary& fo
   AppendField(bytes, font.maxHeight);
   AppendField(bytes, font.texturePageCount);
   AppendField(bytes, static_cast<std::uint32_t>(font.alignmentSize));
-  AppendField(bytes, 0);
+  // 0 unless the pages hold distance fields: then their spread.
+  const bool field = font.style.rendering == GlyphRendering::DistanceField;
+  AppendField(bytes, field ? static_cast<std::uint32_t>(font.style.spread) : 0);
 }
 
 void AppendRecord(std::string& bytes, const CharacterInfo& info) {

@@ -224,21 +224,17 @@ std::string Number(std::int64_t value) {
 Attribute Field(const char* key, std::int64_t value) { return {key, Number(value)}; }
 
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
-  const std::string padding = Number(info.padding[0]) + "," + Number(info.padding[1]) + "," + Number(info.padding[2]) +
-                              "," + Number(info.padding[3]);
   const std::string spacing = Number(info.spacing[0]) + "," + Number(info.spacing[1]);
-  return {{"face", std::move(face), true},
-          Field("size", info.fontSize),
-          Field("bold", info.bold),
-          Field("italic", info.italic),
-          {"charset", "", true},
-          Field("unicode", 1),
-          Field("stretchH", kStretchH),
-          Field("smooth", info.smooth),
-          Field("aa", kAntiAliasing),
-          {"padding", padding},
-          {"spacing", spacing},
-          Field("outline", info.outline)};
+  return {{"face", std::move(face), true},    Field("size", info.fontSize), Field("bold", info.bold),
+          Field("italic", info.italic),       {"charset", "", true},        Field("unicode", 1),
+          Field("stretchH", kStretchH),       Field("smooth", info.smooth), Field("aa", kAntiAliasing),
+          {"padding", PaddingOf(info.style)}, {"spacing", spacing},         Field("outline", info.outline)};
+}
+
+// Only a distance field has the element; the text form leaves it out, as
+// not every reader of that form skips a line it does not know.
+Attributes DistanceFieldAttributes(const GlyphStyle& style) {
+  return {{"fieldType", "sdf", true}, Field("distanceRange", DistanceRangeOf(style))};
 }
 
 Attributes CommonAttributes(const BMFontInfo& info) {
@@ -361,6 +357,7 @@ bool WriteXml(const CharacterTable& characters, const std::vector<KerningPair>& 
   std::string head = "<?xml version=\"1.0\"?>\n<font>\n";
   head += XmlElement("  ", "info", InfoAttributes(info, FaceNameForForm(BMFontForm::XML, info.faceName)));
   head += XmlElement("  ", "common", CommonAttributes(info));
+  if (DistanceRangeOf(info.style) != 0) head += XmlElement("  ", "distanceField", DistanceFieldAttributes(info.style));
   head += "  <pages>\n";
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
     head += XmlElement("    ", "page", PageAttributes(page, info.pageFiles[page]));
@@ -415,7 +412,10 @@ std::string InfoBody(const BMFontInfo& info) {
   AppendU8(body, 0);  // character set, unused with Unicode
   AppendU16(body, kStretchH);
   AppendU8(body, kAntiAliasing);
-  for (const std::uint32_t side : info.padding) AppendU8(body, side);  // up, right, down, left
+  const GlyphBorder& padding = info.style.padding;
+  for (const std::int32_t side : {padding.top, padding.right, padding.bottom, padding.left}) {
+    AppendU8(body, side);  // padding up, right, down, left
+  }
   AppendU8(body, info.spacing[0]);
   AppendU8(body, info.spacing[1]);
   AppendU8(body, info.outline);
@@ -508,6 +508,15 @@ bool WriteCheckedForm(BMFontForm form, const CharacterTable& characters, const s
 }  // namespace
 
 std::string BMFontFileName(const std::string& basePath) { return basePath + ".fnt"; }
+
+std::string PaddingOf(const GlyphStyle& style) {
+  return Number(style.padding.top) + "," + Number(style.padding.right) + "," + Number(style.padding.bottom) + "," +
+         Number(style.padding.left);
+}
+
+std::int32_t DistanceRangeOf(const GlyphStyle& style) {
+  return style.rendering == GlyphRendering::DistanceField ? 2 * style.spread : 0;
+}
 
 BMFontProblem CheckBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                           const BMFontInfo& info) {

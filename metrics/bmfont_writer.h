@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
+#include "glyphs/glyph_style.h"
 #include "platform/output_set.h"
 
 namespace zep {
@@ -25,16 +26,26 @@ struct BMFontInfo {
   std::uint32_t pageWidth = 0;   // pixels, every page alike
   std::uint32_t pageHeight = 0;
   std::vector<std::string> pageFiles;  // file name alone of each page, in page order
-  // The cell around the glyph and what the channels hold. BMFont channel
-  // values: 0 the glyph, 1 its outline, 2 the glyph and outline, 3 zero, 4 one.
-  std::uint32_t padding[4] = {0, 0, 0, 0};  // up, right, down, left
-  std::uint32_t spacing[2] = {1, 1};        // horizontal, vertical
-  std::uint32_t outline = 0;                // outline thickness, pixels
+  // The padding (the style's, see PaddingOf) and, for a distance field, the
+  // distanceField element.
+  GlyphStyle style;
+  // The gap between cells and what the channels hold. BMFont channel values:
+  // 0 the glyph, 1 its outline, 2 the glyph and outline, 3 zero, 4 one.
+  std::uint32_t spacing[2] = {1, 1};  // horizontal, vertical
+  std::uint32_t outline = 0;          // outline thickness, pixels
   std::uint32_t alphaChannel = 0;
   std::uint32_t redChannel = 4;
   std::uint32_t greenChannel = 4;
   std::uint32_t blueChannel = 4;
 };
+
+// The padding the info line, element or block gives: the style's padding as
+// up, right, down, left.
+std::string PaddingOf(const GlyphStyle& style);
+
+// What engines read as a distance field's range: the distance in pixels
+// between the field's 0 and 255, twice the spread. 0 for other styles.
+std::int32_t DistanceRangeOf(const GlyphStyle& style);
 
 // What a form cannot hold. Every numeric limit belongs to the binary form; a
 // page file name can also hold a character the text or XML form cannot carry.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
+#include "glyphs/glyph_style.h"
 
 namespace zep {
 
@@ -36,6 +37,7 @@ struct FontSummary {
   // Written only when set: the JSON file's line values and kerning array,
   // the binary file's trailer.
   std::optional<ExtendedFontMetrics> extended;
+  GlyphStyle style;  // a distance field's spread is written beside the face values
 };
 
 }  // namespace zep

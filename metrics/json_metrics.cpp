@@ -92,6 +92,14 @@ void AppendPageSizes(std::string& text, const char* indent, const std::vector<Pa
   AppendNumberArray(text, indent, key, values);
 }
 
+// Only in a bake of distance fields: what the pages' alpha holds.
+std::string DistanceFieldObject(const GlyphStyle& style) {
+  std::string text = "\t\t\t\"distanceField\" : \n\t\t\t{\n";
+  AppendMember(text, "\t\t\t\t", "spread", style.spread);
+  text += "\t\t\t\t\"type\" : \"sdf\"\n\t\t\t},\n";
+  return text;
+}
+
 // Sizes are written as unsigned numbers, as the readers of the file expect.
 // The members that only some settings add fall into the byte order of keys
 // like the others.
@@ -103,6 +111,7 @@ std::string FontInfoObject(const FontSummary& font) {
     AppendMember(text, kIndent, "ascender", font.extended->ascender);
     AppendMember(text, kIndent, "descender", font.extended->descender);
   }
+  if (font.style.rendering == GlyphRendering::DistanceField) text += DistanceFieldObject(font.style);
   AppendMember(text, kIndent, "familyName", font.familyName);
   if (font.extended) AppendMember(text, kIndent, "lineHeight", font.extended->lineHeight);
   AppendMember(text, kIndent, "maxHeight", font.maxHeight);

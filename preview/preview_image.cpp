@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "preview/field_shading.h"
 #include "texture/png_writer.h"
 #include "texture/texture_image.h"
 
@@ -13,13 +14,16 @@ namespace zep {
 namespace {
 
 constexpr std::uint8_t kBackground[3] = {24, 24, 32};
+// A distance field bake's preview adds a copy of the text this many times larger.
+constexpr std::int64_t kFieldScale = 4;
 
 // A glyph's pixels: the page's colour and alpha over its bitmap's rectangle,
 // as the preview draws them.
 struct GlyphAlpha {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;  // rows from the top
+  std::vector<std::uint8_t> rgba;   // rows from the top
+  std::vector<std::uint8_t> alpha;  // the page's alpha alone, rows from the top
 };
 using GlyphAlphas = std::map<const CharacterInfo*, GlyphAlpha>;  // by the record in the character table
 
@@ -56,35 +60,40 @@ bool LiesInside(const CharacterInfo& record, const RgbaImage& page) {
          std::uint64_t{record.textureY} + record.height <= page.height;
 }
 
-// A colour over `background` with straight alpha, rounded to nearest: the divisor 255 is odd, so
-// no result lies halfway between two values.
+// A colour over `background` with straight alpha, rounded to nearest: the
+// divisor 255 is odd, so no result lies halfway between two values.
 std::uint8_t Over(std::uint8_t background, std::uint8_t colour, std::uint8_t alpha) {
   return static_cast<std::uint8_t>((background * (255 - alpha) + colour * alpha + 127) / 255);
 }
 
+std::uint8_t WhiteOver(std::uint8_t background, std::uint8_t alpha) { return Over(background, 255, alpha); }
+
 // A pixel of a page holding the glyph in red and its outline in alpha, as an
 // engine colours them: the glyph in white over the outline in its colour.
-void ColourChannels(const std::uint8_t* page, const PreviewInk& ink, std::uint8_t* pixel) {
+void ColourChannels(const std::uint8_t* page, Color outlineColour, std::uint8_t* pixel) {
   const float glyph = page[0] / 255.0f;
   const float outline = page[3] / 255.0f;
   const float alpha = glyph + outline * (1.0f - glyph);
+  const std::uint8_t colour[3] = {outlineColour.red, outlineColour.green, outlineColour.blue};
   for (int channel = 0; channel < 3; ++channel) {
-    const float premultiplied = 255.0f * glyph + ink.outlineColour[channel] * outline * (1.0f - glyph);
+    const float premultiplied = 255.0f * glyph + colour[channel] * outline * (1.0f - glyph);
     pixel[channel] = alpha <= 0.0f ? 0 : static_cast<std::uint8_t>(std::lround(premultiplied / alpha));
   }
   pixel[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
 }
 
-GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const PreviewInk& ink) {
-  GlyphAlpha glyph{record.width, record.height, {}};
+GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const GlyphStyle& style) {
+  GlyphAlpha glyph{record.width, record.height, {}, {}};
   glyph.rgba.resize(std::size_t{record.width} * record.height * 4);
+  glyph.alpha.reserve(std::size_t{record.width} * record.height);
   std::uint8_t* target = glyph.rgba.data();
   for (std::uint32_t row = 0; row < record.height; ++row) {
     const std::size_t start = (std::size_t{record.textureY} + row) * page.width + record.textureX;
     for (std::uint32_t column = 0; column < record.width; ++column, target += 4) {
       const std::uint8_t* source = page.pixels.data() + (start + column) * 4;
-      if (ink.glyphInRed) {
-        ColourChannels(source, ink, target);
+      glyph.alpha.push_back(source[3]);
+      if (style.channels == PageChannels::GlyphAndOutline) {
+        ColourChannels(source, style.effects.outlineColor, target);
       } else {
         std::copy(source, source + 4, target);
       }
@@ -94,7 +103,7 @@ GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const Prev
 }
 
 // Decodes each page once, in page order, keeping only the glyphs cut out of it.
-PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, const PreviewInk& ink,
+PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, const GlyphStyle& style,
                            GlyphAlphas& glyphs) {
   for (const auto& [pageIndex, records] : byPage) {
     RgbaImage page;
@@ -103,7 +112,7 @@ PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage,
     }
     for (const CharacterInfo* record : records) {
       if (!LiesInside(*record, page)) return {PreviewOutcome::GlyphOutsidePage, record->code, 0, 0, pageIndex};
-      glyphs.emplace(record, CutOut(*record, page, ink));
+      glyphs.emplace(record, CutOut(*record, page, style));
     }
   }
   return {};
@@ -118,9 +127,17 @@ RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
   return canvas;
 }
 
+// The alpha a page pixel is drawn with: its own, or for a distance field
+// the coverage an engine draws from it at the baked size.
+std::uint8_t ShownAlpha(std::uint8_t pageAlpha, const GlyphStyle& style) {
+  if (style.rendering != GlyphRendering::DistanceField) return pageAlpha;
+  return FieldAlpha(pageAlpha, style.spread, 1.0);
+}
+
 // Composites the part of `glyph` that lands on the canvas, with its top left
 // corner at (left, top).
-void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, RgbImage& canvas) {
+void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, const GlyphStyle& style,
+               RgbImage& canvas) {
   const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
   const std::int64_t endColumn = std::min<std::int64_t>(glyph.width, std::int64_t{canvas.width} - left);
   const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
@@ -130,7 +147,7 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, Rgb
     const std::int64_t canvasRowStart = (top + row) * canvas.width + left;
     for (std::int64_t column = firstColumn; column < endColumn; ++column) {
       const std::uint8_t* colour = source + column * 4;
-      const std::uint8_t alpha = colour[3];
+      const std::uint8_t alpha = ShownAlpha(colour[3], style);
       if (alpha == 0) continue;
       std::uint8_t* pixel = canvas.pixels.data() + (canvasRowStart + column) * 3;
       for (int channel = 0; channel < 3; ++channel) pixel[channel] = Over(pixel[channel], colour[channel], alpha);
@@ -138,11 +155,53 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, Rgb
   }
 }
 
+// Composites a distance field glyph `kFieldScale` times its size, its top
+// left corner at (left, top) of the scaled canvas: the field sampled
+// bilinearly at each canvas pixel's centre, the distance scaled with it.
+void CompositeScaled(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, std::int32_t spread,
+                     RgbImage& canvas) {
+  const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
+  const std::int64_t endColumn = std::min<std::int64_t>(glyph.width * kFieldScale, std::int64_t{canvas.width} - left);
+  const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
+  const std::int64_t endRow = std::min<std::int64_t>(glyph.height * kFieldScale, std::int64_t{canvas.height} - top);
+  for (std::int64_t row = firstRow; row < endRow; ++row) {
+    const double y = (row + 0.5) / kFieldScale;
+    for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+      const double value = SampleField(glyph.alpha.data(), glyph.width, glyph.height, (column + 0.5) / kFieldScale, y);
+      const std::uint8_t alpha = FieldAlpha(value, spread, kFieldScale);
+      if (alpha == 0) continue;
+      std::uint8_t* pixel = canvas.pixels.data() + ((top + row) * canvas.width + left + column) * 3;
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = WhiteOver(pixel[channel], alpha);
+    }
+  }
+}
+
+// The scaled copy's canvas below the first one: as large as the scaling
+// asks, cut to the preview's limits (its lower lines first).
+RgbImage ScaledCanvas(const RgbImage& canvas) {
+  const std::uint64_t width = std::min<std::uint64_t>(std::uint64_t{canvas.width} * kFieldScale, kMaxPreviewSide);
+  std::uint64_t height = std::uint64_t{canvas.height} * kFieldScale;
+  height = std::min<std::uint64_t>(height, kMaxPreviewSide - canvas.height);
+  height = std::min<std::uint64_t>(height, (kMaxPreviewPixels - std::uint64_t{canvas.width} * canvas.height) / width);
+  return BlankCanvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+}
+
+// The first canvas above the scaled one, as wide as the wider.
+RgbImage Stacked(const RgbImage& upper, const RgbImage& lower) {
+  RgbImage both = BlankCanvas(std::max(upper.width, lower.width), upper.height + lower.height);
+  for (std::uint32_t row = 0; row < upper.height; ++row) {
+    std::copy_n(upper.pixels.begin() + std::size_t{row} * upper.width * 3, std::size_t{upper.width} * 3,
+                both.pixels.begin() + std::size_t{row} * both.width * 3);
+  }
+  std::copy(lower.pixels.begin(), lower.pixels.end(), both.pixels.begin() + std::size_t{upper.height} * both.width * 3);
+  return both;
+}
+
 }  // namespace
 
 PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
                           const std::vector<KerningPair>& kerningPairs, const PreviewMetrics& metrics,
-                          const LoadPage& loadPage, const PreviewInk& ink) {
+                          const LoadPage& loadPage, const GlyphStyle& style) {
   const KerningTable kerning = MakeKerningTable(kerningPairs);
   PreviewResult result;
   Survey survey;
@@ -153,16 +212,26 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
   if (layout.status.outcome != PreviewOutcome::Drawn) return result;
 
   GlyphAlphas glyphs;
-  result.status = CutOutGlyphs(survey.ByPage(), loadPage, ink, glyphs);
+  result.status = CutOutGlyphs(survey.ByPage(), loadPage, style, glyphs);
   if (result.status.outcome != PreviewOutcome::Drawn) return result;
 
   // The second walk places every character exactly as the first did.
   RgbImage canvas = BlankCanvas(layout.width, layout.height);
-  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas](const PlacedCharacter& placed) {
+  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas, &style](const PlacedCharacter& placed) {
     const auto glyph = glyphs.find(placed.record);
-    if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, canvas);
+    if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, style, canvas);
   });
-  result.image = std::move(canvas);
+  if (style.rendering != GlyphRendering::DistanceField) {
+    result.image = std::move(canvas);
+    return result;
+  }
+  RgbImage scaled = ScaledCanvas(canvas);
+  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &scaled, &style](const PlacedCharacter& placed) {
+    const auto glyph = glyphs.find(placed.record);
+    if (glyph == glyphs.end()) return;
+    CompositeScaled(glyph->second, placed.left * kFieldScale, placed.top * kFieldScale, style.spread, scaled);
+  });
+  result.image = Stacked(canvas, scaled);
   return result;
 }
 

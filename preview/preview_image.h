@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
+#include "glyphs/glyph_style.h"
 #include "platform/output_set.h"
 #include "preview/preview_layout.h"
 #include "texture/png_reader.h"
@@ -31,25 +32,18 @@ struct PreviewResult {
   RgbImage image;  // the preview, when Drawn
 };
 
-// How the page pixels become colours: as they are, or (for pages holding the
-// glyph in red and its outline in alpha) the glyph in white over the outline
-// in its colour, as an engine colours the two at run time.
-struct PreviewInk {
-  bool glyphInRed = false;
-  std::uint8_t outlineColour[3] = {0, 0, 0};
-};
-
 // Draws the preview of a text file's content (as LayOutPreview lays it out)
 // from the bake alone: its character records, kerning pairs and pages. Each
-// glyph is the page's pixels over the bitmap's rectangle (coloured as `ink`
-// says), composited over the canvas in text order (straight alpha, rounded to nearest) on an
-// opaque (24, 24, 32) background; whatever falls outside the canvas is
-// clipped. Each page a drawn glyph needs is decoded once, and only one page
-// is held at a time. Prints nothing: the status says what went wrong
-// (running out of memory throws std::bad_alloc, as everywhere).
+// glyph is the page's pixels over the bitmap's rectangle (pages holding the
+// glyph in red and its outline in alpha show the glyph in white over the
+// outline in its colour, as an engine colours the two at run time), composited over the canvas in text order (straight
+// alpha, rounded to nearest) on an opaque (24, 24, 32) background; whatever falls outside the canvas is clipped. A
+// distance field's pages are drawn as an engine draws them at the baked size, and below that a copy of the text 4 times
+// larger, cut to the preview's limits. Each page a drawn glyph needs is decoded once, and only one page is held at a
+// time. Prints nothing: the status says what went wrong (running out of memory throws std::bad_alloc, as everywhere).
 PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
                           const std::vector<KerningPair>& kerning, const PreviewMetrics& metrics,
-                          const LoadPage& loadPage, const PreviewInk& ink = {});
+                          const LoadPage& loadPage, const GlyphStyle& style = {});
 
 // The preview file of `basePath`: the base path followed by "_preview.png".
 std::string PreviewFileName(const std::string& basePath);
