@@ -59,14 +59,16 @@ void SetCellAndChannels(const ConvertSettings& settings, BMFontInfo& info) {
   info.outline = NotBelowZero(OutlinePixels(style.effects));
   constexpr std::uint32_t kGlyph = 0;
   constexpr std::uint32_t kOutline = 1;
-  constexpr std::uint32_t kGlyphAndOutline = 2;
   constexpr std::uint32_t kZero = 3;
   switch (style.channels) {
     case PageChannels::AlphaCoverage:
     case PageChannels::AlphaDistance:
       break;  // the defaults: the glyph (or its field) in alpha, colour channels one
     case PageChannels::ComposedColour:
-      info.alphaChannel = info.redChannel = info.greenChannel = info.blueChannel = kGlyphAndOutline;
+      // Every channel carries the composed glyph: a colour image to draw as
+      // it is. Not 2, "glyph and outline", which readers such as Godot 4's
+      // take for glyph and outline packed into 4 bits each.
+      info.alphaChannel = info.redChannel = info.greenChannel = info.blueChannel = kGlyph;
       break;
     case PageChannels::GlyphAndOutline:
       info.redChannel = kGlyph;

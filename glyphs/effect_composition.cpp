@@ -52,14 +52,25 @@ CoverageLayer EmptyLayer(std::uint32_t width, std::uint32_t height) {
 }
 
 void PlaceCoverage(const BitmapView& bitmap, std::int32_t x, std::int32_t y, CoverageLayer& layer) {
+  // The bitmap columns that land in the layer.
+  const std::int64_t first = std::max<std::int64_t>(0, -std::int64_t{x});
+  const std::int64_t end = std::min<std::int64_t>(bitmap.width, std::int64_t{layer.width} - x);
+  if (first >= end || bitmap.buffer == nullptr) return;
   for (std::uint32_t row = 0; row < bitmap.rows; ++row) {
     const std::int64_t layerY = std::int64_t{y} + row;
     if (layerY < 0 || layerY >= layer.height) continue;
-    for (std::uint32_t column = 0; column < bitmap.width; ++column) {
-      const std::int64_t layerX = std::int64_t{x} + column;
-      if (layerX < 0 || layerX >= layer.width) continue;
-      std::uint8_t& value = layer.values[static_cast<std::size_t>(layerY * layer.width + layerX)];
-      value = std::max(value, CoverageAt(bitmap, column, row));
+    std::uint8_t* target = layer.values.data() + static_cast<std::size_t>(layerY * layer.width + x);
+    if (bitmap.format == BitmapFormat::Gray && bitmap.pitch > 0) {
+      // The common case, a byte a pixel, without decoding each one.
+      const std::uint8_t* source = bitmap.buffer + static_cast<std::size_t>(row) * bitmap.pitch;
+      for (std::int64_t column = first; column < end; ++column) {
+        target[column] = std::max(target[column], source[column]);
+      }
+      continue;
+    }
+    for (std::int64_t column = first; column < end; ++column) {
+      const auto at = static_cast<std::uint32_t>(column);
+      target[column] = std::max(target[column], CoverageAt(bitmap, at, row));
     }
   }
 }
@@ -90,13 +101,15 @@ CoverageLayer ShiftedLayer(const CoverageLayer& layer, std::int32_t dx, std::int
   CoverageLayer moved = EmptyLayer(layer.width, layer.height);
   const auto w = static_cast<std::int64_t>(layer.width);
   const auto h = static_cast<std::int64_t>(layer.height);
+  // The columns that stay in the layer, as target columns.
+  const std::int64_t first = std::clamp<std::int64_t>(dx, 0, w);
+  const std::int64_t end = std::clamp<std::int64_t>(w + dx, 0, w);
+  if (first >= end) return moved;
   for (std::int64_t y = 0; y < h; ++y) {
     const std::int64_t from = y - dy;
     if (from < 0 || from >= h) continue;
-    for (std::int64_t x = 0; x < w; ++x) {
-      const std::int64_t fromX = x - dx;
-      if (fromX >= 0 && fromX < w) moved.values[static_cast<std::size_t>(y * w + x)] = layer.values[from * w + fromX];
-    }
+    std::copy(layer.values.begin() + from * w + (first - dx), layer.values.begin() + from * w + (end - dx),
+              moved.values.begin() + y * w + first);
   }
   return moved;
 }
@@ -118,35 +131,30 @@ std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) {
   const Color lowest = !layers.shadow.values.empty()    ? layers.shadowColor
                        : !layers.outline.values.empty() ? layers.outlineColor
                                                         : Color{255, 255, 255, 255};
+  const std::uint64_t shadowColour[3] = {layers.shadowColor.red, layers.shadowColor.green, layers.shadowColor.blue};
+  const std::uint64_t outlineColour[3] = {layers.outlineColor.red, layers.outlineColor.green, layers.outlineColor.blue};
   for (std::size_t i = 0; i < count; ++i) {
-    const float shadow = At(layers.shadow, i) / 255.0f;
-    const float outline = At(layers.outline, i) / 255.0f;
-    const float glyph = layers.glyph.values[i] / 255.0f;
-    // Premultiplied sums, layer over layer, turned straight at the end.
-    float alpha = shadow;
-    float red = layers.shadowColor.red * shadow;
-    float green = layers.shadowColor.green * shadow;
-    float blue = layers.shadowColor.blue * shadow;
-    red = layers.outlineColor.red * outline + red * (1.0f - outline);
-    green = layers.outlineColor.green * outline + green * (1.0f - outline);
-    blue = layers.outlineColor.blue * outline + blue * (1.0f - outline);
-    alpha = outline + alpha * (1.0f - outline);
-    red = 255.0f * glyph + red * (1.0f - glyph);
-    green = 255.0f * glyph + green * (1.0f - glyph);
-    blue = 255.0f * glyph + blue * (1.0f - glyph);
-    alpha = glyph + alpha * (1.0f - glyph);
+    const std::uint64_t shadow = At(layers.shadow, i);
+    const std::uint64_t outline = At(layers.outline, i);
+    const std::uint64_t glyph = layers.glyph.values[i];
     std::uint8_t* pixel = pixels.data() + i * 4;
-    if (alpha <= 0.0f) {
+    // Premultiplied sums in whole numbers, layer over layer, each step one
+    // more factor of 255; turned straight and rounded to nearest at the end.
+    // Coverage in 255ths cubed: the glyph over the outline over the shadow.
+    const std::uint64_t alpha = glyph * 255 * 255 + (outline * 255 + shadow * (255 - outline)) * (255 - glyph);
+    if (alpha == 0) {
       pixel[0] = lowest.red;
       pixel[1] = lowest.green;
       pixel[2] = lowest.blue;
       pixel[3] = 0;
       continue;
     }
-    pixel[0] = RoundedByte(red / alpha);
-    pixel[1] = RoundedByte(green / alpha);
-    pixel[2] = RoundedByte(blue / alpha);
-    pixel[3] = RoundedByte(alpha * 255.0f);
+    for (int c = 0; c < 3; ++c) {
+      const std::uint64_t below = outlineColour[c] * outline * 255 + shadowColour[c] * shadow * (255 - outline);
+      const std::uint64_t premultiplied = 255 * glyph * 255 * 255 + below * (255 - glyph);
+      pixel[c] = static_cast<std::uint8_t>((premultiplied + alpha / 2) / alpha);
+    }
+    pixel[3] = static_cast<std::uint8_t>((alpha + 255 * 255 / 2) / (255 * 255));
   }
   return pixels;
 }

@@ -4,7 +4,9 @@
 #include <initializer_list>
 
 #include "font/freetype_face.h"
+#include FT_BITMAP_H
 #include FT_GLYPH_H
+#include FT_OUTLINE_H
 #include FT_STROKER_H
 #include "glyphs/distance_field_glyph.h"
 
@@ -113,10 +115,27 @@ struct LayerOrigin {
 // The outside border of the glyph's outline stroked by `stroker`, filled:
 // the glyph grown by the outline width. Round joins keep it within the width
 // of the outline everywhere, so it stays inside a border of that width.
-// `stroked` is replaced by the border, then by its bitmap.
+// `stroked` is replaced by the border. Anti-aliased, the border is rendered
+// straight into the layer (moved by whole pixels, so its coverage is what a
+// bitmap of its own would hold); monochrome, through a bitmap of its own.
 bool StrokeOutline(GlyphHolder& stroked, FT_Stroker stroker, FT_Render_Mode mode, LayerOrigin origin,
                    CoverageLayer& layer) {
   if (FT_Glyph_StrokeBorder(&stroked.glyph, stroker, false, true) != 0) return false;
+  if (mode == FT_RENDER_MODE_NORMAL && stroked.glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(stroked.glyph)->outline;
+    // The layer's bottom left corner becomes the outline's origin.
+    FT_Outline_Translate(&outline, -static_cast<FT_Pos>(origin.left) * 64,
+                         (static_cast<FT_Pos>(layer.height) - origin.top) * 64);
+    FT_Bitmap target;
+    FT_Bitmap_Init(&target);
+    target.rows = layer.height;
+    target.width = layer.width;
+    target.pitch = static_cast<int>(layer.width);
+    target.buffer = layer.values.data();
+    target.num_grays = 256;
+    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    return FT_Outline_Get_Bitmap(stroked.glyph->library, &outline, &target) == 0;
+  }
   if (FT_Glyph_To_Bitmap(&stroked.glyph, mode, nullptr, true) != 0) return false;
   const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(stroked.glyph);
   PlaceCoverage(ViewOf(rendered->bitmap), rendered->left - origin.left, origin.top - rendered->top, layer);
