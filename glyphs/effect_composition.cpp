@@ -138,6 +138,18 @@ std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) {
     const std::uint64_t outline = At(layers.outline, i);
     const std::uint64_t glyph = layers.glyph.values[i];
     std::uint8_t* pixel = pixels.data() + i * 4;
+    // Most pixels are wholly one layer's: the glyph's, or outside it the
+    // outline's or the shadow's alone, which need no sums.
+    if (glyph == 255 || (glyph == 0 && (outline == 255 || (outline == 0 && shadow != 0)))) {
+      const Color colour = glyph == 255     ? Color{255, 255, 255, 255}
+                           : outline == 255 ? layers.outlineColor
+                                            : layers.shadowColor;
+      pixel[0] = colour.red;
+      pixel[1] = colour.green;
+      pixel[2] = colour.blue;
+      pixel[3] = static_cast<std::uint8_t>(glyph == 255 || outline == 255 ? 255 : shadow);
+      continue;
+    }
     // Premultiplied sums in whole numbers, layer over layer, each step one
     // more factor of 255; turned straight and rounded to nearest at the end.
     // Coverage in 255ths cubed: the glyph over the outline over the shadow.
