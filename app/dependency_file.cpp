@@ -47,7 +47,8 @@ std::string PrimaryOutputPath(const ConvertSettings& settings) {
   const std::string& base = settings.outputBasePath;
   // Whether each file is written, and its path, in order of preference.
   const std::pair<bool, std::string> candidates[] = {
-      {settings.bmfontFormat != BMFontFormat::None, BMFontFileName(base)},
+      {settings.bmfontFormat != BMFontFormat::None,
+       settings.bmfontFormat == BMFontFormat::JSON ? BMFontFileName(base, BMFontForm::JSON) : BMFontFileName(base)},
       {settings.outputJSONMetrics, JsonMetricsFileName(base)},
       {settings.outputBinaryMetrics, BinaryMetricsFileName(base)},
   };

@@ -20,6 +20,8 @@ BMFontForm FormOf(BMFontFormat format) {
       return BMFontForm::XML;
     case BMFontFormat::Binary:
       return BMFontForm::Binary;
+    case BMFontFormat::JSON:
+      return BMFontForm::JSON;
     default:
       return BMFontForm::Text;
   }
@@ -34,6 +36,8 @@ const char* FormName(BMFontForm form) {
       return "XML";
     case BMFontForm::Binary:
       return "Binary";
+    case BMFontForm::JSON:
+      return "JSON";
   }
   return "";
 }
@@ -165,8 +169,9 @@ void ReportProblem(const BMFontProblem& problem, BMFontForm form, const BMFontIn
 // metrics files.
 bool FontConverter::WriteBMFont() {
   const BMFontInfo info = InfoOf(settings_, face_, texturePageCount_, pageSizes_);
-  return WriteBMFontFile(outputs_, BMFontFileName(settings_.outputBasePath), FormOf(settings_.bmfontFormat),
-                         characterTable_, Kerning(), info);
+  const BMFontForm form = FormOf(settings_.bmfontFormat);
+  return WriteBMFontFile(outputs_, BMFontFileName(settings_.outputBasePath, form), form, characterTable_, Kerning(),
+                         info);
 }
 
 // Whether the chosen form can hold the bake of `pageCount` pages, once its

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "metrics/bmfont_json.h"
 #include "metrics/little_endian.h"
 
 namespace zep {
@@ -501,6 +502,9 @@ bool WriteCheckedForm(BMFontForm form, const CharacterTable& characters, const s
       return WriteXml(characters, kernings, info, write);
     case BMFontForm::Binary:
       return WriteBinary(characters, kernings, info, write);
+    case BMFontForm::JSON:
+      // A JSON string carries what an XML attribute can.
+      return WriteBMFontJson(characters, kernings, info, FaceNameForForm(BMFontForm::XML, info.faceName), write);
   }
   return false;
 }
@@ -508,6 +512,10 @@ bool WriteCheckedForm(BMFontForm form, const CharacterTable& characters, const s
 }  // namespace
 
 std::string BMFontFileName(const std::string& basePath) { return basePath + ".fnt"; }
+
+std::string BMFontFileName(const std::string& basePath, BMFontForm form) {
+  return form == BMFontForm::JSON ? BMFontJsonFileName(basePath) : BMFontFileName(basePath);
+}
 
 std::string PaddingOf(const GlyphStyle& style) {
   return Number(style.padding.top) + "," + Number(style.padding.right) + "," + Number(style.padding.bottom) + "," +

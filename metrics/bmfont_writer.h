@@ -10,9 +10,9 @@
 
 namespace zep {
 
-// The three forms of a BMFont descriptor: line-based text, XML, and the
-// version 3 binary block layout.
-enum class BMFontForm { Text, XML, Binary };
+// The forms of a BMFont descriptor: line-based text, XML, the version 3
+// binary block layout, and JSON as web loaders read it (bmfont_json.h).
+enum class BMFontForm { Text, XML, Binary, JSON };
 
 // The face and page values of a BMFont descriptor besides the characters.
 struct BMFontInfo {
@@ -85,6 +85,8 @@ struct BMFontProblem {
 
 // The descriptor of `basePath`: the base path followed by ".fnt".
 std::string BMFontFileName(const std::string& basePath);
+// The descriptor of `basePath` in `form`: ".json" for JSON, else ".fnt".
+std::string BMFontFileName(const std::string& basePath, BMFontForm form);
 
 // Finds what `form` cannot hold of the bake: numbers past the binary fields,
 // page names of unequal length (binary), page file names with characters the

@@ -30,8 +30,8 @@ double SampleField(const std::uint8_t* field, std::uint32_t width, std::uint32_t
   const auto y0 = static_cast<std::int64_t>(top);
   const double upper =
       ValueAt(field, width, height, x0, y0) * (1 - across) + ValueAt(field, width, height, x0 + 1, y0) * across;
-  const double lower = ValueAt(field, width, height, x0, y0 + 1) * (1 - across) +
-                       ValueAt(field, width, height, x0 + 1, y0 + 1) * across;
+  const double lower =
+      ValueAt(field, width, height, x0, y0 + 1) * (1 - across) + ValueAt(field, width, height, x0 + 1, y0 + 1) * across;
   return upper * (1 - down) + lower * down;
 }
 

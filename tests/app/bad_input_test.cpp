@@ -643,7 +643,7 @@ TEST(BadInputTest, BMFontFilesAndPageBackgrounds) {
   const std::string useTextOrXml = "BMFontFormat Text or XML.\n";
   RunCases({
       bmfontCase("BMFontFormat in lower case", "BMFontFormat = binary\n", 1,
-                 "Error: 'BMFontFormat' cannot be 'binary': use one of None, Text, XML, Binary.\n"),
+                 "Error: 'BMFontFormat' cannot be 'binary': use one of None, Text, XML, Binary, JSON.\n"),
       bmfontCase("PageBackground grey", "PageBackground = Grey\n", 1,
                  "Error: 'PageBackground' cannot be 'Grey': use one of Black, White.\n"),
       // One glyph a page.
@@ -753,6 +753,32 @@ TEST(BadInputTest, CellAndEffectKeys) {
               "Padding = 64\nSpacing = 64\nOutlineWidth = 32\nOutlineColor = 255,255,255\nShadowOffset = -32,32\n"
               "ShadowColor = 255,255,255\nShadowBlur = 16\nPalletWidth = 2048\nPalletHeight = 2048\n",
               0, ""),
+  });
+}
+
+// Distance fields: the two keys' values, and the one BMFont form that cannot
+// say the pages hold a field, which stops the run before anything is written.
+TEST(BadInputTest, DistanceFields) {
+  auto fieldCase = [](const char* name, const std::string& extra, int exitStatus,
+                      const std::string& error) -> BadInputCase {
+    return {name, [extra](Scene& s) { s.config = Config(kDejaVuSans, extra); }, {}, exitStatus, Fixed(error)};
+  };
+  const std::string spreadRange = "Error: 'DistanceFieldSpread' must be a whole number from 2 to 32: ";
+  RunCases({
+      fieldCase("DistanceField in lower case", "DistanceField = sdf\n", 1,
+                "Error: 'DistanceField' cannot be 'sdf': use one of None, SDF.\n"),
+      fieldCase("DistanceField MSDF", "DistanceField = MSDF\n", 1,
+                "Error: 'DistanceField' cannot be 'MSDF': use one of None, SDF.\n"),
+      fieldCase("spread 1", "DistanceField = SDF\nDistanceFieldSpread = 1\n", 1, spreadRange + "1\n"),
+      fieldCase("spread 33", "DistanceField = SDF\nDistanceFieldSpread = 33\n", 1, spreadRange + "33\n"),
+      fieldCase("spread 4.5", "DistanceField = SDF\nDistanceFieldSpread = 4.5\n", 1, spreadRange + "4.5\n"),
+      // A spread is checked even while no field is asked for.
+      fieldCase("spread 0 without a field", "DistanceFieldSpread = 0\n", 1, spreadRange + "0\n"),
+      fieldCase("binary BMFont", "DistanceField = SDF\nBMFontFormat = Binary\n", 1,
+                "Error: 'BMFontFormat' cannot be 'Binary' with 'DistanceField = SDF': the binary form has no field "
+                "that tells an engine the pages hold a distance field. Use Text, XML or JSON.\n"),
+      fieldCase("spread 32, every form but binary",
+                "DistanceField = SDF\nDistanceFieldSpread = 32\nBMFontFormat = XML\n", 0, ""),
   });
 }
 

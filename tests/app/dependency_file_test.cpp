@@ -144,6 +144,7 @@ TEST(PrimaryOutputPath, IsTheFirstFileWrittenOfBMFontThenMetricsThenPages) {
       {BMFontFormat::None, false, false, "out/game_00.png"},
       {BMFontFormat::Text, true, true, "out/game.fnt"},
       {BMFontFormat::Binary, false, false, "out/game.fnt"},
+      {BMFontFormat::JSON, true, true, "out/game.json"},
   };
   for (const Case& c : cases) {
     ConvertSettings settings;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include "tests/support/bmfont_readers.h"
 #include "tests/support/png_file.h"
@@ -151,7 +152,13 @@ BMFontDocument ExpectedDocument(const Json::Value& metrics, const FreeTypeRefere
 bool ReadDescriptor(const std::string& format, const std::string& bytes, BMFontDocument& document, std::string& error) {
   if (format == "Text") return ReadBMFontText(bytes, document, error);
   if (format == "XML") return ReadBMFontXml(bytes, document, error);
+  if (format == "JSON") return ReadBMFontJson(bytes, document, error);
   return ReadBMFontBinary(bytes, document, error);
+}
+
+// The descriptor's file name for a form.
+std::string DescriptorName(const std::string& prefix, const std::string& format) {
+  return prefix + (format == "JSON" ? ".json" : ".fnt");
 }
 
 // Every file of a directory and its bytes.
@@ -219,7 +226,7 @@ TEST(BMFontConversion, EveryFormatLinesUpWithTheJsonMetricsAndFreeType) {
     EXPECT_GE(expected.kernings.size(), bake.pairsAtLeast);
     EXPECT_EQ(expected.hasKernings, bake.pairsAtLeast > 0);
 
-    for (const std::string format : {"Text", "XML", "Binary"}) {
+    for (const std::string format : {"Text", "XML", "Binary", "JSON"}) {
       SCOPED_TRACE(format);
       emptyOutput();
       const ToolRun run = Convert(directory, With(common, {{"BMFontFormat", format}}));
@@ -228,9 +235,9 @@ TEST(BMFontConversion, EveryFormatLinesUpWithTheJsonMetricsAndFreeType) {
       std::map<std::string, std::string> files = Contents(directory.File("out/sub"));
       BMFontDocument document;
       std::string error;
-      ASSERT_TRUE(ReadDescriptor(format, files[prefix + ".fnt"], document, error)) << error;
+      ASSERT_TRUE(ReadDescriptor(format, files[DescriptorName(prefix, format)], document, error)) << error;
       EXPECT_EQ(Describe(document), Describe(expected));
-      files.erase(prefix + ".fnt");
+      files.erase(DescriptorName(prefix, format));
       EXPECT_TRUE(files == plainFiles);
     }
   }
@@ -359,7 +366,7 @@ TEST(EffectConversion, EveryFormLinesUpWithTheJsonMetricsAndGlyphsStayWhereTheyW
       CharactersByCode(ParseJson(ReadFileBytes(directory.File("out/fx_metrics.json"))));
   for (const EffectBake& bake : bakes) {
     SCOPED_TRACE(bake.name);
-    for (const std::string format : {"Text", "XML", "Binary"}) {
+    for (const std::string format : {"Text", "XML", "Binary", "JSON"}) {
       SCOPED_TRACE(format);
       std::filesystem::remove_all(directory.File("out"));
       std::filesystem::create_directories(directory.File("out"));
@@ -370,7 +377,7 @@ TEST(EffectConversion, EveryFormLinesUpWithTheJsonMetricsAndGlyphsStayWhereTheyW
       BMFontDocument expected = ExpectedDocument(metrics, font, facts);
       expected.padding = bake.padding;
       expected.spacing = bake.spacing;
-      expected.outline = bake.outline;
+      expected.outline = format == "JSON" ? 0 : bake.outline;  // the JSON form has no outline field
       expected.alphaChnl = bake.alpha;
       expected.redChnl = bake.red;
       expected.greenChnl = bake.green;
@@ -384,7 +391,9 @@ TEST(EffectConversion, EveryFormLinesUpWithTheJsonMetricsAndGlyphsStayWhereTheyW
       expected.hasKernings = !expected.kernings.empty();
       BMFontDocument document;
       std::string error;
-      ASSERT_TRUE(ReadDescriptor(format, ReadFileBytes(directory.File("out/fx.fnt")), document, error)) << error;
+      ASSERT_TRUE(
+          ReadDescriptor(format, ReadFileBytes(directory.File("out/" + DescriptorName("fx", format))), document, error))
+          << error;
       EXPECT_EQ(Describe(document), Describe(expected));
 
       const std::map<std::int64_t, Json::Value> grown = CharactersByCode(metrics);
@@ -432,6 +441,46 @@ TEST(EffectConversion, EveryFormLinesUpWithTheJsonMetricsAndGlyphsStayWhereTheyW
         }
         EXPECT_LE(x0 + w + bake.spacing[0], 128);
       }
+    }
+  }
+}
+
+// With a distance field, the padding adds to the field's border: every
+// glyph with pixels grows by it, its bearings move with it, the BMFont file
+// states the spread and the padding together, and the padding holds the
+// field's farthest outside value, 0.
+TEST(EffectConversion, PaddingAddsToADistanceFieldsBorder) {
+  TempDirectory directory;
+  const Settings common = {{"FontPath", kDejaVuSans}, {"FontSize", "24"},      {"OutputPath", "out"},
+                           {"DistanceField", "SDF"},  {"BMFontFormat", "XML"}, {"PalletWidth", "512"},
+                           {"PalletHeight", "512"}};
+  std::filesystem::create_directories(directory.File("out"));
+  Convert(directory, common);
+  const std::map<std::int64_t, Json::Value> field =
+      CharactersByCode(ParseJson(ReadFileBytes(directory.File("out/font_metrics.json"))));
+  Convert(directory, With(common, {{"Padding", "1,2,3,4"}}));
+  const std::map<std::int64_t, Json::Value> padded =
+      CharactersByCode(ParseJson(ReadFileBytes(directory.File("out/font_metrics.json"))));
+  BMFontDocument document;
+  std::string error;
+  ASSERT_TRUE(ReadBMFontXml(ReadFileBytes(directory.File("out/font.fnt")), document, error)) << error;
+  EXPECT_EQ(document.padding, (std::vector<std::int64_t>{5, 6, 7, 8}));
+  const DecodedPng page = DecodePngAsRgba(directory.File("out/font_00.png"));
+  ASSERT_TRUE(page.ok);
+  ASSERT_EQ(padded.size(), field.size());
+  for (const auto& [code, c] : padded) {
+    SCOPED_TRACE(code);
+    const Json::Value& before = field.at(code);
+    if (before["width"].asInt64() == 0) continue;
+    EXPECT_EQ(c["width"].asInt64(), before["width"].asInt64() + 6);
+    EXPECT_EQ(c["height"].asInt64(), before["height"].asInt64() + 4);
+    EXPECT_EQ(c["bearingX"].asInt64(), before["bearingX"].asInt64() - 4);
+    EXPECT_EQ(c["bearingY"].asInt64(), before["bearingY"].asInt64() + 1);
+    if (c["texturePage"].asInt64() != 0) continue;
+    const std::int64_t x0 = c["textureX"].asInt64();
+    const std::int64_t y0 = c["textureY"].asInt64();
+    for (std::int64_t x = 0; x < c["width"].asInt64(); ++x) {
+      EXPECT_EQ(page.pixels[(y0 * page.width + x0 + x) * 4 + 3], 0) << "top row, column " << x;
     }
   }
 }
@@ -496,6 +545,87 @@ TEST(PageBackgroundConversion, WhiteChangesOnlyTheColourOfEveryPixel) {
       EXPECT_EQ(differing, 0u) << name;
     }
     EXPECT_GT(inked, 1000u);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Distance fields
+
+std::int64_t WordAt(const std::string& bytes, std::size_t offset) {
+  std::uint32_t word = 0;
+  for (int i = 3; i >= 0; --i) word = (word << 8) | static_cast<std::uint8_t>(bytes.at(offset + i));
+  return static_cast<std::int32_t>(word);
+}
+
+// FreeType's unhinted outline box of a character, whole pixels: left, top,
+// width, height.
+std::vector<std::int64_t> UnhintedBox(FT_Face face, std::uint32_t code) {
+  EXPECT_EQ(FT_Load_Char(face, code, FT_LOAD_NO_HINTING), 0);
+  FT_BBox box;
+  FT_Outline_Get_CBox(&face->glyph->outline, &box);
+  const std::int64_t left = box.xMin >> 6;
+  const std::int64_t top = (box.yMax + 63) >> 6;
+  return {left, top, ((box.xMax + 63) >> 6) - left, top - (box.yMin >> 6)};
+}
+
+// The fields are the unhinted glyph boxes grown by the spread; the JSON and
+// binary metrics and every BMFont form that can say so place them alike.
+TEST(DistanceFieldConversion, EveryOutputPlacesTheFieldsAsFreeTypesBoxesGrownByTheSpread) {
+  TempDirectory directory;
+  constexpr std::int64_t kSpread = 6;
+  const Settings common = {{"FontPath", kDejaVuSans}, {"OutputPath", "out"},        {"FontSize", "24"},
+                           {"DistanceField", "SDF"},  {"DistanceFieldSpread", "6"}, {"AlignmentSize", "0"}};
+  std::filesystem::create_directories(directory.File("out"));
+  Convert(directory, common);
+  const Json::Value metrics = ParseJson(ReadFileBytes(directory.File("out/font_metrics.json")));
+  const Json::Value& fontInfo = metrics["fontMetrics"]["fontInfo"];
+  EXPECT_EQ(fontInfo["distanceField"]["type"].asString(), "sdf");
+  EXPECT_EQ(fontInfo["distanceField"]["spread"].asInt64(), kSpread);
+
+  const std::string binary = ReadFileBytes(directory.File("out/font_metrics.bin"));
+  EXPECT_EQ(WordAt(binary, 28), kSpread);
+  const testing::ReferenceFace reference = testing::OpenReferenceFace(kDejaVuSans, 24);
+  std::size_t record = 0;
+  for (const Json::Value& c : metrics["fontMetrics"]["characterInfo"]) {
+    const std::size_t at = 32 + 44 * record++;
+    const std::vector<std::int64_t> fields = {c["code"].asInt64(),    c["width"].asInt64(),    c["height"].asInt64(),
+                                              c["advance"].asInt64(), c["bearingX"].asInt64(), c["bearingY"].asInt64()};
+    for (std::size_t field = 0; field < fields.size(); ++field)
+      EXPECT_EQ(WordAt(binary, at + 4 * field), fields[field]);
+    if (c["width"].asInt64() == 0) continue;
+    const std::vector<std::int64_t> box = UnhintedBox(reference.face.get(), c["code"].asUInt());
+    EXPECT_EQ(c["bearingX"].asInt64(), box[0] - kSpread) << c["code"];
+    EXPECT_EQ(c["bearingY"].asInt64(), box[1] + kSpread) << c["code"];
+    EXPECT_EQ(c["width"].asInt64(), box[2] + 2 * kSpread) << c["code"];
+    EXPECT_EQ(c["height"].asInt64(), box[3] + 2 * kSpread) << c["code"];
+  }
+
+  // Every pixel of every page is white: alpha alone holds the fields.
+  const DecodedPng page = DecodePngAsRgba(directory.File("out/font_00.png"));
+  ASSERT_TRUE(page.ok);
+  bool white = true;
+  for (std::size_t at = 0; at < page.pixels.size(); at += 4) {
+    white = white && page.pixels[at] == 255 && page.pixels[at + 1] == 255 && page.pixels[at + 2] == 255;
+  }
+  EXPECT_TRUE(white);
+
+  const FreeTypeReference font(kDejaVuSans, 24);
+  BMFontDocument expected = ExpectedDocument(metrics, font, {"DejaVu Sans", 24, true, 256, 256, "font"});
+  expected.padding = {kSpread, kSpread, kSpread, kSpread};
+  for (const std::string format : {"Text", "XML", "JSON"}) {
+    SCOPED_TRACE(format);
+    Convert(directory, With(common, {{"BMFontFormat", format}}));
+    BMFontDocument document;
+    std::string error;
+    const std::string name = DescriptorName("out/font", format);
+    ASSERT_TRUE(ReadDescriptor(format, ReadFileBytes(directory.File(name)), document, error)) << error;
+    BMFontDocument expectedHere = expected;
+    // The text form has no line for it: not every reader skips a line it does not know.
+    if (format != "Text") {
+      expectedHere.fieldType = "sdf";
+      expectedHere.distanceRange = 2 * kSpread;
+    }
+    EXPECT_EQ(Describe(document), Describe(expectedHere));
   }
 }
 

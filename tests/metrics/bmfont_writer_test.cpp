@@ -20,7 +20,7 @@ using testing::Describe;
 using testing::ReadFileBytes;
 using testing::TempDirectory;
 
-constexpr BMFontForm kForms[] = {BMFontForm::Text, BMFontForm::XML, BMFontForm::Binary};
+constexpr BMFontForm kForms[] = {BMFontForm::Text, BMFontForm::XML, BMFontForm::Binary, BMFontForm::JSON};
 
 const char* FormName(BMFontForm form) {
   switch (form) {
@@ -30,6 +30,8 @@ const char* FormName(BMFontForm form) {
       return "XML";
     case BMFontForm::Binary:
       return "binary";
+    case BMFontForm::JSON:
+      return "JSON";
   }
   return "?";
 }
@@ -156,6 +158,9 @@ BMFontDocument Read(BMFontForm form, const std::string& bytes) {
       break;
     case BMFontForm::Binary:
       read = testing::ReadBMFontBinary(bytes, document, error);
+      break;
+    case BMFontForm::JSON:
+      read = testing::ReadBMFontJson(bytes, document, error);
       break;
   }
   EXPECT_TRUE(read) << FormName(form) << ": " << error;

@@ -56,14 +56,17 @@ class Bake {
   }
 
   PreviewResult Draw(const std::string& text, const std::vector<KerningPair>& kerning = {},
-                     const PreviewMetrics& metrics = kMetrics) {
-    return DrawPreview(Bytes(text), characters_, kerning, metrics, [this](std::uint32_t page, RgbaImage& image) {
-      ++loads[page];
-      const auto found = pages.find(page);
-      if (found == pages.end()) return false;
-      image = found->second;
-      return true;
-    });
+                     const PreviewMetrics& metrics = kMetrics, const GlyphStyle& style = {}) {
+    return DrawPreview(
+        Bytes(text), characters_, kerning, metrics,
+        [this](std::uint32_t page, RgbaImage& image) {
+          ++loads[page];
+          const auto found = pages.find(page);
+          if (found == pages.end()) return false;
+          image = found->second;
+          return true;
+        },
+        style);
   }
 
   std::map<std::uint32_t, int> loads;
@@ -187,6 +190,57 @@ TEST_F(PreviewPlacement, GlyphsPastTheCanvasEdgesAreClipped) {
   EXPECT_EQ(result.image.width, 16 + 3u);
   EXPECT_EQ(result.image.height, 16 + 7u);
   EXPECT_EQ(PictureOf(result.image), WhiteBoxes({{9, 10, 2, 3}, {0, 10, 1, 3}, {2, 0, 2, 23}}));
+}
+
+// A distance field, spread 4: 255 is 4 pixels inside the outline, 0 is 4
+// outside. At the baked size an engine draws coverage 0.5 + distance; four
+// times larger, 0.5 + 4 x distance of the field sampled between pixels.
+TEST(PreviewDistanceField, DrawnAsAnEngineDoesAndAgainFourTimesLarger) {
+  GlyphStyle field;
+  field.rendering = GlyphRendering::DistanceField;
+  field.channels = PageChannels::AlphaDistance;
+  field.spread = 4;
+  // A 4 x 4 field: a 2 x 2 inside (255) amid outside (0).
+  const std::vector<std::uint8_t> values = {0, 0, 0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 0, 0, 0};
+  Bake bake;
+  bake.Add(Glyph('A', 4, 4, 0, 4, 5), 0, values);
+  const PreviewResult plain = bake.Draw("A");
+  const PreviewResult result = bake.Draw("A", {}, kMetrics, field);
+  ASSERT_EQ(result.status.outcome, PreviewOutcome::Drawn);
+  const RgbImage& image = result.image;
+  ASSERT_EQ(image.width, plain.image.width * 4);
+  ASSERT_EQ(image.height, plain.image.height * 5);
+
+  // At the baked size: white inside, nothing outside. The glyph's top left
+  // corner is at the margin, (8, 8 + ascender - bearingY).
+  const Picture picture = PictureOf(image);
+  Picture top;
+  for (const auto& [point, rgb] : picture) {
+    if (point.second < static_cast<std::int64_t>(plain.image.height)) top[point] = rgb;
+  }
+  EXPECT_EQ(top, WhiteBoxes({{9, 10, 2, 2}}));
+
+  // Four times larger below, within the field's 16 x 16 pixels: 0.5 + 4 x 4
+  // x (value - 127.5) / 127.5 is full coverage from a little past half way
+  // from 0 to 255, so the white block is the inside's 8 x 8 pixels with its
+  // corners rounded off by the bilinear sampling, and partial pixels at its
+  // rim.
+  const std::int64_t left = 4 * 8;
+  const std::int64_t top4 = plain.image.height + 4 * 9;
+  std::int64_t whiteCount = 0;
+  for (const auto& [point, rgb] : picture) {
+    if (point.second < static_cast<std::int64_t>(plain.image.height)) continue;
+    EXPECT_GE(point.first, left) << point.first;
+    EXPECT_LT(point.first, left + 16) << point.first;
+    EXPECT_GE(point.second, top4) << point.second;
+    EXPECT_LT(point.second, top4 + 16) << point.second;
+    whiteCount += rgb == kWhite;
+  }
+  EXPECT_EQ(picture.count({left + 7, top4 + 7}), 1u);
+  EXPECT_EQ(picture.at({left + 7, top4 + 7}), kWhite);
+  EXPECT_EQ(picture.count({left + 1, top4 + 1}), 0u);  // near the field's outer pixel centres: outside
+  EXPECT_GE(whiteCount, 8 * 8 - 4);
+  EXPECT_LE(whiteCount, 8 * 8);
 }
 
 TEST(PreviewCompositing, WhiteOverTheBackgroundRoundsToNearestInDrawingOrder) {

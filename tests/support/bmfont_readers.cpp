@@ -138,6 +138,12 @@ bool StoreBMFontTag(const std::string& tag, const std::vector<BMFontItem>& items
     return TakeItems(tag, items, {{"count", false, Into(count)}}, checkQuotes, error);
   }
   if (tag == "char") return TakeItems(tag, items, CharKeys(document.chars.emplace_back()), checkQuotes, error);
+  if (tag == "distanceField") {
+    return TakeItems(
+        tag, items,
+        {{"fieldType", true, Into(document.fieldType)}, {"distanceRange", false, Into(document.distanceRange)}},
+        checkQuotes, error);
+  }
   if (tag == "kerning") {
     return TakeItems(tag, items, KerningKeys(document.kernings.emplace_back()), checkQuotes, error);
   }
@@ -158,6 +164,7 @@ std::string Describe(const BMFontDocument& d) {
        << "\nlineHeight " << d.lineHeight << " base " << d.base << " scaleW " << d.scaleW << " scaleH " << d.scaleH
        << " pages " << d.pages << " packed " << d.packed << " channels " << d.alphaChnl << "," << d.redChnl << ","
        << d.greenChnl << "," << d.blueChnl << "\n";
+  if (!d.fieldType.empty()) text << "distanceField " << d.fieldType << " range " << d.distanceRange << "\n";
   for (const std::string& file : d.pageFiles) text << "page [" << file << "]\n";
   for (const BMFontChar& c : d.chars) {
     text << "char " << c.id << " at " << c.x << "," << c.y << " size " << c.width << "x" << c.height << " offset "

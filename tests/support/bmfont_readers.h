@@ -31,6 +31,9 @@ struct BMFontDocument {
   // common
   std::int64_t lineHeight = 0, base = 0, scaleW = 0, scaleH = 0, pages = 0, packed = 0;
   std::int64_t alphaChnl = 0, redChnl = 0, greenChnl = 0, blueChnl = 0;
+  // distanceField (XML and JSON forms only); empty and 0 when absent
+  std::string fieldType;
+  std::int64_t distanceRange = 0;
   std::vector<std::string> pageFiles;  // by page id
   std::vector<BMFontChar> chars;
   bool hasKernings = false;  // a kernings line, element or block is present
@@ -50,6 +53,14 @@ bool ReadBMFontText(const std::string& bytes, BMFontDocument& document, std::str
 // The XML form read with expat, which refuses a document that is not
 // well-formed; every element must carry exactly the attributes of its tag.
 bool ReadBMFontXml(const std::string& bytes, BMFontDocument& document, std::string& error);
+
+// The JSON form read with jsoncpp, as web loaders take it: "pages", "chars",
+// "info", "common", optional "distanceField" and "kernings", each member of
+// the kind those loaders' parsers give the other forms. A char's "char" must
+// be its id as UTF-8 and its "index" its place in the list; the form has no
+// info outline, read as 0. "kernings" is always there (loaders walk it); a
+// non-empty one counts as a kernings line.
+bool ReadBMFontJson(const std::string& bytes, BMFontDocument& document, std::string& error);
 
 // The version 3 binary form: "BMF", 3, then blocks 1 to 4 and an optional 5
 // in order, each a type byte, a little-endian 32-bit body size and the body.

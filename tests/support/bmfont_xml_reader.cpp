@@ -97,10 +97,15 @@ class ElementReader {
 
 bool StoreFont(const Element& font, BMFontDocument& document, std::string& error) {
   ElementReader reader(document, error);
-  const std::vector<Element>& parts = font.children;
+  std::vector<Element> parts = font.children;
   if (font.name != "font" || !font.attributes.empty()) return reader.Fail("the root is not a plain <font>");
-  if (parts.size() != 4 && parts.size() != 5) return reader.Fail("<font> holds " + std::to_string(parts.size()));
   std::int64_t unused = 0;
+  // An optional distanceField element follows common.
+  if (parts.size() > 2 && parts[2].name == "distanceField") {
+    if (!reader.Store(parts[2], "distanceField", unused)) return false;
+    parts.erase(parts.begin() + 2);
+  }
+  if (parts.size() != 4 && parts.size() != 5) return reader.Fail("<font> holds " + std::to_string(parts.size()));
   if (!reader.Store(parts[0], "info", unused) || !reader.Store(parts[1], "common", unused)) return false;
   if (parts[2].name != "pages" || !parts[2].attributes.empty()) return reader.Fail("third element is not <pages>");
   if (!reader.StoreChildren(parts[2], "page", document.pages) || !reader.StoreGroup(parts[3], "chars", "char")) {
