@@ -39,6 +39,8 @@ struct Placed {
   std::int32_t width = 0;
   std::int32_t rows = 0;
   std::vector<std::uint8_t> coverage;
+  std::int32_t bearingX = 0;  // FreeType's metrics, whole pixels rounded down
+  std::int32_t bearingY = 0;
 
   std::uint8_t At(std::int32_t x, std::int32_t y) const {  // glyph coordinates
     const std::int32_t column = x - left;
@@ -48,34 +50,40 @@ struct Placed {
   }
 };
 
+// A gray bitmap's bytes, or a monochrome one's bits as 0 and 255.
 Placed FromBitmap(const FT_Bitmap& bitmap, std::int32_t left, std::int32_t top) {
   Placed placed{left, top, static_cast<std::int32_t>(bitmap.width), static_cast<std::int32_t>(bitmap.rows), {}};
   for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const unsigned char* bytes = bitmap.buffer + row * bitmap.pitch;
     for (unsigned column = 0; column < bitmap.width; ++column) {
-      placed.coverage.push_back(bitmap.buffer[row * bitmap.pitch + column]);
+      const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+      placed.coverage.push_back(mono ? ((bytes[column / 8] >> (7 - column % 8)) & 1) * 255 : bytes[column]);
     }
   }
   return placed;
 }
 
-// The glyph as FreeType renders it, hinted, anti-aliased.
-Placed ReferenceGlyph(FT_Face face, std::uint32_t code) {
-  EXPECT_EQ(FT_Load_Char(face, code, FT_LOAD_DEFAULT), 0);
-  EXPECT_EQ(FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL), 0);
-  return FromBitmap(face->glyph->bitmap, face->glyph->bitmap_left, face->glyph->bitmap_top);
+// The glyph as FreeType renders it, hinted, anti-aliased or monochrome.
+Placed ReferenceGlyph(FT_Face face, std::uint32_t code, bool mono = false) {
+  EXPECT_EQ(FT_Load_Char(face, code, mono ? FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME : FT_LOAD_DEFAULT), 0);
+  EXPECT_EQ(FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL), 0);
+  Placed placed = FromBitmap(face->glyph->bitmap, face->glyph->bitmap_left, face->glyph->bitmap_top);
+  placed.bearingX = static_cast<std::int32_t>(face->glyph->metrics.horiBearingX >> 6);
+  placed.bearingY = static_cast<std::int32_t>(face->glyph->metrics.horiBearingY >> 6);
+  return placed;
 }
 
 // FreeType's stroker on its own: the outside border at `radius` (26.6),
-// round caps and joins, rendered anti-aliased.
-Placed ReferenceOutline(FT_Face face, std::uint32_t code, FT_Fixed radius) {
-  EXPECT_EQ(FT_Load_Char(face, code, FT_LOAD_DEFAULT), 0);
+// round caps and joins, rendered anti-aliased or monochrome.
+Placed ReferenceOutline(FT_Face face, std::uint32_t code, FT_Fixed radius, bool mono = false) {
+  EXPECT_EQ(FT_Load_Char(face, code, mono ? FT_LOAD_DEFAULT | FT_LOAD_MONOCHROME : FT_LOAD_DEFAULT), 0);
   FT_Glyph glyph = nullptr;
   EXPECT_EQ(FT_Get_Glyph(face->glyph, &glyph), 0);
   FT_Stroker stroker = nullptr;
   EXPECT_EQ(FT_Stroker_New(face->glyph->library, &stroker), 0);
   FT_Stroker_Set(stroker, radius, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
   EXPECT_EQ(FT_Glyph_StrokeBorder(&glyph, stroker, 0, 1), 0);
-  EXPECT_EQ(FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1), 0);
+  EXPECT_EQ(FT_Glyph_To_Bitmap(&glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL, nullptr, 1), 0);
   const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(glyph);
   Placed placed = FromBitmap(bitmapGlyph->bitmap, bitmapGlyph->left, bitmapGlyph->top);
   FT_Done_Glyph(glyph);
@@ -121,49 +129,59 @@ const std::uint32_t kCodes[] = {'A', 'g', 'o', '%', 0x3042 /* あ */, 0x6F22 /* 
 // the glyph's render, alpha against the stroked border's render (never below
 // the glyph's own coverage), both at their own bitmap offsets.
 TEST(GlyphEffects, OutlineIsFreeTypesStrokedBorderAndRedTheGlyph) {
-  for (const std::string& path : {testing::kDejaVuSans, testing::kIpaGothic}) {
-    for (const std::int32_t quarters : {4, 8, 6}) {
-      SCOPED_TRACE(path + " outline " + std::to_string(quarters) + "/4");
-      const FontFace face = Open(path, 32);
-      const ConvertSettings settings = EffectSettings({{"outline", quarters}, {"channels", 1}});
-      GlyphRasterizer rasterizer(face, GlyphStyleOf(settings));
-      const testing::ReferenceFace reference = testing::OpenReferenceFace(path, 32);
-      const std::int32_t border = (quarters + 3) / 4;
-      for (const std::uint32_t code : kCodes) {
-        if (FT_Get_Char_Index(reference.face.get(), code) == 0) continue;
-        SCOPED_TRACE(code);
-        const Placed glyph = ReferenceGlyph(reference.face.get(), code);
-        const Placed outline = ReferenceOutline(reference.face.get(), code, quarters * 16);
-        GlyphMetrics metrics;
-        ASSERT_EQ(rasterizer.Measure(code, metrics), GlyphLoad::Rendered);
-        BitmapView bitmap;
-        ASSERT_TRUE(rasterizer.Render(code, bitmap));
-        ASSERT_EQ(bitmap.format, BitmapFormat::Rgba);
-        ASSERT_EQ(bitmap.width, static_cast<std::uint32_t>(glyph.width + 2 * border));
-        ASSERT_EQ(bitmap.rows, static_cast<std::uint32_t>(glyph.rows + 2 * border));
-        EXPECT_EQ(metrics.width, bitmap.width);
-        EXPECT_EQ(metrics.height, bitmap.rows);
-        // The bitmap's corner is the grown box's: the glyph's own corner moved out.
-        const std::int32_t left = glyph.left - border;
-        const std::int32_t top = glyph.top + border;
-        EXPECT_EQ(metrics.bearingX, left);
-        EXPECT_EQ(metrics.bearingY, top);
-        // The stroked border stays inside the grown box.
-        EXPECT_GE(outline.left, left);
-        EXPECT_LE(outline.top, top);
-        EXPECT_LE(outline.left + outline.width, left + static_cast<std::int32_t>(bitmap.width));
-        EXPECT_GE(outline.top - outline.rows, top - static_cast<std::int32_t>(bitmap.rows));
-        int mismatches = 0;
-        for (std::int32_t row = 0; row < static_cast<std::int32_t>(bitmap.rows); ++row) {
-          for (std::int32_t column = 0; column < static_cast<std::int32_t>(bitmap.width); ++column) {
-            const std::uint8_t* pixel = bitmap.buffer + row * bitmap.pitch + column * 4;
-            const std::uint8_t g = glyph.At(left + column, top - row);
-            const std::uint8_t o = std::max(g, outline.At(left + column, top - row));
-            if (pixel[0] != g || pixel[1] != 0 || pixel[2] != 0 || pixel[3] != o) ++mismatches;
-          }
+  struct Case {
+    std::string path;
+    std::int32_t quarters;
+    bool mono;
+  };
+  const Case cases[] = {{testing::kDejaVuSans, 4, false}, {testing::kDejaVuSans, 6, false},
+                        {testing::kIpaGothic, 8, false},  {testing::kIpaGothic, 6, false},
+                        {testing::kDejaVuSans, 8, true},  {testing::kIpaGothic, 4, true}};
+  for (const Case& test : cases) {
+    const std::string& path = test.path;
+    const std::int32_t quarters = test.quarters;
+    SCOPED_TRACE(path + " outline " + std::to_string(quarters) + "/4" + (test.mono ? " monochrome" : ""));
+    const FontFace face = Open(path, 32);
+    ConvertSettings settings = EffectSettings({{"outline", quarters}, {"channels", 1}});
+    if (test.mono) settings.pixelMode = PixelMode::Monochrome;
+    GlyphRasterizer rasterizer(face, GlyphStyleOf(settings));
+    const testing::ReferenceFace reference = testing::OpenReferenceFace(path, 32);
+    const std::int32_t border = (quarters + 3) / 4;
+    for (const std::uint32_t code : kCodes) {
+      if (FT_Get_Char_Index(reference.face.get(), code) == 0) continue;
+      SCOPED_TRACE(code);
+      const Placed glyph = ReferenceGlyph(reference.face.get(), code, test.mono);
+      const Placed outline = ReferenceOutline(reference.face.get(), code, quarters * 16, test.mono);
+      GlyphMetrics metrics;
+      ASSERT_EQ(rasterizer.Measure(code, metrics), GlyphLoad::Rendered);
+      BitmapView bitmap;
+      ASSERT_TRUE(rasterizer.Render(code, bitmap));
+      ASSERT_EQ(bitmap.format, BitmapFormat::Rgba);
+      ASSERT_EQ(bitmap.width, static_cast<std::uint32_t>(glyph.width + 2 * border));
+      ASSERT_EQ(bitmap.rows, static_cast<std::uint32_t>(glyph.rows + 2 * border));
+      EXPECT_EQ(metrics.width, bitmap.width);
+      EXPECT_EQ(metrics.height, bitmap.rows);
+      // The bitmap's corner is the grown box's: the glyph's own corner moved out.
+      const std::int32_t left = glyph.left - border;
+      const std::int32_t top = glyph.top + border;
+      // The bearings (FreeType's metrics) move out by the border.
+      EXPECT_EQ(metrics.bearingX, glyph.bearingX - border);
+      EXPECT_EQ(metrics.bearingY, glyph.bearingY + border);
+      // The stroked border stays inside the grown box.
+      EXPECT_GE(outline.left, left);
+      EXPECT_LE(outline.top, top);
+      EXPECT_LE(outline.left + outline.width, left + static_cast<std::int32_t>(bitmap.width));
+      EXPECT_GE(outline.top - outline.rows, top - static_cast<std::int32_t>(bitmap.rows));
+      int mismatches = 0;
+      for (std::int32_t row = 0; row < static_cast<std::int32_t>(bitmap.rows); ++row) {
+        for (std::int32_t column = 0; column < static_cast<std::int32_t>(bitmap.width); ++column) {
+          const std::uint8_t* pixel = bitmap.buffer + row * bitmap.pitch + column * 4;
+          const std::uint8_t g = glyph.At(left + column, top - row);
+          const std::uint8_t o = std::max(g, outline.At(left + column, top - row));
+          if (pixel[0] != g || pixel[1] != 0 || pixel[2] != 0 || pixel[3] != o) ++mismatches;
         }
-        EXPECT_EQ(mismatches, 0);
       }
+      EXPECT_EQ(mismatches, 0);
     }
   }
 }
