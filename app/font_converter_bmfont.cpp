@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/font_converter.h"
+#include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "metrics/bmfont_writer.h"
 #include "platform/file_reading.h"
@@ -53,6 +54,34 @@ std::vector<std::string> PageFileNames(const std::string& basePath, std::uint32_
 // A font whose size metrics go below zero gets 0 rather than a wrapped value.
 std::uint32_t NotBelowZero(std::int32_t value) { return static_cast<std::uint32_t>(std::max(value, 0)); }
 
+// The cell's spacing, the outline's width and what each channel holds, as
+// the glyph style lays the pages out.
+void SetCellAndChannels(const ConvertSettings& settings, BMFontInfo& info) {
+  const GlyphStyle& style = info.style;
+  info.spacing[0] = NotBelowZero(settings.spacingX);
+  info.spacing[1] = NotBelowZero(settings.spacingY);
+  info.outline = NotBelowZero(OutlinePixels(style.effects));
+  constexpr std::uint32_t kGlyph = 0;
+  constexpr std::uint32_t kOutline = 1;
+  constexpr std::uint32_t kZero = 3;
+  switch (style.channels) {
+    case PageChannels::AlphaCoverage:
+    case PageChannels::AlphaDistance:
+      break;  // the defaults: the glyph (or its field) in alpha, colour channels one
+    case PageChannels::ComposedColour:
+      // Every channel carries the composed glyph: a colour image to draw as
+      // it is. Not 2, "glyph and outline", which readers such as Godot 4's
+      // take for glyph and outline packed into 4 bits each.
+      info.alphaChannel = info.redChannel = info.greenChannel = info.blueChannel = kGlyph;
+      break;
+    case PageChannels::GlyphAndOutline:
+      info.redChannel = kGlyph;
+      info.alphaChannel = kOutline;
+      info.greenChannel = info.blueChannel = kZero;
+      break;
+  }
+}
+
 // The form holds one page size: the first page's, which the others share
 // but for a shorter last page.
 BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::uint32_t pageCount,
@@ -70,6 +99,7 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::ui
   info.pageWidth = pageSizes.empty() ? NotBelowZero(settings.palletWidth) : pageSizes.front().width;
   info.pageHeight = pageSizes.empty() ? NotBelowZero(settings.palletHeight) : pageSizes.front().height;
   info.pageFiles = PageFileNames(settings.outputBasePath, pageCount);
+  SetCellAndChannels(settings, info);
   return info;
 }
 

@@ -24,6 +24,7 @@ PageRequest PageRequestOf(const ConvertSettings& settings) {
   request.fixedHeight = settings.palletHeight;
   request.maxSide = static_cast<std::uint32_t>(std::max(settings.maxPageSize, 0));
   request.trimLastPage = settings.trimLastPage;
+  request.gap = {static_cast<std::uint32_t>(settings.spacingX), static_cast<std::uint32_t>(settings.spacingY)};
   return request;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/config_parser.h"
+#include "config/effect_keys.h"
 #include "config/key_readers.h"
 #include "config/key_warnings.h"
 #include "messages/console_text.h"
@@ -76,7 +77,7 @@ constexpr const char* kKeysWithOwnReader[] = {
     "MissingCharacters", "BMFontFormat",       "PageBackground", "FaceIndex", "Hinting",        "TextEncoding",
     "DistanceField",     "DistanceFieldSpread"};
 // The keys that size and fill the pages and extend the metrics, read by
-// ReadPageKeys.
+// ReadPageKeys; the cell and effect keys are read by ReadEffectKeys.
 constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
@@ -290,6 +291,7 @@ std::vector<KnownKey> KnownSettingKeys() {
     keys.push_back({key, text ? KeyValueKind::Text : KeyValueKind::Any, ""});
   }
   for (const char* key : kPageKeys) keys.push_back({key, KeyValueKind::Any, ""});
+  for (const char* key : EffectKeyNames()) keys.push_back({key, KeyValueKind::Any, ""});
   for (const char* key : kTemplateOnlyKeys) keys.push_back({key, KeyValueKind::Any, ""});
   return keys;
 }
@@ -314,8 +316,8 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   if (!ReadPixelMode(parser, settings.pixelMode)) return false;
   ReadPlainKeys(parser, settings);
   // The newer keys first: character ranges count as input text.
-  return ReadNewKeys(parser, settings) && ReadPageKeys(parser, settings) && CheckInputText(settings) &&
-         CheckAlignmentSize(settings);
+  return ReadNewKeys(parser, settings) && ReadPageKeys(parser, settings) && ReadEffectKeys(parser, settings) &&
+         CheckInputText(settings) && CheckAlignmentSize(settings);
 }
 
 }  // namespace zep

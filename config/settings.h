@@ -61,6 +61,26 @@ enum class PageSize : std::int32_t { Fixed, FitSquare, FitPowerOfTwo };
 // How cells are placed: in rows of growing height, or by the skyline packer.
 enum class Packing : std::int32_t { Rows, Skyline };
 
+// How a glyph with an outline or a shadow is laid into the page channels:
+// composed colours over composed coverage, or the glyph's coverage in red and
+// the outline's in alpha for engines that colour each at run time.
+enum class EffectLayout : std::int32_t { Baked, Channels };
+
+// An opaque colour, 0..255 a channel.
+struct RgbValue {
+  std::int32_t red = 0;
+  std::int32_t green = 0;
+  std::int32_t blue = 0;
+};
+
+// Pixels on each side of something, clockwise from the top.
+struct SideSizes {
+  std::int32_t up = 0;
+  std::int32_t right = 0;
+  std::int32_t down = 0;
+  std::int32_t left = 0;
+};
+
 // Defaults of the keys that make up other settings.
 inline constexpr const char* kDefaultOutputPath = "./";
 inline constexpr const char* kDefaultNamePrefix = "font";
@@ -102,6 +122,18 @@ struct ConvertSettings {
   std::optional<std::int32_t> faceIndex;  // FaceIndex; none: face 0, or the face a family name resolves to
   Hinting hinting = Hinting::Normal;
   TextFileEncoding textEncoding = TextFileEncoding::Auto;
+  // The glyph's cell and what is drawn around the glyph.
+  SideSizes padding;                 // empty pixels around the drawn glyph inside its bitmap
+  std::int32_t spacingX = 1;         // pixels between cells side by side, and from a cell to the page's right edge
+  std::int32_t spacingY = 1;         // pixels between cells one above the other, and to the bottom edge
+  std::int32_t outlineQuarters = 0;  // outline width, quarter pixels; 0: none
+  RgbValue outlineColor;
+  bool shadow = false;       // ShadowOffset was given
+  std::int32_t shadowX = 0;  // pixels right of the glyph
+  std::int32_t shadowY = 0;  // pixels below the glyph
+  RgbValue shadowColor;
+  std::int32_t shadowBlur = 0;  // pixels
+  EffectLayout effectLayout = EffectLayout::Baked;
   DistanceField distanceField = DistanceField::None;
   std::int32_t distanceFieldSpread = 4;  // pixels from the outline to 0 and to 255
 };

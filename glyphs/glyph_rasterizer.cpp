@@ -4,6 +4,10 @@
 #include <initializer_list>
 
 #include "font/freetype_face.h"
+#include FT_BITMAP_H
+#include FT_GLYPH_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
 #include "glyphs/distance_field_glyph.h"
 
 namespace zep {
@@ -130,13 +134,95 @@ BitmapFormat FormatOf(unsigned char pixelMode) {
   }
 }
 
+// A composed bitmap grows by the border on each side; a glyph with nothing
+// to draw stays empty.
+void Grow(GlyphMetrics& metrics, const GlyphBorder& border) {
+  if (metrics.width == 0 || metrics.height == 0) return;
+  metrics.width += static_cast<std::uint32_t>(border.left + border.right);
+  metrics.height += static_cast<std::uint32_t>(border.top + border.bottom);
+  metrics.bearingX -= border.left;
+  metrics.bearingY += border.top;
+}
+
+// A FreeType glyph object, released with the holder.
+struct GlyphHolder {
+  FT_Glyph glyph = nullptr;
+  GlyphHolder() = default;
+  GlyphHolder(const GlyphHolder&) = delete;
+  GlyphHolder& operator=(const GlyphHolder&) = delete;
+  ~GlyphHolder() {
+    if (glyph != nullptr) FT_Done_Glyph(glyph);
+  }
+};
+
+BitmapView ViewOf(const FT_Bitmap& rendered) {
+  return {rendered.width, rendered.rows, rendered.pitch, FormatOf(rendered.pixel_mode), rendered.buffer};
+}
+
+// Where a layer's top left pixel lies in the glyph's pixel coordinates (y up).
+struct LayerOrigin {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+};
+
+// The outside border of the glyph's outline stroked by `stroker`, filled:
+// the glyph grown by the outline width. Round joins keep it within the width
+// of the outline everywhere, so it stays inside a border of that width.
+// `stroked` is replaced by the border. Anti-aliased, the border is rendered
+// straight into the layer (moved by whole pixels, so its coverage is what a
+// bitmap of its own would hold); monochrome, through a bitmap of its own.
+bool StrokeOutline(GlyphHolder& stroked, FT_Stroker stroker, FT_Render_Mode mode, LayerOrigin origin,
+                   CoverageLayer& layer) {
+  if (FT_Glyph_StrokeBorder(&stroked.glyph, stroker, false, true) != 0) return false;
+  if (mode == FT_RENDER_MODE_NORMAL && stroked.glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(stroked.glyph)->outline;
+    // The layer's bottom left corner becomes the outline's origin.
+    FT_Outline_Translate(&outline, -static_cast<FT_Pos>(origin.left) * 64,
+                         (static_cast<FT_Pos>(layer.height) - origin.top) * 64);
+    FT_Bitmap target;
+    FT_Bitmap_Init(&target);
+    target.rows = layer.height;
+    target.width = layer.width;
+    target.pitch = static_cast<int>(layer.width);
+    target.buffer = layer.values.data();
+    target.num_grays = 256;
+    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    return FT_Outline_Get_Bitmap(stroked.glyph->library, &outline, &target) == 0;
+  }
+  if (FT_Glyph_To_Bitmap(&stroked.glyph, mode, nullptr, true) != 0) return false;
+  const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(stroked.glyph);
+  PlaceCoverage(ViewOf(rendered->bitmap), rendered->left - origin.left, origin.top - rendered->top, layer);
+  return true;
+}
+
 }  // namespace
+
+struct GlyphRasterizer::StrokerHolder {
+  FT_Stroker stroker = nullptr;
+  ~StrokerHolder() {
+    if (stroker != nullptr) FT_Stroker_Done(stroker);
+  }
+};
+
+GlyphRasterizer::StrokerHolder* GlyphRasterizer::Stroker() {
+  if (stroker_ != nullptr) return stroker_.get();
+  auto holder = std::make_unique<StrokerHolder>();
+  if (FT_Stroker_New(FreeTypeAccess::FaceOf(face_)->glyph->library, &holder->stroker) != 0) return nullptr;
+  // 26.6 fixed point: a quarter pixel is 16.
+  FT_Stroker_Set(holder->stroker, style_.effects.outlineQuarters * 16, FT_STROKER_LINECAP_ROUND,
+                 FT_STROKER_LINEJOIN_ROUND, 0);
+  stroker_ = std::move(holder);
+  return stroker_.get();
+}
 
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page)
     : face_(face), style_(style), page_(page) {}
 
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page, Hinting hinting)
     : GlyphRasterizer(face, StyleOfPixelMode(mode, hinting), page) {}
+
+GlyphRasterizer::~GlyphRasterizer() = default;
+GlyphRasterizer::GlyphRasterizer(GlyphRasterizer&&) noexcept = default;
 
 GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
@@ -183,6 +269,7 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex
   result.metrics.advance = static_cast<std::uint32_t>(WholePixels(slot->metrics.horiAdvance));
   TakeBearings(slot, style_.rendering, drawn, result.metrics);
   result.metrics.hintingMended = mended;
+  if (IsComposed(style_)) Grow(result.metrics, style_.border);
   return result;
 }
 
@@ -194,14 +281,30 @@ GlyphRasterizer::Measured GlyphRasterizer::MeasureFieldGlyph(std::uint32_t glyph
   if (FT_Load_Glyph(face, glyphIndex, LoadFlagsOf(style_)) != 0) return result;
   result.load = GlyphLoad::Rendered;
   result.metrics = zep::MeasureFieldGlyph(face->glyph, style_.spread);
+  Grow(result.metrics, style_.effects.padding);
   return result;
+}
+
+// Padding around a field holds the field's farthest outside value, 0, so an
+// engine filtering across the cell's edge sees no ink there.
+void GlyphRasterizer::PadField(GlyphMetrics& metrics) {
+  const GlyphBorder& padding = style_.effects.padding;
+  if (padding.left == 0 && padding.top == 0 && padding.right == 0 && padding.bottom == 0) return;
+  CoverageLayer padded =
+      EmptyLayer(metrics.width + padding.left + padding.right, metrics.height + padding.top + padding.bottom);
+  const BitmapView field{metrics.width, metrics.height, static_cast<std::int32_t>(metrics.width), BitmapFormat::Gray,
+                         field_.data()};
+  PlaceCoverage(field, padding.left, padding.top, padded);
+  field_ = std::move(padded.values);
+  Grow(metrics, padding);
 }
 
 bool GlyphRasterizer::RenderField(BitmapView& bitmap) {
   const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face_)->glyph;
-  const GlyphMetrics metrics = zep::MeasureFieldGlyph(slot, style_.spread);
+  GlyphMetrics metrics = zep::MeasureFieldGlyph(slot, style_.spread);
   if (!RenderFieldGlyph(slot, style_.spread, field_)) return false;
   const bool empty = field_.empty();
+  if (!empty) PadField(metrics);
   bitmap = {empty ? 0 : metrics.width, empty ? 0 : metrics.height, static_cast<std::int32_t>(metrics.width),
             BitmapFormat::Gray, empty ? nullptr : field_.data()};
   return true;
@@ -213,9 +316,53 @@ bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
   bool mended = false;
   if (face == nullptr || !LoadGlyph(glyphIndex, mended)) return false;
   if (style_.rendering == GlyphRendering::DistanceField) return RenderField(bitmap);
+  if (IsComposed(style_)) return Compose(bitmap);
   if (FT_Render_Glyph(face->glyph, RenderModeOf(style_)) != 0) return false;
-  const FT_Bitmap& rendered = face->glyph->bitmap;
-  bitmap = {rendered.width, rendered.rows, rendered.pitch, FormatOf(rendered.pixel_mode), rendered.buffer};
+  bitmap = ViewOf(face->glyph->bitmap);
+  return true;
+}
+
+bool GlyphRasterizer::Compose(BitmapView& bitmap) {
+  const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face_)->glyph;
+  // The outline is stroked from the glyph's outline, which rendering replaces.
+  GlyphHolder source;
+  const bool stroke = style_.effects.outlineQuarters > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE;
+  if (stroke && FT_Get_Glyph(slot, &source.glyph) != 0) return false;
+  if (FT_Render_Glyph(slot, RenderModeOf(style_)) != 0) return false;
+  const BitmapView glyph = ViewOf(slot->bitmap);
+  if (glyph.width == 0 || glyph.rows == 0) {
+    bitmap = glyph;
+    return true;
+  }
+  const GlyphBorder& border = style_.border;
+  const GlyphEffects& effects = style_.effects;
+  EffectLayers layers;
+  layers.glyph = EmptyLayer(glyph.width + border.left + border.right, glyph.rows + border.top + border.bottom);
+  PlaceCoverage(glyph, border.left, border.top, layers.glyph);
+  if (effects.outlineQuarters > 0) {
+    if (stroke) {
+      layers.outline = EmptyLayer(layers.glyph.width, layers.glyph.height);
+      StrokerHolder* stroker = Stroker();
+      if (stroker == nullptr ||
+          !StrokeOutline(source, stroker->stroker, RenderModeOf(style_),
+                         {slot->bitmap_left - border.left, slot->bitmap_top + border.top}, layers.outline)) {
+        return false;
+      }
+    } else {
+      // A bitmap glyph has no outline to stroke: its pixels are grown instead.
+      layers.outline = DilatedLayer(layers.glyph, OutlinePixels(effects));
+    }
+    layers.outlineColor = effects.outlineColor;
+  }
+  if (effects.shadow) {
+    const CoverageLayer& silhouette = layers.outline.values.empty() ? layers.glyph : layers.outline;
+    layers.shadow = ShiftedLayer(silhouette, effects.shadowX, effects.shadowY);
+    BlurLayer(layers.shadow, effects.shadowBlur);
+    layers.shadowColor = effects.shadowColor;
+  }
+  composed_ = style_.channels == PageChannels::GlyphAndOutline ? ComposeChannels(layers) : ComposeColours(layers);
+  bitmap = {layers.glyph.width, layers.glyph.height, static_cast<std::int32_t>(layers.glyph.width * 4),
+            BitmapFormat::Rgba, composed_.data()};
   return true;
 }
 

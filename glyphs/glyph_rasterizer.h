@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "font/font_face.h"
+#include "glyphs/effect_composition.h"
 #include "glyphs/glyph_metrics.h"
 #include "glyphs/glyph_style.h"
 #include "texture/bitmap_view.h"
@@ -29,9 +31,12 @@ class GlyphRasterizer {
   GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page = {});
   // The coverage or monochrome style of a pixel mode, with the hinting given.
   GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page = {}, Hinting hinting = Hinting::Normal);
+  ~GlyphRasterizer();
+  GlyphRasterizer(GlyphRasterizer&&) noexcept;
+  GlyphRasterizer& operator=(GlyphRasterizer&&) = delete;
 
   // Measures the glyph of `code` as rendered in the style (a distance field's
-  // bitmap grown by its border), loading it but
+  // or a composed glyph's bitmap grown by the style's border), loading it but
   // rendering only when the size cannot be known otherwise. A glyph is
   // measured once, however many codes the font maps to it. A glyph whose
   // preset size shows it cannot fit the page is never rendered here: that
@@ -42,8 +47,8 @@ class GlyphRasterizer {
   // that Measure finds those glyphs measured.
   void TakeMeasurements(GlyphRasterizer&& other);
   // Loads and renders `code` again into `bitmap`, whose bytes live in the
-  // face's glyph slot (a distance field: in the rasterizer) until the next
-  // load. False when FreeType fails.
+  // face's glyph slot (a distance field or a composed glyph: in the
+  // rasterizer) until the next load. False when FreeType fails.
   bool Render(std::uint32_t code, BitmapView& bitmap);
 
  private:
@@ -58,12 +63,23 @@ class GlyphRasterizer {
   // when the hinted one vanishes; `mended` tells which. False when FreeType
   // fails.
   bool LoadGlyph(std::uint32_t glyphIndex, bool& mended) const;
+  // Grows the field just rendered into `field_` by the style's padding.
+  void PadField(GlyphMetrics& metrics);
+  // The glyph just loaded into the face's slot, rendered and composed with
+  // the style's outline and shadow into `composed_`.
+  bool Compose(BitmapView& bitmap);
+  // FreeType's stroker set to the outline width, made at the first use;
+  // nullptr when it cannot be made.
+  struct StrokerHolder;
+  StrokerHolder* Stroker();
 
   const FontFace& face_;
   GlyphStyle style_;
   std::vector<std::uint8_t> field_;  // the last distance field rendered
   PageLimit page_;
   std::unordered_map<std::uint32_t, Measured> measured_;  // by glyph index
+  std::unique_ptr<StrokerHolder> stroker_;                // made at the first outline
+  std::vector<std::uint8_t> composed_;                    // the last composed bitmap
 };
 
 }  // namespace zep

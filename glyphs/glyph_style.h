@@ -17,6 +17,7 @@ enum class GlyphRendering {
 // Pixels a style adds on each side of a glyph's bitmap. The bitmap grows by
 // them and its bearings move with it (left out, top up), so every output
 // that places the bitmap by its bearings still puts the glyph where it was.
+// A glyph with nothing to draw (a space) keeps its empty bitmap.
 struct GlyphBorder {
   std::int32_t left = 0;
   std::int32_t top = 0;
@@ -26,8 +27,23 @@ struct GlyphBorder {
 
 // What the page channels hold.
 enum class PageChannels {
-  AlphaCoverage,  // alpha: the glyph's coverage (or set bits); colour: white in the glyphs
-  AlphaDistance,  // alpha: the signed distance field; colour: white on every pixel
+  AlphaCoverage,    // alpha: the glyph's coverage (or set bits); colour: white in the glyphs
+  AlphaDistance,    // alpha: the signed distance field; colour: white on every pixel
+  ComposedColour,   // colour: glyph over outline over shadow, straight; alpha: their composed coverage
+  GlyphAndOutline,  // red: the glyph's coverage; alpha: the outline's (the glyph grown by its width)
+};
+
+// The outline and shadow drawn with the glyph, and the empty pixels kept
+// around them.
+struct GlyphEffects {
+  GlyphBorder padding;               // empty pixels around everything drawn
+  std::int32_t outlineQuarters = 0;  // outline width in quarter pixels; 0: none
+  Color outlineColor{0, 0, 0, 255};
+  bool shadow = false;
+  std::int32_t shadowX = 0;  // pixels right of the glyph
+  std::int32_t shadowY = 0;  // pixels below it
+  std::int32_t shadowBlur = 0;
+  Color shadowColor{0, 0, 0, 255};
 };
 
 // The one value that says how glyphs are drawn. Rasterizing, drawing pages,
@@ -36,11 +52,15 @@ enum class PageChannels {
 struct GlyphStyle {
   GlyphRendering rendering = GlyphRendering::Coverage;
   Hinting hinting = Hinting::Normal;  // coverage and monochrome; distance fields are unhinted
-  GlyphBorder border;
+  GlyphBorder border;                 // everything the style adds: spread, outline, shadow and padding
   PageChannels channels = PageChannels::AlphaCoverage;
   // Distance fields: the distance in pixels that maps to 0 (outside) and
   // 255 (inside); 128 lies on the outline. 0 in other modes.
   std::int32_t spread = 0;
+  // The padding a BMFont file states: the Padding asked for, plus the
+  // spread of a distance field.
+  GlyphBorder padding;
+  GlyphEffects effects;
 };
 
 // The style the settings choose.
@@ -48,6 +68,13 @@ GlyphStyle GlyphStyleOf(const ConvertSettings& settings);
 
 // The style of a pixel mode alone: coverage or monochrome, hinted as given.
 GlyphStyle StyleOfPixelMode(PixelMode mode, Hinting hinting = Hinting::Normal);
+
+// Whether coverage glyphs of the style are composed (grown by a border, or
+// laid into other channels) rather than drawn as rendered.
+bool IsComposed(const GlyphStyle& style);
+
+// The whole pixels the outline adds on each side: its width rounded up.
+std::int32_t OutlinePixels(const GlyphEffects& effects);
 
 // How the page drawing paints the bitmaps of a style.
 GlyphInk InkOf(const GlyphStyle& style);

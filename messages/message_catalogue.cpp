@@ -222,6 +222,22 @@ constexpr CatalogueEntry kCatalogue[] = {
      "the pages hold a distance field. Use Text, XML or JSON.",
      "'DistanceField = SDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
      "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．"},
+    {MessageId::SettingNumberOrList, "'{}' must be one whole number or {} separated by commas, each from {} to {}: {}",
+     "'{}'には整数を1個，またはコンマで区切って{}個指定してください（それぞれ{}から{}まで）: {}"},
+    {MessageId::SettingNumberList, "'{}' must be {} whole numbers separated by commas, each from {} to {}: {}",
+     "'{}'にはコンマで区切った{}個の整数を指定してください（それぞれ{}から{}まで）: {}"},
+    {MessageId::SettingQuarterPixels, "'{}' must be a number of pixels from {} to {} in steps of 0.25: {}",
+     "'{}'には{}から{}までのピクセル数を0.25刻みで指定してください: {}"},
+    {MessageId::ShadowNeedsBakedLayout,
+     "EffectLayout = Channels holds only the glyph and its outline, so a shadow cannot be baked into it: use "
+     "EffectLayout = Baked, or leave out ShadowOffset.",
+     "EffectLayout = Channelsには文字と縁取りしか入らないため，影は焼き込めません．"
+     "EffectLayout = Bakedを指定するか，ShadowOffsetを外してください．"},
+    {MessageId::EffectWithDistanceField,
+     "'{}' cannot be used with 'DistanceField = SDF': engines draw outlines and shadows from the distance field at "
+     "run time. Leave the key out, or bake without a distance field.",
+     "'DistanceField = SDF'では'{}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
+     "このキーを外すか，距離場なしで出力してください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

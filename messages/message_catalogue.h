@@ -87,6 +87,12 @@ enum class MessageId : std::int32_t {
   // The preview.
   PreviewTooMuchDrawing = 63,  // path, canvas width, canvas height, layers
   DistanceFieldBinaryBMFont = 64,
+  // The cell around a glyph and the effects drawn with it.
+  SettingNumberOrList = 65,   // key, numbers of the list, lowest, highest, value
+  SettingNumberList = 66,     // key, numbers of the list, lowest, highest, value
+  SettingQuarterPixels = 67,  // key, lowest, highest, value
+  ShadowNeedsBakedLayout = 68,
+  EffectWithDistanceField = 69,  // key
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -77,7 +77,7 @@ std::string CharObject(std::uint32_t code, std::size_t index, const CharacterInf
 }
 
 std::string InfoObject(const BMFontInfo& info, const std::string& faceName) {
-  const GlyphBorder& border = info.style.border;
+  const GlyphBorder& padding = info.style.padding;
   return Object({{"face", Quoted(faceName)},
                  {"size", Number(info.fontSize)},
                  {"bold", Number(info.bold)},
@@ -87,11 +87,11 @@ std::string InfoObject(const BMFontInfo& info, const std::string& faceName) {
                  {"stretchH", "100"},
                  {"smooth", Number(info.smooth)},
                  {"aa", "1"},
-                 {"padding", NumberList({border.top, border.right, border.bottom, border.left})},
-                 {"spacing", NumberList({1, 1})}});
+                 {"padding", NumberList({padding.top, padding.right, padding.bottom, padding.left})},
+                 {"spacing", NumberList({std::int64_t{info.spacing[0]}, std::int64_t{info.spacing[1]}})}});
 }
 
-// The glyph in alpha, the colour channels set to one, as in the other forms.
+// What each channel holds, as in the other forms.
 std::string CommonObject(const BMFontInfo& info) {
   return Object({{"lineHeight", Number(info.lineHeight)},
                  {"base", Number(info.base)},
@@ -99,10 +99,10 @@ std::string CommonObject(const BMFontInfo& info) {
                  {"scaleH", Number(info.pageHeight)},
                  {"pages", Number(static_cast<std::int64_t>(info.pageFiles.size()))},
                  {"packed", "0"},
-                 {"alphaChnl", "0"},
-                 {"redChnl", "4"},
-                 {"greenChnl", "4"},
-                 {"blueChnl", "4"}});
+                 {"alphaChnl", Number(info.alphaChannel)},
+                 {"redChnl", Number(info.redChannel)},
+                 {"greenChnl", Number(info.greenChannel)},
+                 {"blueChnl", Number(info.blueChannel)}});
 }
 
 std::string PagesArray(const std::vector<std::string>& pageFiles) {

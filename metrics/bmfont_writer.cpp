@@ -19,13 +19,10 @@ constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
 constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int64_t kMaxPages = kUint8Max + 1;  // a character's page index is one byte
 
-// Fixed values of every descriptor: no supersampling, padding or outline, one
-// pixel between cells, the glyph in the alpha channel of white pixels.
+// Fixed values of every descriptor: no supersampling, every channel of a
+// character's pixels its own.
 constexpr std::int64_t kStretchH = 100;
 constexpr std::int64_t kAntiAliasing = 1;
-constexpr std::int64_t kSpacing = 1;
-constexpr std::int64_t kAlphaChannel = 0;   // holds the glyph
-constexpr std::int64_t kColourChannel = 4;  // set to one
 constexpr std::int64_t kAllChannels = 15;
 
 constexpr std::size_t kCharRecordSize = 20;
@@ -200,11 +197,11 @@ std::string Number(std::int64_t value) {
 Attribute Field(const char* key, std::int64_t value) { return {key, Number(value)}; }
 
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
-  const std::string spacing = Number(kSpacing) + "," + Number(kSpacing);
+  const std::string spacing = Number(info.spacing[0]) + "," + Number(info.spacing[1]);
   return {{"face", std::move(face), true},    Field("size", info.fontSize), Field("bold", info.bold),
           Field("italic", info.italic),       {"charset", "", true},        Field("unicode", 1),
           Field("stretchH", kStretchH),       Field("smooth", info.smooth), Field("aa", kAntiAliasing),
-          {"padding", PaddingOf(info.style)}, {"spacing", spacing},         Field("outline", 0)};
+          {"padding", PaddingOf(info.style)}, {"spacing", spacing},         Field("outline", info.outline)};
 }
 
 // Only a distance field has the element; the text form leaves it out, as
@@ -220,10 +217,10 @@ Attributes CommonAttributes(const BMFontInfo& info) {
           Field("scaleH", info.pageHeight),
           Field("pages", static_cast<std::int64_t>(info.pageFiles.size())),
           Field("packed", 0),
-          Field("alphaChnl", kAlphaChannel),
-          Field("redChnl", kColourChannel),
-          Field("greenChnl", kColourChannel),
-          Field("blueChnl", kColourChannel)};
+          Field("alphaChnl", info.alphaChannel),
+          Field("redChnl", info.redChannel),
+          Field("greenChnl", info.greenChannel),
+          Field("blueChnl", info.blueChannel)};
 }
 
 Attributes PageAttributes(std::size_t page, const std::string& file) {
@@ -392,13 +389,13 @@ std::string InfoBody(const BMFontInfo& info) {
   AppendU8(body, 0);  // character set, unused with Unicode
   AppendU16(body, kStretchH);
   AppendU8(body, kAntiAliasing);
-  for (const std::int32_t side :
-       {info.style.border.top, info.style.border.right, info.style.border.bottom, info.style.border.left}) {
+  const GlyphBorder& padding = info.style.padding;
+  for (const std::int32_t side : {padding.top, padding.right, padding.bottom, padding.left}) {
     AppendU8(body, side);  // padding up, right, down, left
   }
-  AppendU8(body, kSpacing);
-  AppendU8(body, kSpacing);
-  AppendU8(body, 0);  // outline
+  AppendU8(body, info.spacing[0]);
+  AppendU8(body, info.spacing[1]);
+  AppendU8(body, info.outline);
   body += FaceNameForForm(BMFontForm::Binary, info.faceName);
   body += '\0';
   return body;
@@ -412,10 +409,10 @@ std::string CommonBody(const BMFontInfo& info) {
   AppendU16(body, info.pageHeight);
   AppendU16(body, static_cast<std::int64_t>(info.pageFiles.size()));
   AppendU8(body, 0);  // not packed
-  AppendU8(body, kAlphaChannel);
-  AppendU8(body, kColourChannel);
-  AppendU8(body, kColourChannel);
-  AppendU8(body, kColourChannel);
+  AppendU8(body, info.alphaChannel);
+  AppendU8(body, info.redChannel);
+  AppendU8(body, info.greenChannel);
+  AppendU8(body, info.blueChannel);
   return body;
 }
 
@@ -497,8 +494,8 @@ std::string BMFontFileName(const std::string& basePath, BMFontForm form) {
 }
 
 std::string PaddingOf(const GlyphStyle& style) {
-  return Number(style.border.top) + "," + Number(style.border.right) + "," + Number(style.border.bottom) + "," +
-         Number(style.border.left);
+  return Number(style.padding.top) + "," + Number(style.padding.right) + "," + Number(style.padding.bottom) + "," +
+         Number(style.padding.left);
 }
 
 std::int32_t DistanceRangeOf(const GlyphStyle& style) {

@@ -26,10 +26,20 @@ struct BMFontInfo {
   std::uint32_t pageWidth = 0;   // pixels, every page alike
   std::uint32_t pageHeight = 0;
   std::vector<std::string> pageFiles;  // file name alone of each page, in page order
-  GlyphStyle style;                    // the padding (its border) and, for a distance field, the distanceField element
+  // The padding (the style's, see PaddingOf) and, for a distance field, the
+  // distanceField element.
+  GlyphStyle style;
+  // The gap between cells and what the channels hold. BMFont channel values:
+  // 0 the glyph, 1 its outline, 2 the glyph and outline, 3 zero, 4 one.
+  std::uint32_t spacing[2] = {1, 1};  // horizontal, vertical
+  std::uint32_t outline = 0;          // outline thickness, pixels
+  std::uint32_t alphaChannel = 0;
+  std::uint32_t redChannel = 4;
+  std::uint32_t greenChannel = 4;
+  std::uint32_t blueChannel = 4;
 };
 
-// The padding the info line, element or block gives: the style's border as
+// The padding the info line, element or block gives: the style's padding as
 // up, right, down, left.
 std::string PaddingOf(const GlyphStyle& style);
 

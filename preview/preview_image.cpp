@@ -1,6 +1,7 @@
 #include "preview/preview_image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -16,11 +17,13 @@ constexpr std::uint8_t kBackground[3] = {24, 24, 32};
 // A distance field bake's preview adds a copy of the text this many times larger.
 constexpr std::int64_t kFieldScale = 4;
 
-// A glyph's coverage: the page's alpha over its bitmap's rectangle.
+// A glyph's pixels: the page's colour and alpha over its bitmap's rectangle,
+// as the preview draws them.
 struct GlyphAlpha {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> alpha;  // rows from the top
+  std::vector<std::uint8_t> rgba;   // rows from the top
+  std::vector<std::uint8_t> alpha;  // the page's alpha alone, rows from the top
 };
 using GlyphAlphas = std::map<const CharacterInfo*, GlyphAlpha>;  // by the record in the character table
 
@@ -61,20 +64,51 @@ bool LiesInside(const CharacterInfo& record, const RgbaImage& page) {
          std::uint64_t{record.textureY} + record.height <= page.height;
 }
 
-GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page) {
-  GlyphAlpha glyph{record.width, record.height, {}};
+// A colour over `background` with straight alpha, rounded to nearest: the
+// divisor 255 is odd, so no result lies halfway between two values.
+std::uint8_t Over(std::uint8_t background, std::uint8_t colour, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>((background * (255 - alpha) + colour * alpha + 127) / 255);
+}
+
+std::uint8_t WhiteOver(std::uint8_t background, std::uint8_t alpha) { return Over(background, 255, alpha); }
+
+// A pixel of a page holding the glyph in red and its outline in alpha, as an
+// engine colours them: the glyph in white over the outline in its colour.
+void ColourChannels(const std::uint8_t* page, Color outlineColour, std::uint8_t* pixel) {
+  const float glyph = page[0] / 255.0f;
+  const float outline = page[3] / 255.0f;
+  const float alpha = glyph + outline * (1.0f - glyph);
+  const std::uint8_t colour[3] = {outlineColour.red, outlineColour.green, outlineColour.blue};
+  for (int channel = 0; channel < 3; ++channel) {
+    const float premultiplied = 255.0f * glyph + colour[channel] * outline * (1.0f - glyph);
+    pixel[channel] = alpha <= 0.0f ? 0 : static_cast<std::uint8_t>(std::lround(premultiplied / alpha));
+  }
+  pixel[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
+}
+
+GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const GlyphStyle& style) {
+  GlyphAlpha glyph{record.width, record.height, {}, {}};
+  glyph.rgba.resize(std::size_t{record.width} * record.height * 4);
   glyph.alpha.reserve(std::size_t{record.width} * record.height);
+  std::uint8_t* target = glyph.rgba.data();
   for (std::uint32_t row = 0; row < record.height; ++row) {
     const std::size_t start = (std::size_t{record.textureY} + row) * page.width + record.textureX;
-    for (std::uint32_t column = 0; column < record.width; ++column) {
-      glyph.alpha.push_back(page.pixels[(start + column) * 4 + 3]);
+    for (std::uint32_t column = 0; column < record.width; ++column, target += 4) {
+      const std::uint8_t* source = page.pixels.data() + (start + column) * 4;
+      glyph.alpha.push_back(source[3]);
+      if (style.channels == PageChannels::GlyphAndOutline) {
+        ColourChannels(source, style.effects.outlineColor, target);
+      } else {
+        std::copy(source, source + 4, target);
+      }
     }
   }
   return glyph;
 }
 
 // Decodes each page once, in page order, keeping only the glyphs cut out of it.
-PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, GlyphAlphas& glyphs) {
+PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, const GlyphStyle& style,
+                           GlyphAlphas& glyphs) {
   for (const auto& [pageIndex, records] : byPage) {
     RgbaImage page;
     if (!loadPage(pageIndex, page) || !IsWhole(page)) {
@@ -82,16 +116,10 @@ PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage,
     }
     for (const CharacterInfo* record : records) {
       if (!LiesInside(*record, page)) return {PreviewOutcome::GlyphOutsidePage, record->code, 0, 0, pageIndex};
-      glyphs.emplace(record, CutOut(*record, page));
+      glyphs.emplace(record, CutOut(*record, page, style));
     }
   }
   return {};
-}
-
-// White over `background` with straight alpha, rounded to nearest: the
-// divisor 255 is odd, so no result lies halfway between two values.
-std::uint8_t WhiteOver(std::uint8_t background, std::uint8_t alpha) {
-  return static_cast<std::uint8_t>((background * (255 - alpha) + 255 * alpha + 127) / 255);
 }
 
 RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
@@ -119,13 +147,14 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, con
   const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
   const std::int64_t endRow = std::min<std::int64_t>(glyph.height, std::int64_t{canvas.height} - top);
   for (std::int64_t row = firstRow; row < endRow; ++row) {
-    const std::uint8_t* coverage = glyph.alpha.data() + row * glyph.width;
+    const std::uint8_t* source = glyph.rgba.data() + row * glyph.width * 4;
     const std::int64_t canvasRowStart = (top + row) * canvas.width + left;
     for (std::int64_t column = firstColumn; column < endColumn; ++column) {
-      const std::uint8_t alpha = ShownAlpha(coverage[column], style);
+      const std::uint8_t* colour = source + column * 4;
+      const std::uint8_t alpha = ShownAlpha(colour[3], style);
       if (alpha == 0) continue;
       std::uint8_t* pixel = canvas.pixels.data() + (canvasRowStart + column) * 3;
-      for (int channel = 0; channel < 3; ++channel) pixel[channel] = WhiteOver(pixel[channel], alpha);
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = Over(pixel[channel], colour[channel], alpha);
     }
   }
 }
@@ -196,7 +225,7 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
   }
 
   GlyphAlphas glyphs;
-  result.status = CutOutGlyphs(survey.ByPage(), loadPage, glyphs);
+  result.status = CutOutGlyphs(survey.ByPage(), loadPage, style, glyphs);
   if (result.status.outcome != PreviewOutcome::Drawn) return result;
 
   // The second walk places every character exactly as the first did.

@@ -10,6 +10,7 @@ enum class BitmapFormat {
   Gray2,  // 2 bits per pixel, most significant first
   Gray4,  // 4 bits per pixel, most significant first
   Gray,   // 1 byte per pixel
+  Rgba,   // 4 bytes per pixel, straight alpha: a composed glyph, copied to the page as it is
   Other,  // anything else; drawn as nothing
 };
 
@@ -22,5 +23,9 @@ struct BitmapView {
   BitmapFormat format = BitmapFormat::Gray;
   const std::uint8_t* buffer = nullptr;
 };
+
+// Coverage 0..255 of a pixel of a Mono (a set bit is 255), Gray2, Gray4, Gray
+// or Rgba (its alpha) bitmap; 0 for Other. The pixel must lie in the bitmap.
+std::uint8_t CoverageAt(const BitmapView& bitmap, std::uint32_t column, std::uint32_t row);
 
 }  // namespace zep

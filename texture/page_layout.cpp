@@ -31,15 +31,18 @@ PageExtent LargestPage(const PageRequest& request) {
   return page;
 }
 
-// Strict: a cell ending exactly at the edge does not fit.
-bool FitsEmptyPage(const CellSize& cell, PageExtent page) {
-  return cell.width < page.width && cell.height < page.height;
+// The gap stays free at the right and bottom edges: with the gap of 1 a
+// cell ending exactly at the edge does not fit. An empty page holds nothing.
+bool FitsEmptyPage(const CellSize& cell, PageExtent page, CellGap gap) {
+  return page.width > 0 && page.height > 0 && std::uint64_t{cell.width} + gap.x <= page.width &&
+         std::uint64_t{cell.height} + gap.y <= page.height;
 }
 
-bool PackRows(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly, std::vector<PlacedCell>& placed) {
+bool PackRows(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly, std::vector<PlacedCell>& placed,
+              CellGap gap) {
   placed.assign(cells.size(), {});
   PagePacker packer(static_cast<std::int32_t>(std::min<std::uint32_t>(page.width, INT32_MAX)),
-                    static_cast<std::int32_t>(std::min<std::uint32_t>(page.height, INT32_MAX)));
+                    static_cast<std::int32_t>(std::min<std::uint32_t>(page.height, INT32_MAX)), gap.x, gap.y);
   for (std::size_t i = 0; i < cells.size(); ++i) {
     const CellPlacement cell = packer.Place(cells[i].width, cells[i].height);
     if (!cell.fits || (onePageOnly && cell.page > 0)) return false;
@@ -60,13 +63,13 @@ std::uint32_t PageCountOf(const std::vector<PlacedCell>& placed) {
 // (the largest). The candidate before the one returned was tried and failed,
 // unless the first is returned.
 std::size_t SmallestHolding(const std::vector<CellSize>& cells, const std::vector<PageExtent>& candidates,
-                            PackingMethod method) {
+                            PackingMethod method, CellGap gap) {
   std::ptrdiff_t failing = -1;
   auto holding = static_cast<std::ptrdiff_t>(candidates.size()) - 1;
   std::vector<PlacedCell> scratch;
   while (holding - failing > 1) {
     const std::ptrdiff_t middle = failing + (holding - failing) / 2;
-    if (PackCells(cells, candidates[static_cast<std::size_t>(middle)], method, true, scratch)) {
+    if (PackCells(cells, candidates[static_cast<std::size_t>(middle)], method, true, scratch, gap)) {
       holding = middle;
     } else {
       failing = middle;
@@ -78,9 +81,9 @@ std::size_t SmallestHolding(const std::vector<CellSize>& cells, const std::vecto
 // Packs `cells` on pages of `full`, then gives the last page the smallest
 // candidate that holds its cells (all pages' cells when there is one page).
 void LayOutFit(const std::vector<CellSize>& cells, const std::vector<PageExtent>& candidates, PackingMethod method,
-               PageLayout& layout) {
+               CellGap gap, PageLayout& layout) {
   const PageExtent full = candidates.back();
-  PackCells(cells, full, method, false, layout.cells);
+  PackCells(cells, full, method, false, layout.cells, gap);
   const std::uint32_t last = PageCountOf(layout.cells) - 1;
   layout.pages.assign(last + 1, full);
   std::vector<std::size_t> onLast;
@@ -93,20 +96,22 @@ void LayOutFit(const std::vector<CellSize>& cells, const std::vector<PageExtent>
   std::vector<PlacedCell> repacked;
   // The largest candidate held them as placed; packed again on their own
   // they may not fit it, and then they stay where they are.
-  if (!PackCells(lastCells, full, method, true, repacked)) return;
-  const PageExtent smallest = candidates[SmallestHolding(lastCells, candidates, method)];
-  PackCells(lastCells, smallest, method, true, repacked);
+  if (!PackCells(lastCells, full, method, true, repacked, gap)) return;
+  const PageExtent smallest = candidates[SmallestHolding(lastCells, candidates, method, gap)];
+  PackCells(lastCells, smallest, method, true, repacked, gap);
   for (std::size_t k = 0; k < onLast.size(); ++k) layout.cells[onLast[k]] = {repacked[k].x, repacked[k].y, last};
   layout.pages.back() = smallest;
 }
 
-// Cuts the last page to the rows its cells use, rounded up to 4 pixels.
-void TrimLastPage(const std::vector<CellSize>& cells, PageLayout& layout) {
+// Cuts the last page to the rows its cells use and the gap below them (a gap
+// of 1 may fall on the rounding), rounded up to 4 pixels.
+void TrimLastPage(const std::vector<CellSize>& cells, CellGap gap, PageLayout& layout) {
   const auto last = static_cast<std::uint32_t>(layout.pages.size() - 1);
   std::uint64_t bottom = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (layout.cells[i].page == last) bottom = std::max<std::uint64_t>(bottom, layout.cells[i].y + cells[i].height);
   }
+  bottom += std::max<std::uint32_t>(gap.y, 1) - 1;
   const std::uint64_t rounded = std::max<std::uint64_t>((bottom + 3) / 4 * 4, 4);
   PageExtent& page = layout.pages.back();
   page.height = static_cast<std::uint32_t>(std::min<std::uint64_t>(page.height, rounded));
@@ -115,9 +120,9 @@ void TrimLastPage(const std::vector<CellSize>& cells, PageLayout& layout) {
 }  // namespace
 
 bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
-               std::vector<PlacedCell>& placed) {
-  if (method == PackingMethod::Skyline) return PackSkyline(cells, page, onePageOnly, placed);
-  return PackRows(cells, page, onePageOnly, placed);
+               std::vector<PlacedCell>& placed, CellGap gap) {
+  if (method == PackingMethod::Skyline) return PackSkyline(cells, page, onePageOnly, placed, gap);
+  return PackRows(cells, page, onePageOnly, placed, gap);
 }
 
 std::vector<PageExtent> FitCandidates(PageSizing sizing, std::uint32_t maxSide) {
@@ -137,18 +142,18 @@ PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& re
   PageLayout layout;
   const PageExtent largest = LargestPage(request);
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (FitsEmptyPage(cells[i], largest)) continue;
+    if (FitsEmptyPage(cells[i], largest, request.gap)) continue;
     layout.overSizeCell = i;
     return layout;
   }
   layout.fits = true;
   if (request.sizing != PageSizing::Fixed) {
-    LayOutFit(cells, FitCandidates(request.sizing, request.maxSide), request.packing, layout);
+    LayOutFit(cells, FitCandidates(request.sizing, request.maxSide), request.packing, request.gap, layout);
     return layout;
   }
-  PackCells(cells, largest, request.packing, false, layout.cells);
+  PackCells(cells, largest, request.packing, false, layout.cells, request.gap);
   layout.pages.assign(PageCountOf(layout.cells), FixedPage(request));
-  if (request.trimLastPage) TrimLastPage(cells, layout);
+  if (request.trimLastPage) TrimLastPage(cells, request.gap, layout);
   return layout;
 }
 

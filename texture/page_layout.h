@@ -24,6 +24,13 @@ struct CellSize {
   std::uint32_t height = 0;
 };
 
+// The empty pixels between cells side by side (x) and one above the other
+// (y), also kept between a cell and the page's right and bottom edges.
+struct CellGap {
+  std::uint32_t x = 1;
+  std::uint32_t y = 1;
+};
+
 struct PageExtent {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -43,6 +50,7 @@ struct PageRequest {
   std::int32_t fixedHeight = 0;
   std::uint32_t maxSide = 4096;  // the Fit modes' largest page side
   bool trimLastPage = false;     // Fixed only: the last page cut to the rows it uses
+  CellGap gap;
 };
 
 // The pages of a bake and every cell's place on them.
@@ -53,15 +61,16 @@ struct PageLayout {
   std::vector<PageExtent> pages;  // one per page, at least one
 };
 
-// Every cell ends strictly inside its page, at least one pixel from every
-// other cell of the page, so a page's right column and bottom row stay empty.
+// Every cell ends at least the gap inside its page and lies at least the gap
+// from every other cell of the page; with the gap of 1, a page's right column
+// and bottom row stay empty.
 PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& request);
 
 // Places `cells` with `method` on pages of `page` one after another. With
 // `onePageOnly`, stops as soon as a cell needs a second page and returns false.
-// False also when a cell is not smaller than the page.
+// False also when a cell and the gap do not fit the page.
 bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
-               std::vector<PlacedCell>& placed);
+               std::vector<PlacedCell>& placed, CellGap gap = {});
 
 // The sizes the Fit modes try, smallest first; each holds the one before it.
 std::vector<PageExtent> FitCandidates(PageSizing sizing, std::uint32_t maxSide);

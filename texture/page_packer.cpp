@@ -10,7 +10,7 @@ CellPlacement PagePacker::Place(std::uint32_t cellWidth, std::uint32_t cellHeigh
   placement.fits = true;
   if (!FitsAt(x_, y_, cellWidth, cellHeight)) {
     // The row is full, or the cell is taller than what is left below it.
-    const std::uint64_t nextRow = static_cast<std::uint64_t>(y_) + rowHeight_ + 1;
+    const std::uint64_t nextRow = static_cast<std::uint64_t>(y_) + rowHeight_ + gapY_;
     if (FitsAt(0, nextRow, cellWidth, cellHeight)) {
       StartRow(static_cast<std::uint32_t>(nextRow));
     } else {
@@ -27,7 +27,7 @@ CellPlacement PagePacker::Place(std::uint32_t cellWidth, std::uint32_t cellHeigh
 }
 
 void PagePacker::Advance(std::uint32_t cellWidth, std::uint32_t cellHeight) {
-  x_ += cellWidth + 1;
+  x_ += cellWidth + gapX_;
   rowHeight_ = std::max(rowHeight_, cellHeight);
 }
 
@@ -35,11 +35,11 @@ bool PagePacker::FitsEmptyPage(std::uint32_t cellWidth, std::uint32_t cellHeight
   return FitsAt(0, 0, cellWidth, cellHeight);
 }
 
-// Strict tests: a cell ending exactly at the edge does not fit, and a page
-// size of 0 or below holds nothing.
+// The gap must fit after the cell: with the gap of 1 a cell ending exactly
+// at the edge does not fit. A page size of 0 or below holds nothing.
 bool PagePacker::FitsAt(std::uint64_t x, std::uint64_t y, std::uint32_t cellWidth, std::uint32_t cellHeight) const {
-  return x + cellWidth < static_cast<std::uint64_t>(std::max(pageWidth_, 0)) &&
-         y + cellHeight < static_cast<std::uint64_t>(std::max(pageHeight_, 0));
+  return pageWidth_ > 0 && pageHeight_ > 0 && x + cellWidth + gapX_ <= static_cast<std::uint64_t>(pageWidth_) &&
+         y + cellHeight + gapY_ <= static_cast<std::uint64_t>(pageHeight_);
 }
 
 void PagePacker::StartRow(std::uint32_t top) {

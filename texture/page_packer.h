@@ -14,13 +14,16 @@ struct CellPlacement {
   std::uint32_t page = 0;  // page index from 0
 };
 
-// Lays cells out row by row on pages of a fixed size, one pixel apart. A cell
-// is only ever placed where it ends strictly inside the page, so no cell
-// reaches past an edge. Works on sizes alone; drawing is the caller's.
+// Lays cells out row by row on pages of a fixed size, a gap apart (one pixel
+// unless told). A cell is only ever placed where the gap still fits between
+// it and the page's right and bottom edges, so no cell reaches past an edge.
+// Works on sizes alone; drawing is the caller's.
 class PagePacker {
  public:
-  // Page sizes in pixels; a size of 0 or below fits no cell.
-  PagePacker(std::int32_t pageWidth, std::int32_t pageHeight) : pageWidth_(pageWidth), pageHeight_(pageHeight) {}
+  // Page sizes in pixels; a size of 0 or below fits no cell. The gaps are
+  // pixels between cells side by side (x) and row after row (y).
+  PagePacker(std::int32_t pageWidth, std::int32_t pageHeight, std::uint32_t gapX = 1, std::uint32_t gapY = 1)
+      : pageWidth_(pageWidth), pageHeight_(pageHeight), gapX_(gapX), gapY_(gapY) {}
 
   // Chooses the place of a cell of the given size. A new row or page it opens
   // stays opened even when the cell is then not drawn.
@@ -37,6 +40,8 @@ class PagePacker {
 
   std::int32_t pageWidth_;
   std::int32_t pageHeight_;
+  std::uint32_t gapX_;
+  std::uint32_t gapY_;
   std::uint32_t x_ = 0;  // where the next cell of the row would start
   std::uint32_t y_ = 0;  // top of the current row
   std::uint32_t page_ = 0;

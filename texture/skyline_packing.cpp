@@ -62,14 +62,14 @@ class SkylinePage {
   std::vector<stbrp_node> nodes_;
 };
 
-// The rectangle carries the one-pixel gap to the cell's right and below, so
-// touching rectangles leave their cells one pixel apart, and one that ends at
-// the page's edge leaves its cell strictly inside.
-stbrp_rect RectOf(const CellSize& cell, std::size_t index) {
+// The rectangle carries the gap to the cell's right and below, so touching
+// rectangles leave their cells the gap apart, and one that ends at the
+// page's edge leaves the gap after its cell.
+stbrp_rect RectOf(const CellSize& cell, std::size_t index, CellGap gap) {
   stbrp_rect rect{};
   rect.id = static_cast<int>(index);
-  rect.w = static_cast<stbrp_coord>(cell.width + 1);
-  rect.h = static_cast<stbrp_coord>(cell.height + 1);
+  rect.w = static_cast<stbrp_coord>(cell.width + gap.x);
+  rect.h = static_cast<stbrp_coord>(cell.height + gap.y);
   return rect;
 }
 
@@ -86,12 +86,13 @@ struct PageFill {
 
 // The cells offered one at a time in `waiting`'s order, so that sizes take
 // turns; the page closes after a run of refusals.
-PageFill FillInTurn(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting, PageExtent extent) {
+PageFill FillInTurn(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting, PageExtent extent,
+                    CellGap gap) {
   SkylinePage skyline(extent, waiting.size());
   PageFill fill;
   std::size_t refusals = 0;
   for (std::size_t next = 0; next < waiting.size() && refusals < kRefusalsThatCloseAPage; ++next) {
-    std::vector<stbrp_rect> one{RectOf(cells[waiting[next]], waiting[next])};
+    std::vector<stbrp_rect> one{RectOf(cells[waiting[next]], waiting[next], gap)};
     skyline.Pack(one);
     fill.rects.push_back(one.front());
     refusals = one.front().was_packed != 0 ? 0 : refusals + 1;
@@ -105,12 +106,12 @@ PageFill FillInTurn(const std::vector<CellSize>& cells, const std::vector<std::s
 // more cells than twice the page could hold, so a page of a large bake does
 // not look at every cell.
 PageFill FillTallestFirst(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting,
-                          PageExtent extent, bool everyCell) {
+                          PageExtent extent, CellGap gap, bool everyCell) {
   const std::uint64_t offered = 2 * static_cast<std::uint64_t>(extent.width) * extent.height;
   PageFill fill;
   std::uint64_t area = 0;
   for (std::size_t next = 0; next < waiting.size() && (everyCell || area < offered); ++next) {
-    fill.rects.push_back(RectOf(cells[waiting[next]], waiting[next]));
+    fill.rects.push_back(RectOf(cells[waiting[next]], waiting[next], gap));
     area += AreaOf(fill.rects.back());
   }
   SkylinePage skyline(extent, fill.rects.size());
@@ -124,14 +125,14 @@ PageFill FillTallestFirst(const std::vector<CellSize>& cells, const std::vector<
 // Fills page `page` both ways and keeps the one that covers more of it;
 // returns the cells left for the next page, in `waiting`'s order.
 std::vector<std::size_t> FillPage(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting,
-                                  PageExtent extent, std::uint32_t page, bool everyCell,
+                                  PageExtent extent, CellGap gap, std::uint32_t page, bool everyCell,
                                   std::vector<PlacedCell>& placed) {
-  PageFill inTurn = FillInTurn(cells, waiting, extent);
+  PageFill inTurn = FillInTurn(cells, waiting, extent, gap);
   const bool tookAll = std::all_of(inTurn.rects.begin(), inTurn.rects.end(),
                                    [](const stbrp_rect& rect) { return rect.was_packed != 0; }) &&
                        inTurn.rects.size() == waiting.size();
   // Taking every cell, the fill in turn cannot be beaten.
-  PageFill tallestFirst = tookAll ? PageFill{} : FillTallestFirst(cells, waiting, extent, everyCell);
+  PageFill tallestFirst = tookAll ? PageFill{} : FillTallestFirst(cells, waiting, extent, gap, everyCell);
   const PageFill& best = tallestFirst.area > inTurn.area ? tallestFirst : inTurn;
   std::vector<bool> taken(cells.size(), false);
   for (const stbrp_rect& rect : best.rects) {
@@ -149,13 +150,13 @@ std::vector<std::size_t> FillPage(const std::vector<CellSize>& cells, const std:
 
 }  // namespace
 
-bool PackSkyline(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly,
-                 std::vector<PlacedCell>& placed) {
+bool PackSkyline(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly, std::vector<PlacedCell>& placed,
+                 CellGap gap) {
   placed.assign(cells.size(), {});
   std::vector<std::size_t> waiting = SizesInTurn(cells);
   for (std::uint32_t index = 0; !waiting.empty(); ++index) {
     const std::size_t before = waiting.size();
-    waiting = FillPage(cells, waiting, page, index, onePageOnly, placed);
+    waiting = FillPage(cells, waiting, page, gap, index, onePageOnly, placed);
     // A page that takes no cell at all would be followed by endless others.
     if (waiting.size() == before || (onePageOnly && !waiting.empty())) return false;
   }

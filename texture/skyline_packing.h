@@ -10,8 +10,9 @@ namespace zep {
 // (bottom-left), filling one page before the next, and offering the cells
 // sizes in turn. Cells a page refuses wait for the next one. With
 // `onePageOnly`, gives up (false) as soon as a cell is left for a second
-// page; false also when a cell is not smaller than the page.
-bool PackSkyline(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly,
-                 std::vector<PlacedCell>& placed);
+// page; false also when a cell and the gap do not fit the page. Cells lie
+// `gap` apart and the gap from the page's right and bottom edges.
+bool PackSkyline(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly, std::vector<PlacedCell>& placed,
+                 CellGap gap = {});
 
 }  // namespace zep

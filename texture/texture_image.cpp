@@ -59,12 +59,23 @@ std::uint8_t CoverageAt(const BitmapView& bitmap, const std::uint8_t* row, unsig
       const unsigned int bits = (row[k >> 1] >> (4 - 4 * (k & 1))) & 0xF;
       return static_cast<std::uint8_t>(bits * 255 / 15);
     }
+    case BitmapFormat::Mono:
+      return (row[k >> 3] & (0x80 >> (k & 7))) != 0 ? 255 : 0;
+    case BitmapFormat::Rgba:
+      return row[std::size_t{k} * 4 + 3];
+    case BitmapFormat::Other:
+      return 0;
     default:
       return row[k];
   }
 }
 
 }  // namespace
+
+std::uint8_t CoverageAt(const BitmapView& bitmap, std::uint32_t column, std::uint32_t row) {
+  if (bitmap.buffer == nullptr) return 0;
+  return CoverageAt(bitmap, RowOf(bitmap, row), column);
+}
 
 std::uint32_t ChannelsOf(ImageFormat format) {
   switch (format) {
@@ -183,6 +194,10 @@ void TextureImage::DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int3
 // from half up counts as a set bit.
 Color TextureImage::GlyphColor(const BitmapView& bitmap, const std::uint8_t* row, unsigned int k, Paint paint) {
   bool set = false;
+  if (bitmap.format == BitmapFormat::Rgba) {
+    const std::uint8_t* pixel = row + std::size_t{k} * 4;
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+  }
   if (bitmap.format == BitmapFormat::Mono) {
     set = (row[k >> 3] & (0x80 >> (k & 7))) != 0;
   } else {
@@ -200,6 +215,10 @@ void TextureImage::DrawRgbaRow(const BitmapView& bitmap, const std::uint8_t* row
       target[0] = target[1] = target[2] = 255;
       target[3] = row[k];
     }
+    return;
+  }
+  if (bitmap.format == BitmapFormat::Rgba) {
+    std::memcpy(target, row + std::size_t{span.first} * 4, std::size_t{span.end - span.first} * 4);
     return;
   }
   for (unsigned int k = span.first; k < span.end; ++k, target += 4) {

@@ -61,7 +61,7 @@ struct TextureImage {
   // bitmap's own format decides how each pixel is read; `ink` is the mode it
   // was rendered in, so Mono pages hold only opaque white and `background`
   // (the colour the page was filled with) whatever the depth of a bitmap
-  // font's strikes.
+  // font's strikes. An Rgba bitmap (a composed glyph) is copied as it is.
   void DrawGlyph(const BitmapView& bitmap, std::int32_t x, std::int32_t y, GlyphInk ink,
                  Color background = kTransparentBlack);
 

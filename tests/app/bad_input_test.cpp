@@ -918,6 +918,62 @@ TEST(BadInputTest, PageSizingKeys) {
   });
 }
 
+// The cell and effect keys: a value out of its range or of the wrong shape,
+// and effects no page or layout can hold.
+TEST(BadInputTest, CellAndEffectKeys) {
+  auto keyCase = [](const char* name, const std::string& extra, int exitStatus,
+                    const std::string& error) -> BadInputCase {
+    return {name, [extra](Scene& s) { s.config = Config(kDejaVuSans, extra); }, {}, exitStatus, Fixed(error)};
+  };
+  const std::string padding = "Error: 'Padding' must be one whole number or 4 separated by commas, each from 0 to 64: ";
+  const std::string spacing = "Error: 'Spacing' must be one whole number or 2 separated by commas, each from 0 to 64: ";
+  const std::string outline = "Error: 'OutlineWidth' must be a number of pixels from 0 to 32 in steps of 0.25: ";
+  RunCases({
+      keyCase("Padding past 64", "Padding = 65\n", 1, padding + "65\n"),
+      keyCase("Padding of two numbers", "Padding = 1,2\n", 1, padding + "1,2\n"),
+      keyCase("Padding negative", "Padding = -1\n", 1, padding + "-1\n"),
+      keyCase("Padding with an empty item", "Padding = 1,,2,3\n", 1, padding + "1,,2,3\n"),
+      keyCase("Padding with a fraction", "Padding = 1.5\n", 1, padding + "1.5\n"),
+      keyCase("Spacing of three numbers", "Spacing = 1,2,3\n", 1, spacing + "1,2,3\n"),
+      keyCase("Spacing a word", "Spacing = wide\n", 1, spacing + "wide\n"),
+      keyCase("OutlineWidth past 32", "OutlineWidth = 32.25\n", 1, outline + "32.25\n"),
+      keyCase("OutlineWidth in thirds", "OutlineWidth = 0.33\n", 1, outline + "0.33\n"),
+      keyCase("OutlineWidth negative", "OutlineWidth = -1\n", 1, outline + "-1\n"),
+      keyCase("OutlineWidth with a lone point", "OutlineWidth = 2.\n", 1, outline + "2.\n"),
+      keyCase("OutlineColor past 255", "OutlineColor = 256,0,0\n", 1,
+              "Error: 'OutlineColor' must be 3 whole numbers separated by commas, each from 0 to 255: 256,0,0\n"),
+      keyCase("ShadowColor as a word", "ShadowOffset = 1,1\nShadowColor = black\n", 1,
+              "Error: 'ShadowColor' must be 3 whole numbers separated by commas, each from 0 to 255: black\n"),
+      keyCase("ShadowOffset of one number", "ShadowOffset = 2\n", 1,
+              "Error: 'ShadowOffset' must be 2 whole numbers separated by commas, each from -32 to 32: 2\n"),
+      keyCase("ShadowOffset past 32", "ShadowOffset = 0,-33\n", 1,
+              "Error: 'ShadowOffset' must be 2 whole numbers separated by commas, each from -32 to 32: 0,-33\n"),
+      keyCase("ShadowBlur past 16", "ShadowOffset = 1,1\nShadowBlur = 17\n", 1,
+              "Error: 'ShadowBlur' must be a whole number from 0 to 16: 17\n"),
+      keyCase("EffectLayout in lower case", "EffectLayout = channels\n", 1,
+              "Error: 'EffectLayout' cannot be 'channels': use one of Baked, Channels.\n"),
+      keyCase("a shadow in the Channels layout", "ShadowOffset = 2,2\nEffectLayout = Channels\n", 1,
+              "Error: EffectLayout = Channels holds only the glyph and its outline, so a shadow cannot be baked into "
+              "it: use EffectLayout = Baked, or leave out ShadowOffset.\n"),
+      keyCase("a shadow with a distance field", "DistanceField = SDF\nShadowOffset = 2,2\n", 1,
+              "Error: 'ShadowOffset' cannot be used with 'DistanceField = SDF': engines draw outlines and shadows "
+              "from the distance field at run time. Leave the key out, or bake without a distance field.\n"),
+      // At 16 pixels DejaVu Sans's "m" is 16 x 10 (see PageSizingKeys); the
+      // outline grows it by 8 on each side, past a 31-pixel page.
+      keyCase("an outline growing a glyph past the page", "OutlineWidth = 8\nPalletWidth = 31\nPalletHeight = 64\n", 1,
+              "Error: Detected a character over the pallet size: U+6D: width 32: height 26\n" + kConvertFailed),
+      // The largest spacing leaves no room on a page of 64 pixels, not even
+      // for the space's empty cell, the first in packing order.
+      keyCase("Spacing as large as the page", "Spacing = 64\nPalletWidth = 64\nPalletHeight = 64\n", 1,
+              "Error: Detected a character over the pallet size: U+20: width 2: height 2\n" + kConvertFailed),
+      // The largest values bake.
+      keyCase("every key at its largest",
+              "Padding = 64\nSpacing = 64\nOutlineWidth = 32\nOutlineColor = 255,255,255\nShadowOffset = -32,32\n"
+              "ShadowColor = 255,255,255\nShadowBlur = 16\nPalletWidth = 2048\nPalletHeight = 2048\n",
+              0, ""),
+  });
+}
+
 // Distance fields: the two keys' values, and the one BMFont form that cannot
 // say the pages hold a field, which stops the run before anything is written.
 TEST(BadInputTest, DistanceFields) {

@@ -380,6 +380,226 @@ TEST(BMFontConversion, AFamilyNameThatIsNotUtf8ReadsAlikeInEveryOutput) {
 
 // On a white background every pixel of every page is white, and alpha alone
 // carries the glyphs, as it does on the default black one.
+// ---------------------------------------------------------------------------
+// Padding, spacing, outline and shadow
+
+struct EffectBake {
+  const char* name;
+  Settings settings;
+  std::int64_t left, top, right, bottom;  // what the bitmap grows by on each side
+  std::vector<std::int64_t> padding;      // info padding: up, right, down, left
+  std::vector<std::int64_t> spacing;
+  std::int64_t outline;
+  std::int64_t alpha, red, green, blue;  // the channel values of the common line
+};
+
+std::map<std::int64_t, Json::Value> CharactersByCode(const Json::Value& metrics) {
+  std::map<std::int64_t, Json::Value> characters;
+  for (const Json::Value& c : metrics["fontMetrics"]["characterInfo"]) characters[c["code"].asInt64()] = c;
+  return characters;
+}
+
+// Each effect bake's descriptor, in every form, reads back as its JSON
+// metrics say, with the padding, spacing, outline and channel values of its
+// keys; each glyph's bitmap is the plain bake's grown by the border, its
+// bearings moved so that it is drawn where the plain glyph was; the padding
+// is empty and no two bitmaps of a page come closer than the spacing.
+TEST(EffectConversion, EveryFormLinesUpWithTheJsonMetricsAndGlyphsStayWhereTheyWere) {
+  TempDirectory directory;
+  directory.Write("text.txt", "Hello, world! gjpqy \xE3\x81\x82\xE3\x81\x84\xE6\xBC\xA2\xE5\xAD\x97");
+  const Settings common = {{"FontPath", kDejaVuSans}, {"FallbackFonts", kIpaGothic}, {"TextFiles", "text.txt"},
+                           {"FontSize", "24"},        {"OutputPath", "out"},         {"NamePrefix", "fx"},
+                           {"PalletWidth", "128"},    {"PalletHeight", "128"}};
+  const EffectBake bakes[] = {
+      {"outline and shadow, baked",
+       {{"Padding", "1,2,3,4"},
+        {"Spacing", "2,3"},
+        {"OutlineWidth", "2"},
+        {"OutlineColor", "255,0,0"},
+        {"ShadowOffset", "2,3"},
+        {"ShadowBlur", "1"}},
+       4 + 2 + 0,
+       1 + 2 + 0,
+       2 + 2 + 3,
+       3 + 2 + 4,
+       {1, 2, 3, 4},
+       {2, 3},
+       2,
+       0,
+       0,
+       0,
+       0},
+      {"outline in channels",
+       {{"Padding", "2"}, {"Spacing", "0"}, {"OutlineWidth", "1.5"}, {"EffectLayout", "Channels"}},
+       4,
+       4,
+       4,
+       4,
+       {2, 2, 2, 2},
+       {0, 0},
+       2,
+       1,
+       0,
+       3,
+       3},
+      {"padding alone", {{"Padding", "3"}}, 3, 3, 3, 3, {3, 3, 3, 3}, {1, 1}, 0, 0, 4, 4, 4},
+  };
+  const FreeTypeReference font(kDejaVuSans, 24);
+  std::filesystem::create_directories(directory.File("out"));
+  Convert(directory, common);
+  const std::map<std::int64_t, Json::Value> plain =
+      CharactersByCode(ParseJson(ReadFileBytes(directory.File("out/fx_metrics.json"))));
+  for (const EffectBake& bake : bakes) {
+    SCOPED_TRACE(bake.name);
+    for (const std::string format : {"Text", "XML", "Binary", "JSON"}) {
+      SCOPED_TRACE(format);
+      std::filesystem::remove_all(directory.File("out"));
+      std::filesystem::create_directories(directory.File("out"));
+      const ToolRun run = Convert(directory, With(With(common, bake.settings), {{"BMFontFormat", format}}));
+      EXPECT_EQ(run.error, "");
+      const Json::Value metrics = ParseJson(ReadFileBytes(directory.File("out/fx_metrics.json")));
+      const BakeFacts facts{"DejaVu Sans", 24, true, 128, 128, "fx"};
+      BMFontDocument expected = ExpectedDocument(metrics, font, facts);
+      expected.padding = bake.padding;
+      expected.spacing = bake.spacing;
+      expected.outline = format == "JSON" ? 0 : bake.outline;  // the JSON form has no outline field
+      expected.alphaChnl = bake.alpha;
+      expected.redChnl = bake.red;
+      expected.greenChnl = bake.green;
+      expected.blueChnl = bake.blue;
+      // Kerning is read for the main font's characters only.
+      std::vector<std::uint32_t> latin;
+      for (const Json::Value& c : metrics["fontMetrics"]["characterInfo"]) {
+        if (c["code"].asUInt() < 0x3000) latin.push_back(c["code"].asUInt());
+      }
+      expected.kernings = font.LegacyKerning(latin);
+      expected.hasKernings = !expected.kernings.empty();
+      BMFontDocument document;
+      std::string error;
+      ASSERT_TRUE(
+          ReadDescriptor(format, ReadFileBytes(directory.File("out/" + DescriptorName("fx", format))), document, error))
+          << error;
+      EXPECT_EQ(Describe(document), Describe(expected));
+
+      const std::map<std::int64_t, Json::Value> grown = CharactersByCode(metrics);
+      ASSERT_EQ(grown.size(), plain.size());
+      std::map<std::int64_t, DecodedPng> pages;
+      for (const auto& [code, c] : grown) {
+        SCOPED_TRACE(code);
+        const Json::Value& before = plain.at(code);
+        EXPECT_EQ(c["advance"], before["advance"]);
+        if (before["width"].asInt64() == 0 || before["height"].asInt64() == 0) {
+          EXPECT_EQ(c["width"].asInt64() * c["height"].asInt64(), 0);
+          continue;
+        }
+        EXPECT_EQ(c["width"].asInt64(), before["width"].asInt64() + bake.left + bake.right);
+        EXPECT_EQ(c["height"].asInt64(), before["height"].asInt64() + bake.top + bake.bottom);
+        EXPECT_EQ(c["bearingX"].asInt64(), before["bearingX"].asInt64() - bake.left);
+        EXPECT_EQ(c["bearingY"].asInt64(), before["bearingY"].asInt64() + bake.top);
+        // The padding rows and columns hold nothing.
+        const std::int64_t page = c["texturePage"].asInt64();
+        if (pages.count(page) == 0) {
+          pages[page] = DecodePngAsRgba(directory.File("out/fx_0" + std::to_string(page) + ".png"));
+        }
+        const DecodedPng& image = pages.at(page);
+        ASSERT_TRUE(image.ok);
+        const std::int64_t x0 = c["textureX"].asInt64();
+        const std::int64_t y0 = c["textureY"].asInt64();
+        const std::int64_t w = c["width"].asInt64();
+        const std::int64_t h = c["height"].asInt64();
+        std::size_t inkInPadding = 0;
+        for (std::int64_t y = 0; y < h; ++y) {
+          for (std::int64_t x = 0; x < w; ++x) {
+            const bool padding =
+                y < bake.padding[0] || x >= w - bake.padding[1] || y >= h - bake.padding[2] || x < bake.padding[3];
+            if (padding && image.pixels[((y0 + y) * image.width + x0 + x) * 4 + 3] != 0) ++inkInPadding;
+          }
+        }
+        EXPECT_EQ(inkInPadding, 0u);
+        for (const auto& [otherCode, other] : grown) {
+          if (otherCode >= code || other["texturePage"].asInt64() != page || other["width"].asInt64() == 0) continue;
+          const std::int64_t ox = other["textureX"].asInt64();
+          const std::int64_t oy = other["textureY"].asInt64();
+          const bool apart = x0 >= ox + other["width"].asInt64() + bake.spacing[0] || ox >= x0 + w + bake.spacing[0] ||
+                             y0 >= oy + other["height"].asInt64() + bake.spacing[1] || oy >= y0 + h + bake.spacing[1];
+          EXPECT_TRUE(apart) << "U+" << std::hex << otherCode;
+        }
+        EXPECT_LE(x0 + w + bake.spacing[0], 128);
+      }
+    }
+  }
+}
+
+// With a distance field, the padding adds to the field's border: every
+// glyph with pixels grows by it, its bearings move with it, the BMFont file
+// states the spread and the padding together, and the padding holds the
+// field's farthest outside value, 0.
+TEST(EffectConversion, PaddingAddsToADistanceFieldsBorder) {
+  TempDirectory directory;
+  const Settings common = {{"FontPath", kDejaVuSans}, {"FontSize", "24"},      {"OutputPath", "out"},
+                           {"DistanceField", "SDF"},  {"BMFontFormat", "XML"}, {"PalletWidth", "512"},
+                           {"PalletHeight", "512"}};
+  std::filesystem::create_directories(directory.File("out"));
+  Convert(directory, common);
+  const std::map<std::int64_t, Json::Value> field =
+      CharactersByCode(ParseJson(ReadFileBytes(directory.File("out/font_metrics.json"))));
+  Convert(directory, With(common, {{"Padding", "1,2,3,4"}}));
+  const std::map<std::int64_t, Json::Value> padded =
+      CharactersByCode(ParseJson(ReadFileBytes(directory.File("out/font_metrics.json"))));
+  BMFontDocument document;
+  std::string error;
+  ASSERT_TRUE(ReadBMFontXml(ReadFileBytes(directory.File("out/font.fnt")), document, error)) << error;
+  EXPECT_EQ(document.padding, (std::vector<std::int64_t>{5, 6, 7, 8}));
+  const DecodedPng page = DecodePngAsRgba(directory.File("out/font_00.png"));
+  ASSERT_TRUE(page.ok);
+  ASSERT_EQ(padded.size(), field.size());
+  for (const auto& [code, c] : padded) {
+    SCOPED_TRACE(code);
+    const Json::Value& before = field.at(code);
+    if (before["width"].asInt64() == 0) continue;
+    EXPECT_EQ(c["width"].asInt64(), before["width"].asInt64() + 6);
+    EXPECT_EQ(c["height"].asInt64(), before["height"].asInt64() + 4);
+    EXPECT_EQ(c["bearingX"].asInt64(), before["bearingX"].asInt64() - 4);
+    EXPECT_EQ(c["bearingY"].asInt64(), before["bearingY"].asInt64() + 1);
+    if (c["texturePage"].asInt64() != 0) continue;
+    const std::int64_t x0 = c["textureX"].asInt64();
+    const std::int64_t y0 = c["textureY"].asInt64();
+    for (std::int64_t x = 0; x < c["width"].asInt64(); ++x) {
+      EXPECT_EQ(page.pixels[(y0 * page.width + x0 + x) * 4 + 3], 0) << "top row, column " << x;
+    }
+  }
+}
+
+// The preview draws the baked pages as they are: a red outline shows red.
+TEST(EffectConversion, PreviewShowsTheOutlineColour) {
+  TempDirectory directory;
+  directory.Write("text.txt", "Hello \xE6\xBC\xA2");
+  std::filesystem::create_directories(directory.File("out"));
+  for (const char* layout : {"Baked", "Channels"}) {
+    SCOPED_TRACE(layout);
+    Convert(directory, {{"FontPath", kDejaVuSans},
+                        {"FallbackFonts", kIpaGothic},
+                        {"AppendAsciiCharacter", "No"},
+                        {"TextFiles", "text.txt"},
+                        {"PreviewText", "text.txt"},
+                        {"OutputPath", "out"},
+                        {"OutlineWidth", "2"},
+                        {"OutlineColor", "255,0,0"},
+                        {"EffectLayout", layout}});
+    const DecodedPng preview = DecodePngAsRgba(directory.File("out/font_preview.png"));
+    ASSERT_TRUE(preview.ok);
+    std::size_t red = 0;
+    std::size_t white = 0;
+    for (std::size_t at = 0; at < preview.pixels.size(); at += 4) {
+      const std::uint8_t* p = &preview.pixels[at];
+      red += p[0] == 255 && p[1] == 0 && p[2] == 0;
+      white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+    }
+    EXPECT_GT(red, 200u);
+    EXPECT_GT(white, 200u);
+  }
+}
+
 TEST(PageBackgroundConversion, WhiteChangesOnlyTheColourOfEveryPixel) {
   for (const char* mode : {"GrayScale", "Monochrome"}) {
     SCOPED_TRACE(mode);

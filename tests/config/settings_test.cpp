@@ -167,6 +167,42 @@ TEST(LoadSettings, ReadsThePageKeys) {
   }
 }
 
+// Comparable views of the effect fields.
+std::vector<std::int32_t> EffectFields(const ConvertSettings& s) {
+  return {s.padding.up,        s.padding.right,    s.padding.down,
+          s.padding.left,      s.spacingX,         s.spacingY,
+          s.outlineQuarters,   s.outlineColor.red, s.outlineColor.green,
+          s.outlineColor.blue, s.shadow ? 1 : 0,   s.shadowX,
+          s.shadowY,           s.shadowColor.red,  s.shadowColor.green,
+          s.shadowColor.blue,  s.shadowBlur,       static_cast<std::int32_t>(s.effectLayout)};
+}
+
+TEST(LoadSettings, ReadsTheEffectKeys) {
+  struct Case {
+    const char* config;
+    std::vector<std::int32_t> fields;  // as EffectFields lists them
+  };
+  const Case cases[] = {
+      {"", {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"Padding = 3\nSpacing = 0\n", {3, 3, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"Padding = 1, 2,3 ,64\nSpacing = 4,64\n", {1, 2, 3, 64, 4, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"OutlineWidth = 2\nOutlineColor = 255,128,0\n", {0, 0, 0, 0, 1, 1, 8, 255, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"OutlineWidth = 0.25\n", {0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"OutlineWidth = 31.750\n", {0, 0, 0, 0, 1, 1, 127, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"OutlineWidth = 32\nEffectLayout = Channels\n", {0, 0, 0, 0, 1, 1, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"ShadowOffset = -32,32\nShadowColor = 1,2,3\nShadowBlur = 16\nEffectLayout = Baked\n",
+       {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, -32, 32, 1, 2, 3, 16, 0}},
+      {"ShadowOffset = 0,0\n", {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.config);
+    const LoadResult result = LoadText(std::string("FontPath = f\n") + test.config);
+    ASSERT_TRUE(result.ok) << result.combined;
+    EXPECT_EQ(result.combined, "");
+    EXPECT_EQ(EffectFields(result.settings), test.fields);
+  }
+}
+
 TEST(LoadSettings, AcceptsEdgeValuesThatPassTheChecks) {
   const std::string configs[] = {
       "FontPath = \"\"",  // an empty FontPath is still a FontPath
@@ -317,6 +353,32 @@ const ErrorCase kErrorCases[] = {
     // The word keys are checked after the pixel mode and before the input.
     {"pixel mode and BMFont format bad", "FontPath = f\nPixelMode = x\nBMFontFormat = y\n",
      "Error: Unsupported pixel mode: x\n", "Error: 未対応のピクセルモード: x\n", false},
+    // The cell and effect keys.
+    {"padding of three numbers", "FontPath = f\nPadding = 1,2,3\n",
+     "Error: 'Padding' must be one whole number or 4 separated by commas, each from 0 to 64: 1,2,3\n",
+     "Error: 'Padding'には整数を1個，またはコンマで区切って4個指定してください（それぞれ0から64まで）: 1,2,3\n", false},
+    {"spacing past 64", "FontPath = f\nSpacing = 1,65\n",
+     "Error: 'Spacing' must be one whole number or 2 separated by commas, each from 0 to 64: 1,65\n",
+     "Error: 'Spacing'には整数を1個，またはコンマで区切って2個指定してください（それぞれ0から64まで）: 1,65\n", false},
+    {"outline width not in quarters", "FontPath = f\nOutlineWidth = 1.3\n",
+     "Error: 'OutlineWidth' must be a number of pixels from 0 to 32 in steps of 0.25: 1.3\n",
+     "Error: 'OutlineWidth'には0から32までのピクセル数を0.25刻みで指定してください: 1.3\n", false},
+    {"outline colour of two numbers", "FontPath = f\nOutlineColor = 255,0\n",
+     "Error: 'OutlineColor' must be 3 whole numbers separated by commas, each from 0 to 255: 255,0\n",
+     "Error: 'OutlineColor'にはコンマで区切った3個の整数を指定してください（それぞれ0から255まで）: 255,0\n", false},
+    {"shadow in the channels layout", "FontPath = f\nShadowOffset = 2,2\nEffectLayout = Channels\n",
+     "Error: EffectLayout = Channels holds only the glyph and its outline, so a shadow cannot be baked into it: use "
+     "EffectLayout = Baked, or leave out ShadowOffset.\n",
+     "Error: EffectLayout = Channelsには文字と縁取りしか入らないため，影は焼き込めません．EffectLayout = "
+     "Bakedを指定するか，ShadowOffsetを外してください．\n",
+     false},
+    {"outline with a distance field", "FontPath = f\nDistanceField = SDF\nOutlineWidth = 1\n",
+     "Error: 'OutlineWidth' cannot be used with 'DistanceField = SDF': engines draw outlines and shadows from the "
+     "distance field at run time. Leave the key out, or bake without a distance field.\n",
+     "Error: 'DistanceField = "
+     "SDF'では'OutlineWidth'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くため"
+     "です．このキーを外すか，距離場なしで出力してください．\n",
+     false},
     {"BMFont format bad and no input", "FontPath = f\nBMFontFormat = y\nAppendAsciiCharacter = No\n",
      "Error: 'BMFontFormat' cannot be 'y': use one of None, Text, XML, Binary, JSON.\n",
      "Error: 'BMFontFormat'に'y'は指定できません．None, Text, XML, Binary, JSONのいずれかを指定してください．\n",
@@ -501,6 +563,16 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "MissingCharacters",
                                           "BMFontFormat",
                                           "PageBackground",
+                                          "DistanceField",
+                                          "DistanceFieldSpread",
+                                          "Padding",
+                                          "Spacing",
+                                          "OutlineWidth",
+                                          "OutlineColor",
+                                          "ShadowOffset",
+                                          "ShadowColor",
+                                          "ShadowBlur",
+                                          "EffectLayout",
                                           "PageSize",
                                           "MaxPageSize",
                                           "Packing",
@@ -510,7 +582,15 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "Hinting",
                                           "TextEncoding",
                                           "DistanceField",
-                                          "DistanceFieldSpread"};
+                                          "DistanceFieldSpread",
+                                          "Padding",
+                                          "Spacing",
+                                          "OutlineWidth",
+                                          "OutlineColor",
+                                          "ShadowOffset",
+                                          "ShadowColor",
+                                          "ShadowBlur",
+                                          "EffectLayout"};
   EXPECT_EQ(names, expected);
 }
 

@@ -233,5 +233,67 @@ TEST(PageLayout, FirstCellNoPageHoldsIsNamed) {
   }
 }
 
+// Every cell ends the gap inside its page and lies the gap from every other
+// cell of its page; a trimmed last page keeps the rounding it has with the
+// gap of 1, so its bottom gap may be one pixel less.
+void ExpectGapKept(const std::vector<CellSize>& cells, const PageLayout& layout, CellGap gap, bool trimmed) {
+  ASSERT_EQ(layout.cells.size(), cells.size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const PlacedCell& a = layout.cells[i];
+    ASSERT_LT(a.page, layout.pages.size());
+    const PageExtent page = layout.pages[a.page];
+    const bool lastTrimmed = trimmed && a.page + 1 == layout.pages.size();
+    const std::uint32_t bottomGap = lastTrimmed && gap.y > 0 ? gap.y - 1 : gap.y;
+    EXPECT_LE(a.x + cells[i].width + gap.x, page.width) << "cell " << i << " on " << SizeText(page);
+    EXPECT_LE(a.y + cells[i].height + bottomGap, page.height) << "cell " << i << " on " << SizeText(page);
+    for (std::size_t k = 0; k < i; ++k) {
+      const PlacedCell& b = layout.cells[k];
+      if (b.page != a.page) continue;
+      const bool apart = a.x >= b.x + cells[k].width + gap.x || b.x >= a.x + cells[i].width + gap.x ||
+                         a.y >= b.y + cells[k].height + gap.y || b.y >= a.y + cells[i].height + gap.y;
+      ASSERT_TRUE(apart) << "cells " << k << " and " << i << " closer than the gap on page " << a.page;
+    }
+  }
+}
+
+TEST(PageLayout, CellGapIsKeptBetweenCellsAndFromTheRightAndBottomEdges) {
+  const std::vector<CellSize> cells = SampleCells(300, 11);
+  const CellGap gaps[] = {{0, 0}, {1, 1}, {2, 3}, {5, 0}, {0, 4}, {64, 64}};
+  for (const CellGap gap : gaps) {
+    for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+      for (const bool trim : {false, true}) {
+        SCOPED_TRACE(std::to_string(gap.x) + "," + std::to_string(gap.y) + (trim ? " trimmed" : "") +
+                     (packing == PackingMethod::Rows ? " rows" : " skyline"));
+        PageRequest request = Request(PageSizing::Fixed, packing, 200, 160, 4096, trim);
+        request.gap = gap;
+        const PageLayout layout = LayOutCells(cells, request);
+        ASSERT_TRUE(layout.fits);
+        ExpectGapKept(cells, layout, gap, trim);
+      }
+      for (const PageSizing sizing : {PageSizing::FitSquare, PageSizing::FitPowerOfTwo}) {
+        PageRequest request = Request(sizing, packing, 0, 0, 512);
+        request.gap = gap;
+        const PageLayout layout = LayOutCells(cells, request);
+        ASSERT_TRUE(layout.fits);
+        ExpectGapKept(cells, layout, gap, false);
+      }
+    }
+  }
+}
+
+// With no gap, a cell as large as the page fits it; with a gap it does not.
+TEST(PageLayout, CellAsLargeAsThePageFitsOnlyWithoutAGap) {
+  const std::vector<CellSize> cells = {{40, 30}};
+  for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+    PageRequest request = Request(PageSizing::Fixed, packing, 40, 30);
+    request.gap = {0, 0};
+    EXPECT_TRUE(LayOutCells(cells, request).fits);
+    request.gap = {0, 1};
+    EXPECT_FALSE(LayOutCells(cells, request).fits);
+    request.gap = {1, 0};
+    EXPECT_FALSE(LayOutCells(cells, request).fits);
+  }
+}
+
 }  // namespace
 }  // namespace zep
