@@ -17,6 +17,7 @@
 #include "font/freetype_face.h"
 #include "glyphs/character_collection.h"
 #include "glyphs/glyph_rasterizer.h"
+#include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "messages/message_formatter.h"
 #include "messages/shift_jis.h"
@@ -425,6 +426,13 @@ void FuzzFont(const std::uint8_t* data, std::size_t size) {
     const bool useMono = i % 2 == 1;
     DrawCharacter(useMono ? mono : normal, useMono ? GlyphInk::Mono : GlyphInk::Coverage, codes[i], packer, page);
   }
+  // Every glyph again as a distance field, from the unhinted outline.
+  ConvertSettings fieldSettings;
+  fieldSettings.distanceField = DistanceField::SDF;
+  const GlyphStyle fieldStyle = GlyphStyleOf(fieldSettings);
+  GlyphRasterizer field(face, fieldStyle, limit);
+  PagePacker fieldPacker(kPageSide, kPageSide);
+  for (const std::uint32_t code : codes) DrawCharacter(field, InkOf(fieldStyle), code, fieldPacker, page);
 }
 
 const std::vector<FuzzTarget>& FuzzTargets() {

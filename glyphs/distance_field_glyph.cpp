@@ -11,10 +11,12 @@ namespace zep {
 namespace {
 
 // Samples per field pixel along each side: odd, so field pixel centres are
-// sample centres. Seven keeps the outline's place within a seventh of a
-// pixel before coverage refines it; a large glyph takes fewer, so that no
-// sample bitmap side passes kMaxSampleSide.
-constexpr std::uint32_t kSamplesPerPixel = 7;
+// sample centres. With the coverage of the two samples the outline runs
+// between, three a pixel already come closer to the outline than FreeType's
+// own distance field renderers (more cost more time than they gain: see the
+// distance field tests); a large glyph takes one, so that no sample bitmap
+// side passes kMaxSampleSide.
+constexpr std::uint32_t kSamplesPerPixel = 3;
 constexpr std::uint64_t kMaxSampleSide = 4096;
 
 // A glyph's bitmap box in whole pixels: left and top edges, size.

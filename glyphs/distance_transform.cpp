@@ -144,16 +144,32 @@ class LowerEnvelope {
   std::size_t next_ = 0;
 };
 
-// Distance in samples from the centre of an inside sample to the outline,
-// given the nearest outside sample: the outline lies in that sample's cell,
-// as far in from its near side as it is covered.
-double DistanceInside(double centreDistance, std::uint8_t nearestCoverage) {
-  return centreDistance - 0.5 + nearestCoverage / 255.0;
+// The coverage of the sample next to (x, y) on the way to the centre
+// (centreX, centreY), along the longer of the two axes; `own` when there is
+// none between them.
+std::uint8_t CoverageBefore(const CoverageSamples& samples, std::int32_t x, std::int32_t y, std::int32_t centreX,
+                            std::int32_t centreY, std::uint8_t own) {
+  const std::int32_t dx = centreX - x;
+  const std::int32_t dy = centreY - y;
+  if (dx == 0 && dy == 0) return own;
+  const bool across = std::abs(dx) >= std::abs(dy);
+  const std::int32_t nextX = across ? x + (dx > 0 ? 1 : -1) : x;
+  const std::int32_t nextY = across ? y : y + (dy > 0 ? 1 : -1);
+  return samples.coverage[static_cast<std::size_t>(nextY) * samples.width + static_cast<std::size_t>(nextX)];
 }
 
-// Distance from an outside sample's centre, given the nearest inside sample.
-double DistanceOutside(double centreDistance, std::uint8_t nearestCoverage) {
-  return centreDistance - 0.5 + (255 - nearestCoverage) / 255.0;
+// Distance in samples from the centre of an inside sample to the outline,
+// given the nearest outside sample and the one before it on the way back:
+// the outline lies across those two cells, as far from the near side of
+// the first as the two are covered beyond a cell and a half.
+double DistanceInside(double centreDistance, std::uint8_t nearestCoverage, std::uint8_t beforeCoverage) {
+  return centreDistance - 1.5 + (nearestCoverage + std::max<int>(beforeCoverage, 128)) / 255.0;
+}
+
+// Distance from an outside sample's centre, given the nearest inside sample
+// and the one before it.
+double DistanceOutside(double centreDistance, std::uint8_t nearestCoverage, std::uint8_t beforeCoverage) {
+  return centreDistance - 1.5 + ((255 - nearestCoverage) + (255 - std::min<int>(beforeCoverage, 127))) / 255.0;
 }
 
 // A sample the outline crosses says by its coverage how far its centre is
@@ -235,7 +251,9 @@ std::vector<std::uint8_t> SignedDistanceField(const CoverageSamples& samples, st
         const std::int32_t y = (inside ? nearest[row].outside : nearest[row].inside)[static_cast<std::size_t>(x)];
         const double centreDistance = std::sqrt(static_cast<double>(Square(x - centreColumn) + Square(y - centreRow)));
         const std::uint8_t coverage = samples.coverage[static_cast<std::size_t>(y) * samples.width + x];
-        distance = inside ? DistanceInside(centreDistance, coverage) : DistanceOutside(centreDistance, coverage);
+        const std::uint8_t before = CoverageBefore(samples, x, y, centreColumn, centreRow, coverage);
+        distance = inside ? DistanceInside(centreDistance, coverage, before)
+                          : DistanceOutside(centreDistance, coverage, before);
       }
       distance = std::min(distance, DistanceWithinOwnSample(samples, centreColumn, centreRow));
       field[std::size_t{row} * fieldWidth + column] = FieldValue((inside ? distance : -distance) / factor, spread);

@@ -20,7 +20,8 @@ struct CoverageSamples {
 // the outline, above inside, below outside, with `spread` pixels mapped to
 // 255 and 0. A sample belongs to the shape from half coverage up; distances
 // are exact Euclidean distances between sample centres, the outline placed
-// within the nearest sample across it by that sample's coverage.
+// between the nearest sample across it and the one before that by their
+// coverage.
 std::vector<std::uint8_t> SignedDistanceField(const CoverageSamples& samples, std::int32_t spread);
 
 }  // namespace zep
