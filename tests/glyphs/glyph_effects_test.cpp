@@ -164,9 +164,10 @@ TEST(GlyphEffects, OutlineIsFreeTypesStrokedBorderAndRedTheGlyph) {
       // The bitmap's corner is the grown box's: the glyph's own corner moved out.
       const std::int32_t left = glyph.left - border;
       const std::int32_t top = glyph.top + border;
-      // The bearings (FreeType's metrics) move out by the border.
-      EXPECT_EQ(metrics.bearingX, glyph.bearingX - border);
-      EXPECT_EQ(metrics.bearingY, glyph.bearingY + border);
+      // The bearings move out by the border: FreeType's metrics in grey, and
+      // in monochrome where FreeType placed the bitmap.
+      EXPECT_EQ(metrics.bearingX, (test.mono ? glyph.left : glyph.bearingX) - border);
+      EXPECT_EQ(metrics.bearingY, (test.mono ? glyph.top : glyph.bearingY) + border);
       // The stroked border stays inside the grown box.
       EXPECT_GE(outline.left, left);
       EXPECT_LE(outline.top, top);
