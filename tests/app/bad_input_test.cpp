@@ -449,17 +449,23 @@ TEST(BadInputTest, CharacterRangesAndFallbackFonts) {
   });
 }
 
-TEST(BadInputTest, PreviewTexts) {
-  auto previewCase = [](const char* name, const std::string& text, int status, const std::string& error) {
+// Rows of a preview text written to `file`, with `settings` added to the
+// configuration.
+auto PreviewCaseMaker(const char* file, const std::string& settings) {
+  return [file, settings](const char* name, const std::string& text, int status, const std::string& error) {
     return BadInputCase{name,
-                        [text](Scene& s) {
-                          s.Write("preview.txt", text);
-                          s.config = Config(kDejaVuSans, "PreviewText = preview.txt\n");
+                        [file, settings, text](Scene& s) {
+                          s.Write(file, text);
+                          s.config = Config(kDejaVuSans, settings);
                         },
                         {},
                         status,
                         Fixed(error)};
   };
+}
+
+TEST(BadInputTest, PreviewTexts) {
+  const auto previewCase = PreviewCaseMaker("preview.txt", "PreviewText = preview.txt\n");
   RunCases({
       {"missing",
        [](Scene& s) { s.config = Config(kDejaVuSans, "PreviewText = absent.txt\n"); },
@@ -486,16 +492,7 @@ TEST(BadInputTest, PreviewTexts) {
     for (std::size_t i = 0; i < count; ++i) text += "\xCC\x81";  // U+0301
     return text;
   };
-  const auto pileCase = [](const char* name, const std::string& text, int status, const std::string& error) {
-    return BadInputCase{name,
-                        [text](Scene& s) {
-                          s.Write("pile.txt", text);
-                          s.config = Config(kDejaVuSans, "CharacterRanges = U+0301\nPreviewText = pile.txt\n");
-                        },
-                        {},
-                        status,
-                        Fixed(error)};
-  };
+  const auto pileCase = PreviewCaseMaker("pile.txt", "CharacterRanges = U+0301\nPreviewText = pile.txt\n");
   RunCases({
       pileCase("a few marks on a letter", marks(30), 0, ""),
       pileCase("5,000 marks on a letter", marks(5000), 1,

@@ -580,17 +580,7 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "ExtendedMetrics",
                                           "FaceIndex",
                                           "Hinting",
-                                          "TextEncoding",
-                                          "DistanceField",
-                                          "DistanceFieldSpread",
-                                          "Padding",
-                                          "Spacing",
-                                          "OutlineWidth",
-                                          "OutlineColor",
-                                          "ShadowOffset",
-                                          "ShadowColor",
-                                          "ShadowBlur",
-                                          "EffectLayout"};
+                                          "TextEncoding"};
   EXPECT_EQ(names, expected);
 }
 
