@@ -52,7 +52,8 @@ std::string InDirectory(const std::string& directory, const std::string& name) {
 
 // This run's mark in one directory, and what it has there.
 struct RunMark {
-  std::string run;  // three digits
+  std::string run;   // three digits
+  std::string path;  // the mark file, named before it is made: removing it allocates nothing
   int descriptor = -1;
   std::size_t files = 0;
   unsigned next = 1;  // "000" is the mark itself
@@ -86,14 +87,16 @@ bool SameFile(int descriptor, const std::string& path) {
 bool MakeMark(const std::string& directory, RunMark& mark) {
   for (int i = 0; i < kTries; ++i) {
     const std::string run = ThreeDigits(RandomNumber() % kNumbers);
-    const std::string path = InDirectory(directory, kPrefix + run + "000");
+    std::string path = InDirectory(directory, kPrefix + run + "000");
     const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
       return false;
     }
     if (flock(descriptor, LOCK_SH) == 0 && SameFile(descriptor, path)) {
-      mark = {run, descriptor, 0, 1};
+      mark.run = run;  // three characters: no allocation
+      mark.path.swap(path);
+      mark.descriptor = descriptor;
       return true;
     }
     close(descriptor);  // reclaimed the moment it was made: try another number
@@ -105,13 +108,16 @@ bool MakeMark(const std::string& directory, RunMark& mark) {
 RunMark* MarkIn(const std::string& directory) {
   auto found = Marks().find(directory);
   if (found != Marks().end()) return &found->second;
-  RunMark mark;
-  if (!MakeMark(directory, mark)) return nullptr;
-  return &Marks().emplace(directory, mark).first->second;
+  // The entry is made before the mark exists: running out of memory once it
+  // does would leave the mark on disk, remembered nowhere.
+  std::map<std::string, RunMark> entry{{directory, RunMark{}}};
+  auto node = entry.extract(entry.begin());
+  if (!MakeMark(directory, node.mapped())) return nullptr;
+  return &Marks().insert(std::move(node)).position->second;
 }
 
 void DropMark(const std::string& directory, RunMark& mark) {
-  unlink(InDirectory(directory, kPrefix + mark.run + "000").c_str());
+  unlink(mark.path.c_str());
   close(mark.descriptor);
   Marks().erase(directory);
 }
