@@ -122,28 +122,39 @@ void DropMark(const std::string& directory, RunMark& mark) {
   Marks().erase(directory);
 }
 
+// Names a candidate through `make`, the entries that remember it made before
+// the file exists: running out of memory once it does would leave it on
+// disk, remembered nowhere. The entries move into the lists as nodes,
+// without allocating.
+template <typename Make>
+bool MakeCandidate(const std::string& directory, RunMark& mark, std::string& path, Make& make) {
+  const std::string candidate = InDirectory(directory, kPrefix + mark.run + ThreeDigits(mark.next++));
+  std::set<std::string> fileEntry{candidate};
+  std::map<std::string, std::string> directoryEntry{{candidate, directory}};
+  path.reserve(candidate.size());
+  if (!make(candidate)) return false;
+  Files().insert(fileEntry.extract(fileEntry.begin()));
+  DirectoryOfFile().insert(directoryEntry.extract(directoryEntry.begin()));
+  path.assign(candidate);  // within the reserved capacity
+  ++mark.files;
+  return true;
+}
+
 // Names a new file through `make`, which returns false with EEXIST to be
-// asked again; the file is remembered.
+// asked again; the file is remembered. A mark left with no file, by a
+// failure or by running out of memory, is removed again.
 template <typename Make>
 bool MakeNamed(const std::string& directory, std::string& path, Make make) {
   RunMark* mark = MarkIn(directory);
   if (mark == nullptr) return false;
-  for (int i = 0; i < kTries && mark->next < kNumbers; ++i) {
-    const std::string candidate = InDirectory(directory, kPrefix + mark->run + ThreeDigits(mark->next++));
-    // Everything that allocates comes before the file exists: running out of
-    // memory once it does would leave it on disk, remembered nowhere. The
-    // entries are made as nodes and moved into the lists without allocating.
-    std::set<std::string> fileEntry{candidate};
-    std::map<std::string, std::string> directoryEntry{{candidate, directory}};
-    path.reserve(candidate.size());
-    if (make(candidate)) {
-      Files().insert(fileEntry.extract(fileEntry.begin()));
-      DirectoryOfFile().insert(directoryEntry.extract(directoryEntry.begin()));
-      path.assign(candidate);  // within the reserved capacity
-      ++mark->files;
-      return true;
+  try {
+    for (int i = 0; i < kTries && mark->next < kNumbers; ++i) {
+      if (MakeCandidate(directory, *mark, path, make)) return true;
+      if (errno != EEXIST) break;
     }
-    if (errno != EEXIST) break;
+  } catch (...) {
+    if (mark->files == 0) DropMark(directory, *mark);
+    throw;
   }
   const int error = mark->files == 0 ? errno : 0;
   if (mark->files == 0) DropMark(directory, *mark);

@@ -77,7 +77,8 @@ TEST(OutOfMemory, AFailedAllocationEndsTheRunWithAMessage) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.error.rfind("Error: ", 0), 0u) << outcome.error;
     outOfMemory += outcome.error == "Error: Out of memory.\n";
-    EXPECT_EQ(FilesIn(directory.File("out")).size(), 0u);
+    const auto left = FilesIn(directory.File("out"));
+    EXPECT_EQ(left.size(), 0u) << ::testing::PrintToString(left);
   }
   EXPECT_GT(outOfMemory, 3);
 }
