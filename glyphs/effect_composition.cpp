@@ -167,6 +167,16 @@ std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) {
       }
       continue;
     }
+    if (outline == 255) {
+      // The glyph's edge over the opaque outline, most of the rest: the
+      // general sums below reduce to this, exactly, for every byte value.
+      for (int c = 0; c < 3; ++c) {
+        const std::uint64_t mixed = 255 * glyph + outlineColour[c] * (255 - glyph);
+        pixel[c] = static_cast<std::uint8_t>((2 * mixed + 255) / 510);
+      }
+      pixel[3] = 255;
+      continue;
+    }
     // Premultiplied sums in whole numbers, layer over layer, each step one
     // more factor of 255; turned straight and rounded to nearest at the end.
     // Coverage in 255ths cubed: the glyph over the outline over the shadow,
