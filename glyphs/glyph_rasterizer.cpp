@@ -395,9 +395,9 @@ bool GlyphRasterizer::Compose(BitmapView& bitmap) {
   PlaceCoverage(glyph, border.left, border.top, layers.glyph);
   if (effects.outlineQuarters > 0) {
     if (stroke) {
+      if (!stroked) return false;
       layers.outline = EmptyLayer(layers.glyph.width, layers.glyph.height);
       const LayerOrigin origin{slot->bitmap_left - border.left, slot->bitmap_top + border.top};
-      if (!stroked) return false;
       const bool drawn = mode == FT_RENDER_MODE_MONO
                              ? StrokeMonochromeOutline(source, stroker->stroker, origin, layers.outline)
                              : RenderBorderInto(stroker->library, stroker->border, origin, layers.outline);
