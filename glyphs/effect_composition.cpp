@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zep {
 namespace {
@@ -131,36 +132,56 @@ std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) {
   const Color lowest = !layers.shadow.values.empty()    ? layers.shadowColor
                        : !layers.outline.values.empty() ? layers.outlineColor
                                                         : Color{255, 255, 255, 255};
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  const std::uint8_t outlined[4] = {layers.outlineColor.red, layers.outlineColor.green, layers.outlineColor.blue, 255};
+  const std::uint8_t uncovered[4] = {lowest.red, lowest.green, lowest.blue, 0};
   const std::uint64_t shadowColour[3] = {layers.shadowColor.red, layers.shadowColor.green, layers.shadowColor.blue};
   const std::uint64_t outlineColour[3] = {layers.outlineColor.red, layers.outlineColor.green, layers.outlineColor.blue};
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint64_t shadow = At(layers.shadow, i);
-    const std::uint64_t outline = At(layers.outline, i);
-    const std::uint64_t glyph = layers.glyph.values[i];
-    std::uint8_t* pixel = pixels.data() + i * 4;
-    // Most pixels are wholly one layer's: the glyph's, or outside it the
-    // outline's or the shadow's alone, which need no sums.
-    if (glyph == 255 || (glyph == 0 && (outline == 255 || (outline == 0 && shadow != 0)))) {
-      const Color colour = glyph == 255     ? Color{255, 255, 255, 255}
-                           : outline == 255 ? layers.outlineColor
-                                            : layers.shadowColor;
-      pixel[0] = colour.red;
-      pixel[1] = colour.green;
-      pixel[2] = colour.blue;
-      pixel[3] = static_cast<std::uint8_t>(glyph == 255 || outline == 255 ? 255 : shadow);
+  const std::uint8_t* glyphs = layers.glyph.values.data();
+  // An absent layer reads as 0 everywhere.
+  const std::uint8_t* outlines = layers.outline.values.empty() ? nullptr : layers.outline.values.data();
+  const std::uint8_t* shadows = layers.shadow.values.empty() ? nullptr : layers.shadow.values.data();
+  std::uint8_t* pixel = pixels.data();
+  for (std::size_t i = 0; i < count; ++i, pixel += 4) {
+    const std::uint64_t glyph = glyphs[i];
+    const std::uint64_t outline = outlines != nullptr ? outlines[i] : 0;
+    const std::uint64_t shadow = shadows != nullptr ? shadows[i] : 0;
+    // Most pixels are wholly one layer's, the glyph's or outside it the
+    // outline's or the shadow's alone, or nothing's: they need no sums.
+    if (glyph == 255) {
+      std::memcpy(pixel, white, 4);
+      continue;
+    }
+    if (glyph == 0 && outline == 255) {
+      std::memcpy(pixel, outlined, 4);
+      continue;
+    }
+    if (glyph == 0 && outline == 0) {
+      if (shadow == 0) {
+        std::memcpy(pixel, uncovered, 4);
+      } else {
+        pixel[0] = layers.shadowColor.red;
+        pixel[1] = layers.shadowColor.green;
+        pixel[2] = layers.shadowColor.blue;
+        pixel[3] = static_cast<std::uint8_t>(shadow);
+      }
+      continue;
+    }
+    if (outline == 255) {
+      // The glyph's edge over the opaque outline, most of the rest: the
+      // general sums below reduce to this, exactly, for every byte value.
+      for (int c = 0; c < 3; ++c) {
+        const std::uint64_t mixed = 255 * glyph + outlineColour[c] * (255 - glyph);
+        pixel[c] = static_cast<std::uint8_t>((2 * mixed + 255) / 510);
+      }
+      pixel[3] = 255;
       continue;
     }
     // Premultiplied sums in whole numbers, layer over layer, each step one
     // more factor of 255; turned straight and rounded to nearest at the end.
-    // Coverage in 255ths cubed: the glyph over the outline over the shadow.
+    // Coverage in 255ths cubed: the glyph over the outline over the shadow,
+    // never 0 here, as the glyph or the outline covers the pixel.
     const std::uint64_t alpha = glyph * 255 * 255 + (outline * 255 + shadow * (255 - outline)) * (255 - glyph);
-    if (alpha == 0) {
-      pixel[0] = lowest.red;
-      pixel[1] = lowest.green;
-      pixel[2] = lowest.blue;
-      pixel[3] = 0;
-      continue;
-    }
     for (int c = 0; c < 3; ++c) {
       const std::uint64_t below = outlineColour[c] * outline * 255 + shadowColour[c] * shadow * (255 - outline);
       const std::uint64_t premultiplied = 255 * glyph * 255 * 255 + below * (255 - glyph);

@@ -1,5 +1,6 @@
 #include "glyphs/glyph_rasterizer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -165,31 +166,29 @@ struct LayerOrigin {
   std::int32_t top = 0;
 };
 
-// The outside border of the glyph's outline stroked by `stroker`, filled:
-// the glyph grown by the outline width. Round joins keep it within the width
-// of the outline everywhere, so it stays inside a border of that width.
-// `stroked` is replaced by the border. Anti-aliased, the border is rendered
-// straight into the layer (moved by whole pixels, so its coverage is what a
-// bitmap of its own would hold); monochrome, through a bitmap of its own.
-bool StrokeOutline(GlyphHolder& stroked, FT_Stroker stroker, FT_Render_Mode mode, LayerOrigin origin,
-                   CoverageLayer& layer) {
+// Renders a stroked border, filled, straight into the layer: moved by whole
+// pixels, so its coverage is what a bitmap of its own would hold.
+bool RenderBorderInto(FT_Library library, FT_Outline& border, LayerOrigin origin, CoverageLayer& layer) {
+  // The layer's bottom left corner becomes the outline's origin.
+  FT_Outline_Translate(&border, -static_cast<FT_Pos>(origin.left) * 64,
+                       (static_cast<FT_Pos>(layer.height) - origin.top) * 64);
+  FT_Bitmap target;
+  FT_Bitmap_Init(&target);
+  target.rows = layer.height;
+  target.width = layer.width;
+  target.pitch = static_cast<int>(layer.width);
+  target.buffer = layer.values.data();
+  target.num_grays = 256;
+  target.pixel_mode = FT_PIXEL_MODE_GRAY;
+  return FT_Outline_Get_Bitmap(library, &border, &target) == 0;
+}
+
+// Monochrome: the outside border of the glyph's outline stroked by
+// `stroker`, rendered by FreeType as a bitmap glyph of its own and placed
+// into the layer. `stroked` is replaced by the border.
+bool StrokeMonochromeOutline(GlyphHolder& stroked, FT_Stroker stroker, LayerOrigin origin, CoverageLayer& layer) {
   if (FT_Glyph_StrokeBorder(&stroked.glyph, stroker, false, true) != 0) return false;
-  if (mode == FT_RENDER_MODE_NORMAL && stroked.glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
-    FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(stroked.glyph)->outline;
-    // The layer's bottom left corner becomes the outline's origin.
-    FT_Outline_Translate(&outline, -static_cast<FT_Pos>(origin.left) * 64,
-                         (static_cast<FT_Pos>(layer.height) - origin.top) * 64);
-    FT_Bitmap target;
-    FT_Bitmap_Init(&target);
-    target.rows = layer.height;
-    target.width = layer.width;
-    target.pitch = static_cast<int>(layer.width);
-    target.buffer = layer.values.data();
-    target.num_grays = 256;
-    target.pixel_mode = FT_PIXEL_MODE_GRAY;
-    return FT_Outline_Get_Bitmap(stroked.glyph->library, &outline, &target) == 0;
-  }
-  if (FT_Glyph_To_Bitmap(&stroked.glyph, mode, nullptr, true) != 0) return false;
+  if (FT_Glyph_To_Bitmap(&stroked.glyph, FT_RENDER_MODE_MONO, nullptr, true) != 0) return false;
   const auto* rendered = reinterpret_cast<FT_BitmapGlyph>(stroked.glyph);
   PlaceCoverage(ViewOf(rendered->bitmap), rendered->left - origin.left, origin.top - rendered->top, layer);
   return true;
@@ -197,17 +196,66 @@ bool StrokeOutline(GlyphHolder& stroked, FT_Stroker stroker, FT_Render_Mode mode
 
 }  // namespace
 
+// FreeType's stroker and the outline it last exported, whose arrays are
+// kept for the next glyph's border.
 struct GlyphRasterizer::StrokerHolder {
+  FT_Library library = nullptr;
   FT_Stroker stroker = nullptr;
+  FT_Outline border{};
+  FT_UInt pointRoom = 0;
+  FT_UInt contourRoom = 0;
+
+  StrokerHolder() = default;
+  StrokerHolder(const StrokerHolder&) = delete;
+  StrokerHolder& operator=(const StrokerHolder&) = delete;
   ~StrokerHolder() {
+    if (HasArrays()) FT_Outline_Done(library, &border);
     if (stroker != nullptr) FT_Stroker_Done(stroker);
+  }
+
+  // Strokes `outline` and keeps its outside border, the glyph grown by the
+  // outline width (round joins keep it within that width everywhere), in
+  // `border`: what FT_Glyph_StrokeBorder gives, without copying the glyph
+  // twice and allocating a new outline each time.
+  bool StrokeOutside(FT_Outline& outline) {
+    const FT_StrokerBorder side = FT_Outline_GetOutsideBorder(&outline);
+    if (FT_Stroker_ParseOutline(stroker, &outline, false) != 0) return false;
+    FT_UInt points = 0;
+    FT_UInt contours = 0;
+    // A broken border counts nothing and exports nothing, as in FreeType's
+    // own FT_Glyph_StrokeBorder.
+    FT_Stroker_GetBorderCounts(stroker, side, &points, &contours);
+    if (!MakeRoom(points, contours)) return false;
+    border.n_points = 0;
+    border.n_contours = 0;
+    border.flags = FT_OUTLINE_OWNER;
+    FT_Stroker_ExportBorder(stroker, side, &border);
+    return true;
+  }
+
+ private:
+  bool HasArrays() const { return border.points != nullptr || border.contours != nullptr; }
+  bool MakeRoom(FT_UInt points, FT_UInt contours) {
+    if (HasArrays() && points <= pointRoom && contours <= contourRoom) return true;
+    // Never smaller than before, so that glyphs of alternating sizes do
+    // not allocate each time.
+    const FT_UInt pointsWanted = std::max(points, pointRoom);
+    const FT_UInt contoursWanted = std::max(contours, contourRoom);
+    if (HasArrays()) FT_Outline_Done(library, &border);
+    border = FT_Outline{};
+    pointRoom = contourRoom = 0;
+    if (FT_Outline_New(library, pointsWanted, static_cast<FT_Int>(contoursWanted), &border) != 0) return false;
+    pointRoom = pointsWanted;
+    contourRoom = contoursWanted;
+    return true;
   }
 };
 
 GlyphRasterizer::StrokerHolder* GlyphRasterizer::Stroker() {
   if (stroker_ != nullptr) return stroker_.get();
   auto holder = std::make_unique<StrokerHolder>();
-  if (FT_Stroker_New(FreeTypeAccess::FaceOf(face_)->glyph->library, &holder->stroker) != 0) return nullptr;
+  holder->library = FreeTypeAccess::FaceOf(face_)->glyph->library;
+  if (FT_Stroker_New(holder->library, &holder->stroker) != 0) return nullptr;
   // 26.6 fixed point: a quarter pixel is 16.
   FT_Stroker_Set(holder->stroker, style_.effects.outlineQuarters * 16, FT_STROKER_LINECAP_ROUND,
                  FT_STROKER_LINEJOIN_ROUND, 0);
@@ -324,11 +372,17 @@ bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
 
 bool GlyphRasterizer::Compose(BitmapView& bitmap) {
   const FT_GlyphSlot slot = FreeTypeAccess::FaceOf(face_)->glyph;
-  // The outline is stroked from the glyph's outline, which rendering replaces.
+  const FT_Render_Mode mode = RenderModeOf(style_);
+  // The outline is stroked from the glyph's outline, which rendering
+  // replaces: anti-aliased, the stroker's border is kept for after the
+  // render; monochrome, a copy of the glyph is.
   GlyphHolder source;
   const bool stroke = style_.effects.outlineQuarters > 0 && slot->format == FT_GLYPH_FORMAT_OUTLINE;
-  if (stroke && FT_Get_Glyph(slot, &source.glyph) != 0) return false;
-  if (FT_Render_Glyph(slot, RenderModeOf(style_)) != 0) return false;
+  StrokerHolder* stroker = stroke ? Stroker() : nullptr;
+  if (stroke && mode == FT_RENDER_MODE_MONO && FT_Get_Glyph(slot, &source.glyph) != 0) return false;
+  // A failed stroke matters only to a glyph that draws something.
+  const bool stroked = stroker != nullptr && (mode == FT_RENDER_MODE_MONO || stroker->StrokeOutside(slot->outline));
+  if (FT_Render_Glyph(slot, mode) != 0) return false;
   const BitmapView glyph = ViewOf(slot->bitmap);
   if (glyph.width == 0 || glyph.rows == 0) {
     bitmap = glyph;
@@ -341,13 +395,13 @@ bool GlyphRasterizer::Compose(BitmapView& bitmap) {
   PlaceCoverage(glyph, border.left, border.top, layers.glyph);
   if (effects.outlineQuarters > 0) {
     if (stroke) {
+      if (!stroked) return false;
       layers.outline = EmptyLayer(layers.glyph.width, layers.glyph.height);
-      StrokerHolder* stroker = Stroker();
-      if (stroker == nullptr ||
-          !StrokeOutline(source, stroker->stroker, RenderModeOf(style_),
-                         {slot->bitmap_left - border.left, slot->bitmap_top + border.top}, layers.outline)) {
-        return false;
-      }
+      const LayerOrigin origin{slot->bitmap_left - border.left, slot->bitmap_top + border.top};
+      const bool drawn = mode == FT_RENDER_MODE_MONO
+                             ? StrokeMonochromeOutline(source, stroker->stroker, origin, layers.outline)
+                             : RenderBorderInto(stroker->library, stroker->border, origin, layers.outline);
+      if (!drawn) return false;
     } else {
       // A bitmap glyph has no outline to stroke: its pixels are grown instead.
       layers.outline = DilatedLayer(layers.glyph, OutlinePixels(effects));

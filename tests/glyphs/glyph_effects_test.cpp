@@ -269,8 +269,15 @@ TEST(GlyphEffects, ColoursComposeGlyphOverOutlineOverShadow) {
   struct Case {
     std::uint8_t glyph, outline, shadow;
   };
-  const Case cases[] = {{255, 255, 255}, {0, 255, 0}, {0, 0, 128}, {128, 255, 255}, {64, 200, 30}, {0, 100, 100},
-                        {200, 0, 0},     {0, 0, 0},   {1, 1, 1},   {255, 0, 255},   {30, 30, 255}};
+  std::vector<Case> cases = {{255, 255, 255}, {0, 255, 0}, {0, 0, 128}, {128, 255, 255}, {64, 200, 30}, {0, 100, 100},
+                             {200, 0, 0},     {0, 0, 0},   {1, 1, 1},   {255, 0, 255},   {30, 30, 255}};
+  // Every coverage of the glyph's edge over an opaque outline, a partial one
+  // and none, with and without a shadow below.
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    for (const std::uint8_t outline : {255, 140, 0}) {
+      for (const std::uint8_t shadow : {0, 255}) cases.push_back({static_cast<std::uint8_t>(glyph), outline, shadow});
+    }
+  }
   const Color outlineColour{10, 200, 90, 255};
   const Color shadowColour{250, 5, 60, 255};
   for (const Case& test : cases) {
