@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/font_converter.h"
+#include "app/output_writers.h"
 #include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "metrics/bmfont_writer.h"
@@ -11,10 +11,9 @@
 #include "texture/png_writer.h"
 
 namespace zep {
-namespace {
+namespace {}  // namespace
 
-// Only asked once a format other than None is chosen.
-BMFontForm FormOf(BMFontFormat format) {
+BMFontForm BMFontFormOf(BMFontFormat format) {
   switch (format) {
     case BMFontFormat::XML:
       return BMFontForm::XML;
@@ -26,6 +25,8 @@ BMFontForm FormOf(BMFontFormat format) {
       return BMFontForm::Text;
   }
 }
+
+namespace {
 
 // The form as the BMFontFormat key spells it.
 const char* FormName(BMFontForm form) {
@@ -165,22 +166,20 @@ void ReportProblem(const BMFontProblem& problem, BMFontForm form, const BMFontIn
 
 }  // namespace
 
-// A file that cannot be written prints nothing here, as with the other
-// metrics files.
-bool FontConverter::WriteBMFont() {
-  const BMFontInfo info = InfoOf(settings_, face_, texturePageCount_, pageSizes_);
-  const BMFontForm form = FormOf(settings_.bmfontFormat);
-  return WriteBMFontFile(outputs_, BMFontFileName(settings_.outputBasePath, form), form, characterTable_, Kerning(),
-                         info);
+bool WriteBMFontOutput(const OutputRun& run) {
+  const ConvertSettings& settings = run.settings;
+  const BMFontInfo info = InfoOf(settings, run.face, run.bake.PageCount(), run.bake.pageSizes);
+  const BMFontForm form = BMFontFormOf(settings.bmfontFormat);
+  return WriteBMFontFile(run.outputs, BMFontFileName(settings.outputBasePath, form), form, run.bake.characters,
+                         run.bake.kerning.value(), info) ||
+         ReportOutputFailure(run.outputs.Failure());
 }
 
-// Whether the chosen form can hold the bake of `pageCount` pages, once its
-// cells are placed; false after the message naming the limit.
-bool FontConverter::BMFontHolds(std::uint32_t pageCount) {
-  if (settings_.bmfontFormat == BMFontFormat::None) return true;
-  const BMFontInfo info = InfoOf(settings_, face_, pageCount, pageSizes_);
-  const BMFontForm form = FormOf(settings_.bmfontFormat);
-  const BMFontProblem problem = CheckBMFont(form, characterTable_, Kerning(), info);
+bool BMFontHoldsBake(const OutputRun& run) {
+  const ConvertSettings& settings = run.settings;
+  const BMFontInfo info = InfoOf(settings, run.face, run.bake.PageCount(), run.bake.pageSizes);
+  const BMFontForm form = BMFontFormOf(settings.bmfontFormat);
+  const BMFontProblem problem = CheckBMFont(form, run.bake.characters, run.bake.kerning.value(), info);
   ReportProblem(problem, form, info);
   return problem.limit == BMFontLimit::None;
 }
