@@ -54,7 +54,7 @@ class FontConverter {
                                      const std::map<std::uint32_t, std::size_t>& fallbackOf) const;
   // The kerning of these pairs of baked characters alone (the preview's).
   std::vector<KerningPair> KerningOfListedPairs(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
-                                          const std::map<std::uint32_t, std::size_t>& fallbackOf) const;
+                                                const std::map<std::uint32_t, std::size_t>& fallbackOf) const;
   // Every file the conversion reads, for the dependency file: the
   // configuration, the fonts, the text files, the preview text.
   std::vector<std::string> InputFiles() const;

@@ -26,7 +26,7 @@ std::string BinaryMetricsPath(const ConvertSettings& settings) {
   return BinaryMetricsFileName(settings.outputBasePath);
 }
 std::string BMFontPath(const ConvertSettings& settings) {
-  return BMFontFileName(settings.outputBasePath, BMFontFormOf(settings.bmfontFormat));
+  return BMFontFileName(settings.outputBasePath, settings.bmfontFormat);
 }
 std::string PreviewPath(const ConvertSettings& settings) { return PreviewFileName(settings.outputBasePath); }
 

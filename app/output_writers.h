@@ -13,10 +13,6 @@ namespace zep {
 bool WriteJsonMetricsOutput(const OutputRun& run);
 bool WriteBinaryMetricsOutput(const OutputRun& run);
 
-// The form of the BMFont file the BMFontFormat key names; only asked once a
-// format other than None is chosen.
-BMFontForm BMFontFormOf(BMFontFormat format);
-
 // Whether the chosen BMFont form can hold the bake (bmfont_output.cpp).
 bool BMFontHoldsBake(const OutputRun& run);
 bool WriteBMFontOutput(const OutputRun& run);
