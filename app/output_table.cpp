@@ -95,14 +95,6 @@ std::string RecordFileName(const std::string& basePath) {
 
 bool AnOutputHoldsKerning(const ConvertSettings& settings) { return BMFontOn(settings) || settings.extendedMetrics; }
 
-std::vector<std::string> EnabledOutputPaths(const ConvertSettings& settings) {
-  std::vector<std::string> paths;
-  for (const OutputRow& row : OutputRows()) {
-    if (row.enabled(settings)) paths.push_back(row.path(settings));
-  }
-  return paths;
-}
-
 bool ReportOutputFailure(const platform::OutputFailure& failure) {
   if (failure.path.empty()) return false;
   PrintError(failure.removing ? MessageId::ObsoleteNotRemoved : MessageId::OutputFailed,

@@ -75,7 +75,5 @@ bool ReportOutputFailure(const platform::OutputFailure& failure);
 // Whether an output the settings ask for holds the bake's kerning pairs.
 bool AnOutputHoldsKerning(const ConvertSettings& settings);
 
-// The paths of the enabled rows, in table order.
-std::vector<std::string> EnabledOutputPaths(const ConvertSettings& settings);
 
 }  // namespace zep
