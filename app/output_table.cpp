@@ -93,7 +93,11 @@ std::string RecordFileName(const std::string& basePath) {
   return parts.directory + "." + parts.name + ".outputs";
 }
 
-bool AnOutputHoldsKerning(const ConvertSettings& settings) { return BMFontOn(settings) || settings.extendedMetrics; }
+// The extended metrics hold the kerning in either metrics file.
+bool AnOutputHoldsKerning(const ConvertSettings& settings) {
+  const bool metricsFile = JsonMetricsOn(settings) || BinaryMetricsOn(settings);
+  return BMFontOn(settings) || (settings.extendedMetrics && metricsFile);
+}
 
 bool ReportOutputFailure(const platform::OutputFailure& failure) {
   if (failure.path.empty()) return false;
