@@ -98,6 +98,59 @@ KerningFont::KerningFont(const std::vector<std::uint8_t>& fontData, std::int32_t
   scale = {fontSize, hb_face_get_upem(face.get())};
 }
 
+PairShaper::PairShaper(hb_face_t* face, hb_font_t* font, hb_script_t script, const std::vector<hb_feature_t>& kernOn)
+    : font_(font), buffer_(hb_buffer_create()) {
+  props_.direction = HB_DIRECTION_LTR;
+  props_.script = script;
+  props_.language = HB_LANGUAGE_INVALID;
+  features_[kKernOn] = kernOn;
+  features_[kKernOff] = kernOn;
+  features_[kKernOff].push_back(FeatureOff(kKernTag));
+  for (const Pass pass : kPasses) {
+    plans_[pass].reset(hb_shape_plan_create_cached(face, &props_, features_[pass].data(),
+                                                   static_cast<unsigned>(features_[pass].size()), nullptr));
+  }
+}
+
+hb_buffer_t* PairShaper::Shape(Pass pass, const std::vector<hb_codepoint_t>& text, bool concatFlags) {
+  hb_buffer_t* buffer = buffer_.get();
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_set_segment_properties(buffer, &props_);
+  // Default ignorables keep their own glyphs, as in the bake.
+  unsigned flags = HB_BUFFER_FLAG_PRESERVE_DEFAULT_IGNORABLES;
+  if (concatFlags) flags |= HB_BUFFER_FLAG_PRODUCE_UNSAFE_TO_CONCAT;
+  hb_buffer_set_flags(buffer, static_cast<hb_buffer_flags_t>(flags));
+  // One cluster per character, so that every pair has its own two.
+  hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+  const auto length = static_cast<int>(text.size());
+  hb_buffer_add_codepoints(buffer, text.data(), length, 0, length);
+  const std::vector<hb_feature_t>& features = features_[pass];
+  const bool shaped =
+      hb_shape_plan_execute(plans_[pass].get(), font_, buffer, features.data(), static_cast<unsigned>(features.size()));
+  return shaped ? buffer : nullptr;
+}
+
+ShapedText::ShapedText(hb_buffer_t* buffer, std::size_t textLength) : glyphOf_(textLength, kNone) {
+  infos_ = hb_buffer_get_glyph_infos(buffer, &count_);
+  positions_ = hb_buffer_get_glyph_positions(buffer, &count_);
+  for (unsigned glyph = 0; glyph < count_; ++glyph) {
+    const std::uint32_t cluster = infos_[glyph].cluster;
+    const bool starts = glyph == 0 || cluster != infos_[glyph - 1].cluster;
+    if (starts && cluster < textLength) glyphOf_[cluster] = glyph;
+  }
+}
+
+std::optional<std::int64_t> ShapedText::PairMeasure(std::size_t index) const {
+  const unsigned glyph = glyphOf_[index];
+  if (glyph == kNone || glyph + 1 >= count_ || infos_[glyph + 1].cluster != index + 1) return std::nullopt;
+  const unsigned after = glyph + 2;
+  const bool endsText = after == count_ && index + 2 == glyphOf_.size();
+  if (!endsText && (after >= count_ || infos_[after].cluster != index + 2)) return std::nullopt;
+  if (glyph != 0 && UnsafeToBreak(glyph)) return std::nullopt;
+  if (!endsText && UnsafeToBreak(after)) return std::nullopt;
+  return std::int64_t{positions_[glyph].x_advance} + positions_[glyph + 1].x_offset;
+}
+
 std::int32_t MeasurePairAlone(PairShaper& shaper, std::uint32_t first, std::uint32_t second, const PixelScale& scale) {
   Measures measures{};
   for (const Pass pass : kPasses) {
