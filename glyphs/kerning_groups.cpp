@@ -112,6 +112,48 @@ std::vector<Character> MappedCharacters(hb_face_t* face, hb_font_t* font, std::v
   return characters;
 }
 
+KernReach::KernReach(hb_face_t* face)
+    : face_(face),
+      kernLookups_(hb_set_create()),
+      legacyTable_(HasTable(face, HB_TAG('k', 'e', 'r', 'n'))),
+      aatTable_(HasTable(face, HB_TAG('k', 'e', 'r', 'x'))) {
+  const std::array<hb_tag_t, 2> kern = {kKernTag, HB_TAG_NONE};
+  hb_ot_layout_collect_lookups(face, HB_OT_TAG_GPOS, nullptr, nullptr, kern.data(), kernLookups_.get());
+}
+
+HbSet KernReach::GlyphsFor(hb_shape_plan_t* kernOnPlan) {
+  const HbSet lookups = KernLookupsOf(kernOnPlan);
+  // HarfBuzz applies kerx even beside GPOS, and the legacy table where the
+  // plan has no GPOS kerning.
+  if (aatTable_ || (legacyTable_ && hb_set_is_empty(lookups.get()))) return nullptr;
+  HbSet glyphs(hb_set_create());
+  for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &lookup);) {
+    hb_set_union(glyphs.get(), LookupGlyphs(lookup));
+  }
+  return glyphs;
+}
+
+std::uint32_t KernReach::KernLookupCount(hb_shape_plan_t* kernOnPlan) const {
+  return hb_set_get_population(KernLookupsOf(kernOnPlan).get());
+}
+
+HbSet KernReach::KernLookupsOf(hb_shape_plan_t* kernOnPlan) const {
+  HbSet lookups(hb_set_create());
+  hb_ot_shape_plan_collect_lookups(kernOnPlan, HB_OT_TAG_GPOS, lookups.get());
+  hb_set_intersect(lookups.get(), kernLookups_.get());
+  return lookups;
+}
+
+const hb_set_t* KernReach::LookupGlyphs(unsigned lookup) {
+  HbSet& glyphs = lookupGlyphs_[lookup];
+  if (!glyphs) {
+    glyphs.reset(hb_set_create());
+    hb_set_t* all = glyphs.get();
+    hb_ot_layout_lookup_collect_glyphs(face_, HB_OT_TAG_GPOS, lookup, all, all, all, nullptr);
+  }
+  return glyphs.get();
+}
+
 void ScriptGroup::SelectMembers(const std::vector<Character>& characters, KernReach& reach) {
   const HbSet glyphs = reach.GlyphsFor(shaper_.Plan(kKernOn));
   kernLookups_ = reach.KernLookupCount(shaper_.Plan(kKernOn));

@@ -53,51 +53,21 @@ std::vector<Character> MappedCharacters(hb_face_t* face, hb_font_t* font, std::v
 // The reach of the kern lookups, per shaping plan.
 class KernReach {
  public:
-  explicit KernReach(hb_face_t* face)
-      : face_(face),
-        kernLookups_(hb_set_create()),
-        legacyTable_(HasTable(face, HB_TAG('k', 'e', 'r', 'n'))),
-        aatTable_(HasTable(face, HB_TAG('k', 'e', 'r', 'x'))) {
-    const std::array<hb_tag_t, 2> kern = {kKernTag, HB_TAG_NONE};
-    hb_ot_layout_collect_lookups(face, HB_OT_TAG_GPOS, nullptr, nullptr, kern.data(), kernLookups_.get());
-  }
+  // Reads the face's kern lookups and whether it has a legacy kern or an
+  // AAT kerx table; the face must outlive the reach.
+  explicit KernReach(hb_face_t* face);
 
   // Glyphs that the kerning of the kern-on plan can act on; nullptr when
   // every glyph counts.
-  HbSet GlyphsFor(hb_shape_plan_t* kernOnPlan) {
-    const HbSet lookups = KernLookupsOf(kernOnPlan);
-    // HarfBuzz applies kerx even beside GPOS, and the legacy table where the
-    // plan has no GPOS kerning.
-    if (aatTable_ || (legacyTable_ && hb_set_is_empty(lookups.get()))) return nullptr;
-    HbSet glyphs(hb_set_create());
-    for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups.get(), &lookup);) {
-      hb_set_union(glyphs.get(), LookupGlyphs(lookup));
-    }
-    return glyphs;
-  }
+  HbSet GlyphsFor(hb_shape_plan_t* kernOnPlan);
 
   // How many kern lookups the kern-on plan applies.
-  std::uint32_t KernLookupCount(hb_shape_plan_t* kernOnPlan) const {
-    return hb_set_get_population(KernLookupsOf(kernOnPlan).get());
-  }
+  std::uint32_t KernLookupCount(hb_shape_plan_t* kernOnPlan) const;
 
  private:
-  HbSet KernLookupsOf(hb_shape_plan_t* kernOnPlan) const {
-    HbSet lookups(hb_set_create());
-    hb_ot_shape_plan_collect_lookups(kernOnPlan, HB_OT_TAG_GPOS, lookups.get());
-    hb_set_intersect(lookups.get(), kernLookups_.get());
-    return lookups;
-  }
-
-  const hb_set_t* LookupGlyphs(unsigned lookup) {
-    HbSet& glyphs = lookupGlyphs_[lookup];
-    if (!glyphs) {
-      glyphs.reset(hb_set_create());
-      hb_set_t* all = glyphs.get();
-      hb_ot_layout_lookup_collect_glyphs(face_, HB_OT_TAG_GPOS, lookup, all, all, all, nullptr);
-    }
-    return glyphs.get();
-  }
+  HbSet KernLookupsOf(hb_shape_plan_t* kernOnPlan) const;
+  // The glyphs lookup `lookup` acts on, collected once.
+  const hb_set_t* LookupGlyphs(unsigned lookup);
 
   hb_face_t* face_;
   HbSet kernLookups_;
