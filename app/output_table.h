@@ -75,5 +75,4 @@ bool ReportOutputFailure(const platform::OutputFailure& failure);
 // Whether an output the settings ask for holds the bake's kerning pairs.
 bool AnOutputHoldsKerning(const ConvertSettings& settings);
 
-
 }  // namespace zep
