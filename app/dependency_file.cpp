@@ -8,12 +8,8 @@
 
 #include "app/create_failure.h"
 #include "messages/message_catalogue.h"
-#include "metrics/binary_metrics.h"
-#include "metrics/bmfont_writer.h"
-#include "metrics/json_metrics.h"
 #include "platform/environment.h"
 #include "platform/output_set.h"
-#include "texture/png_writer.h"
 
 namespace zep {
 namespace {
@@ -62,21 +58,6 @@ std::string MisreadByMake(const std::string& path) {
 std::string DependencyFilePath(const ConvertSettings& settings) {
   if (!settings.dependencyFile.empty()) return settings.dependencyFile;
   return platform::GetEnvironmentVariable(kDependencyFileVariable).value_or("");
-}
-
-std::string PrimaryOutputPath(const ConvertSettings& settings) {
-  const std::string& base = settings.outputBasePath;
-  // Whether each file is written, and its path, in order of preference.
-  const std::pair<bool, std::string> candidates[] = {
-      {settings.bmfontFormat != BMFontFormat::None,
-       settings.bmfontFormat == BMFontFormat::JSON ? BMFontFileName(base, BMFontForm::JSON) : BMFontFileName(base)},
-      {settings.outputJSONMetrics, JsonMetricsFileName(base)},
-      {settings.outputBinaryMetrics, BinaryMetricsFileName(base)},
-  };
-  for (const auto& [written, path] : candidates) {
-    if (written) return path;
-  }
-  return PageFileName(base, 0);
 }
 
 std::string EscapeForMakeRule(const std::string& path) {

@@ -17,11 +17,6 @@ inline constexpr const char* kDependencyFileVariable = "ZEP_GLYFBAKE_DEPFILE";
 // names none).
 std::string DependencyFilePath(const ConvertSettings& settings);
 
-// The output a build tool takes as the result of a conversion with
-// `settings`: the first of the files it writes in the order BMFont
-// descriptor, JSON metrics, binary metrics, first page.
-std::string PrimaryOutputPath(const ConvertSettings& settings);
-
 // `path` spelled as a name in a Make rule, the way GCC spells names in its
 // own dependency files: a space or tab gets a backslash, and so do the
 // backslashes right before it; '#' gets a backslash; '$' is doubled. A colon

@@ -130,45 +130,6 @@ PageLimit PageLimitOf(const ConvertSettings& settings) {
           static_cast<std::uint32_t>(std::max(settings.palletHeight, 0))};
 }
 
-}  // namespace
-
-bool FontConverter::Initialize(const ConvertSettings& settings) {
-  if (initialized_) return false;
-  if (!LoadFonts(settings)) return false;
-  settings_ = settings;
-  characterTable_.clear();
-  sortedCharacters_.clear();
-  kerning_.reset();
-  initialized_ = true;
-  return true;
-}
-
-// FontPath, then each font FallbackFonts names, found and sized as FontPath
-// is; an error names the first that cannot be. A font named again, under any
-// name, is the one loaded the first time.
-bool FontConverter::LoadFonts(const ConvertSettings& settings) {
-  FontSet fonts;
-  std::size_t font = 0;
-  if (!fonts.Load(FontRequest{settings.fontPath, settings.faceIndex}, settings.fontSize, font, fontFile_)) return false;
-  filesRead_ = {fontFile_.path};
-  for (const std::string& entry : settings.fallbackFonts) {
-    LoadedFontFile file;
-    if (!fonts.Load(ParseFallbackEntry(entry), settings.fontSize, font, file)) return false;
-    fallbackEntries_.push_back({file.path, font});
-    filesRead_.push_back(file.path);
-  }
-  std::vector<FontFace>& faces = fonts.Faces();
-  face_ = std::move(faces.front());
-  fallbacks_.assign(std::make_move_iterator(faces.begin() + 1), std::make_move_iterator(faces.end()));
-  return true;
-}
-
-// The font a baked character came from: 0 for FontPath, then the fallbacks from 1.
-std::size_t FontOf(const std::map<std::uint32_t, std::size_t>& fallbackOf, std::uint32_t code) {
-  const auto fallback = fallbackOf.find(code);
-  return fallback == fallbackOf.end() ? 0 : fallback->second + 1;
-}
-
 // Says why kerning pairs were left out: a font whose kern feature applies
 // many lookups costs more per pair.
 void ReportIncompleteKerning(const KerningResult& result) {
@@ -180,12 +141,42 @@ void ReportIncompleteKerning(const KerningResult& result) {
   }
 }
 
+}  // namespace
+
+bool FontConverter::Initialize(const ConvertSettings& settings) {
+  if (initialized_) return false;
+  if (!LoadFonts(settings)) return false;
+  settings_ = settings;
+  initialized_ = true;
+  return true;
+}
+
+// FontPath, then each font FallbackFonts names, found and sized as FontPath
+// is; an error names the first that cannot be. A font named again, under any
+// name, is the one loaded the first time.
+bool FontConverter::LoadFonts(const ConvertSettings& settings) {
+  FontSet fonts;
+  std::size_t font = 0;
+  if (!fonts.Load(FontRequest{settings.fontPath, settings.faceIndex}, settings.fontSize, font, fontFile_)) return false;
+  fontFiles_ = {fontFile_.path};
+  for (const std::string& entry : settings.fallbackFonts) {
+    LoadedFontFile file;
+    if (!fonts.Load(ParseFallbackEntry(entry), settings.fontSize, font, file)) return false;
+    fallbackEntries_.push_back({file.path, font});
+    fontFiles_.push_back(file.path);
+  }
+  std::vector<FontFace>& faces = fonts.Faces();
+  face_ = std::move(faces.front());
+  fallbacks_.assign(std::make_move_iterator(faces.begin() + 1), std::make_move_iterator(faces.end()));
+  return true;
+}
+
 // Kerning is read only between characters of the same font: each font's
 // pairs among the characters it gave.
-const std::vector<KerningPair>& FontConverter::Kerning() {
-  if (kerning_) return *kerning_;
+std::vector<KerningPair> FontConverter::KerningOf(const CharacterTable& characters,
+                                                  const std::map<std::uint32_t, std::size_t>& fallbackOf) const {
   std::vector<std::vector<std::uint32_t>> codesOfFont(1 + fallbacks_.size());
-  for (const auto& entry : characterTable_) codesOfFont[FontOf(fallbackOf_, entry.first)].push_back(entry.first);
+  for (const auto& entry : characters) codesOfFont[FontOf(fallbackOf, entry.first)].push_back(entry.first);
   std::vector<KerningPair> pairs;
   KerningResult all;
   for (std::size_t font = 0; font < codesOfFont.size(); ++font) {
@@ -198,18 +189,18 @@ const std::vector<KerningPair>& FontConverter::Kerning() {
   }
   ReportIncompleteKerning(all);
   std::sort(pairs.begin(), pairs.end(), ComesBefore);
-  kerning_ = std::move(pairs);
-  return *kerning_;
+  return pairs;
 }
 
-// As Kerning(), but only for the given pairs: a pair of characters from two
+// As KerningOf, but only for the given pairs: a pair of characters from two
 // fonts does not kern.
-std::vector<KerningPair> FontConverter::KerningOf(
-    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const {
+std::vector<KerningPair> FontConverter::KerningOfListedPairs(
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
+    const std::map<std::uint32_t, std::size_t>& fallbackOf) const {
   std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> pairsOfFont(1 + fallbacks_.size());
   for (const auto& pair : pairs) {
-    const std::size_t font = FontOf(fallbackOf_, pair.first);
-    if (font == FontOf(fallbackOf_, pair.second)) pairsOfFont[font].push_back(pair);
+    const std::size_t font = FontOf(fallbackOf, pair.first);
+    if (font == FontOf(fallbackOf, pair.second)) pairsOfFont[font].push_back(pair);
   }
   std::vector<KerningPair> kerning;
   KerningResult all;
@@ -237,15 +228,51 @@ void FontConverter::PrintFaceInfo() const {
 
 bool FontConverter::Convert() {
   PrintInfo(MessageId::CollectingCharacterData);
-  if (!CollectCharacters()) return false;
+  std::optional<CollectedCharacters> collected = CollectCharacters();
+  if (!collected) return false;
   PrintInfo(MessageId::GeneratingTextures);
-  if (!GenerateTextures()) return false;
+  const std::optional<PageLayout> layout = PlaceCells(*collected);
+  if (!layout) return false;
+  const std::vector<std::vector<CellToDraw>> pages = PagesToDraw(collected->packingOrder, *layout);
+  const Bake bake = BakeOf(std::move(*collected), *layout);
+  const std::vector<std::string> inputs = InputFiles();
+  const KerningOfPairs kerningOf = [this, &bake](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
+    return KerningOfListedPairs(pairs, bake.fallbackOf);
+  };
+  const OutputRun run{settings_, face_, bake, inputs, kerningOf, outputs_};
+  // A bake an output cannot hold, or a place that cannot take its file,
+  // stops the run before any page is drawn.
+  if (!CheckBeforeDrawing(run) || !DrawPageFiles(pages, bake)) return false;
   // Printed even when every metrics file is switched off; it covers the BMFont file too.
   PrintInfo(MessageId::OutputtingMetrics);
-  if (settings_.outputJSONMetrics && !WriteJsonMetrics()) return ReportOutputFailure(outputs_.Failure());
-  if (settings_.outputBinaryMetrics && !WriteBinaryMetrics()) return ReportOutputFailure(outputs_.Failure());
-  if (settings_.bmfontFormat != BMFontFormat::None && !WriteBMFont()) return ReportOutputFailure(outputs_.Failure());
-  return WritePreview() && WriteDependencyFile() && PublishOutputs();
+  return WriteOutputs(run) && PublishOutputs(bake.PageCount());
+}
+
+// The one copy of the records takes the placing; the kerning is read here,
+// once, so that its warning always comes at the same point.
+Bake FontConverter::BakeOf(CollectedCharacters collected, const PageLayout& layout) const {
+  Bake bake;
+  bake.characters = std::move(collected.table);
+  for (std::size_t i = 0; i < collected.packingOrder.size(); ++i) {
+    CharacterInfo& record = bake.characters.at(collected.packingOrder[i]);
+    const PlacedCell& cell = layout.cells[i];
+    record.textureX = cell.x;
+    record.textureY = cell.y;
+    record.texturePage = cell.page;
+  }
+  bake.fallbackOf = std::move(collected.fallbackOf);
+  bake.maxHeight = collected.maxHeight;
+  bake.pageSizes = layout.pages;
+  if (AnOutputHoldsKerning(settings_)) bake.kerning = KerningOf(bake.characters, bake.fallbackOf);
+  return bake;
+}
+
+std::vector<std::string> FontConverter::InputFiles() const {
+  std::vector<std::string> inputs{settings_.configurationPath};
+  inputs.insert(inputs.end(), fontFiles_.begin(), fontFiles_.end());
+  for (const std::string& entry : settings_.textFiles) inputs.push_back(TextFilePath(entry));
+  if (!settings_.previewText.empty()) inputs.push_back(settings_.previewText);
+  return inputs;
 }
 
 // Of `codes` (ascending), those a font's character map lists, read from the
@@ -265,30 +292,23 @@ std::vector<std::uint32_t> FontConverter::CodesSomeFontMaps(const std::vector<st
   return both;
 }
 
-bool FontConverter::CollectCharacters() {
+std::optional<CollectedCharacters> FontConverter::CollectCharacters() {
   workerFonts_ =
       std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_), settings_, PageLimitOf(settings_));
   const CollectionRequest request = CollectionRequestOf(settings_);
   if (workerFonts_->Workers() > 1) MeasureAhead(CodesSomeFontMaps(CodesToLookUp(request)), *workerFonts_);
   std::vector<GlyphRasterizer>& rasterizers = workerFonts_->RasterizersOf(0);
   GlyphOutcome outcome;
-  if (!zep::CollectCharacters(request, MeasureWith(rasterizers, outcome, fallbackOf_), characterTable_,
-                              sortedCharacters_, maxHeight_)) {
-    return false;
+  CollectedCharacters collected;
+  std::vector<CharacterInfo> packed;  // the records in packing order, of which only the codes are kept
+  if (!zep::CollectCharacters(request, MeasureWith(rasterizers, outcome, collected.fallbackOf), collected.table, packed,
+                              collected.maxHeight) ||
+      !CheckGlyphOutcome(outcome, settings_)) {
+    return std::nullopt;
   }
-  for (const std::string& entry : settings_.textFiles) filesRead_.push_back(TextFilePath(entry));
-  return CheckGlyphOutcome(outcome, settings_);
-}
-
-// The dependency file, when the configuration or the environment asks for
-// one: the primary output depends on the configuration and on every file the
-// conversion read.
-bool FontConverter::WriteDependencyFile() {
-  const std::string path = DependencyFilePath(settings_);
-  if (path.empty()) return true;
-  std::vector<std::string> prerequisites{settings_.configurationPath};
-  prerequisites.insert(prerequisites.end(), filesRead_.begin(), filesRead_.end());
-  return zep::WriteDependencyFile(outputs_, path, PrimaryOutputPath(settings_), prerequisites);
+  collected.packingOrder.reserve(packed.size());
+  for (const CharacterInfo& record : packed) collected.packingOrder.push_back(record.code);
+  return collected;
 }
 
 }  // namespace zep

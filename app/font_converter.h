@@ -8,24 +8,25 @@
 #include <utility>
 #include <vector>
 
+#include "app/bake.h"
+#include "app/output_table.h"
 #include "app/worker_fonts.h"
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "font/font_loading.h"
 #include "glyphs/character_info.h"
-#include "metrics/bmfont_writer.h"
-#include "metrics/font_summary.h"
 #include "platform/output_set.h"
 #include "texture/page_drawing.h"
 #include "texture/page_layout.h"
 
 namespace zep {
 
-// Carries one conversion: owns the faces, the character tables and the
-// run's output set, and runs the phases in order.
-// Prints the error naming a failed output and the system's reason, when
-// `failure` names one; always false.
-bool ReportOutputFailure(const platform::OutputFailure& failure);
+// Carries one conversion: owns the faces and the run's output set, and runs
+// the phases in order, each handing the next what it made.
+// What each page draws: the cells of `layout`, placed for the codes of
+// `packingOrder` (font_converter_pages.cpp).
+std::vector<std::vector<CellToDraw>> PagesToDraw(const std::vector<std::uint32_t>& packingOrder,
+                                                 const PageLayout& layout);
 
 class FontConverter {
  public:
@@ -35,33 +36,32 @@ class FontConverter {
   bool Initialize(const ConvertSettings& settings);
   // The face report, to standard output; nothing before Initialize succeeded.
   void PrintFaceInfo() const;
-  // Collects characters, draws and saves the pages, writes the metrics files.
-  // Stops at the first phase that fails.
+  // Collects characters, draws and saves the pages, writes the other outputs
+  // and publishes them. Stops at the first phase that fails.
   bool Convert();
 
  private:
-  // The phases, each calling one subsystem.
-  bool CollectCharacters();
+  // The phases, each calling one subsystem; an empty result follows the
+  // phase's own error.
+  std::optional<CollectedCharacters> CollectCharacters();
   std::vector<std::uint32_t> CodesSomeFontMaps(const std::vector<std::uint32_t>& codes) const;
-  bool GenerateTextures();
-  // The placing (font_converter_pages.cpp): every cell on its page, the
-  // pages' sizes, and what the metrics files add when the settings ask.
-  bool LayOutPages(std::vector<std::vector<CellToDraw>>& pages);
-  FontSummary WithRequestedMetrics(FontSummary summary);
-  bool CheckOutputPlaces(std::uint32_t pageCount);
-  bool WriteJsonMetrics();
-  bool WriteBinaryMetrics();
-  // The BMFont descriptor (font_converter_bmfont.cpp): checked once the
-  // cells are placed, before anything is drawn; written after the metrics.
-  bool BMFontHolds(std::uint32_t pageCount);
-  bool WriteBMFont();
-  bool WritePreview();
-  bool WriteDependencyFile();
-  // The kerning pairs of the baked characters, read once.
-  const std::vector<KerningPair>& Kerning();
+  // Every cell on its page, the pages' sizes (font_converter_pages.cpp).
+  std::optional<PageLayout> PlaceCells(const CollectedCharacters& collected) const;
+  // The bake of the placed characters, with the kerning when an output holds it.
+  Bake BakeOf(CollectedCharacters collected, const PageLayout& layout) const;
+  // The kerning pairs of the baked characters, each font's among its own.
+  std::vector<KerningPair> KerningOf(const CharacterTable& characters,
+                                     const std::map<std::uint32_t, std::size_t>& fallbackOf) const;
   // The kerning of these pairs of baked characters alone (the preview's).
-  std::vector<KerningPair> KerningOf(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) const;
-  bool PublishOutputs();
+  std::vector<KerningPair> KerningOfListedPairs(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
+                                                const std::map<std::uint32_t, std::size_t>& fallbackOf) const;
+  // Every file the conversion reads, for the dependency file: the
+  // configuration, the fonts, the text files, the preview text.
+  std::vector<std::string> InputFiles() const;
+  bool CheckBeforeDrawing(const OutputRun& run);
+  bool DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pages, const Bake& bake);
+  bool WriteOutputs(const OutputRun& run);
+  bool PublishOutputs(std::uint32_t pageCount);
 
   bool LoadFonts(const ConvertSettings& settings);
 
@@ -79,16 +79,9 @@ class FontConverter {
   // fallback, in its order: a font listed again could give no character the
   // first time did not.
   std::vector<FontFace> fallbacks_;
-  std::vector<FallbackEntry> fallbackEntries_;       // every entry, as listed, for the face report
-  std::map<std::uint32_t, std::size_t> fallbackOf_;  // a character a fallback gave: its index
-  CharacterTable characterTable_;
-  std::vector<CharacterInfo> sortedCharacters_;
-  std::vector<std::string> filesRead_;  // as opened: the font files, the text files, the preview text
+  std::vector<FallbackEntry> fallbackEntries_;  // every entry, as listed, for the face report
+  std::vector<std::string> fontFiles_;          // as opened: the main font's, then each entry's
   bool initialized_ = false;
-  std::uint32_t maxHeight_ = 0;
-  std::uint32_t texturePageCount_ = 0;
-  std::vector<PageExtent> pageSizes_;  // one per page, once the cells are placed
-  std::optional<std::vector<KerningPair>> kerning_;
   std::unique_ptr<WorkerFontPool> workerFonts_;  // over face_ and fallbacks_, once the collection starts
   platform::OutputSet outputs_;                  // every file of the run, published together at the end
 };

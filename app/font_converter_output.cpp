@@ -1,19 +1,14 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/dependency_file.h"
 #include "app/font_converter.h"
+#include "app/output_table.h"
 #include "app/worker_fonts.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
-#include "messages/system_reason.h"
-#include "metrics/binary_metrics.h"
-#include "metrics/json_metrics.h"
 #include "platform/console.h"
-#include "platform/environment.h"
 #include "platform/file_reading.h"
-#include "preview/preview_image.h"
 #include "texture/page_drawing.h"
 #include "texture/png_writer.h"
 
@@ -25,27 +20,14 @@ Color BackgroundOf(const ConvertSettings& settings) {
   return white ? kTransparentWhite : kTransparentBlack;
 }
 
-// Some font formats have no names; the metrics then carry empty ones.
-FontSummary SummaryOf(const ConvertSettings& settings, const FontFace& face, std::uint32_t maxHeight,
-                      std::uint32_t texturePageCount) {
-  FontSummary summary;
-  summary.familyName = face.FamilyName();
-  summary.styleName = face.StyleName();
-  summary.fontSize = settings.fontSize;
-  summary.maxHeight = maxHeight;
-  summary.texturePageCount = texturePageCount;
-  summary.alignmentSize = settings.alignmentSize;
-  summary.style = GlyphStyleOf(settings);
-  return summary;
-}
-
-PageStyle PageStyleOf(const ConvertSettings& settings) {
+PageStyle PageStyleOf(const ConvertSettings& settings, const std::vector<PageExtent>& pageSizes) {
   PageStyle style;
   style.width = settings.palletWidth;
   style.height = settings.palletHeight;
   style.ink = InkOf(GlyphStyleOf(settings));
   style.background = BackgroundOf(settings);
   style.fastCompression = settings.pngCompression == PngCompression::Fast;
+  style.pageSizes = pageSizes;
   return style;
 }
 
@@ -55,134 +37,91 @@ MakeRenderer RenderersOver(WorkerFontPool& pool, const std::map<std::uint32_t, s
   return [&pool, &fallbackOf](unsigned worker) -> RenderGlyph {
     std::vector<GlyphRasterizer>& rasterizers = pool.RasterizersOf(worker);
     return [&rasterizers, &fallbackOf](std::uint32_t code, BitmapView& bitmap) {
-      const auto fallback = fallbackOf.find(code);
-      const std::size_t font = fallback == fallbackOf.end() ? 0 : fallback->second + 1;
-      return rasterizers[font].Render(code, bitmap);
+      return rasterizers[FontOf(fallbackOf, code)].Render(code, bitmap);
     };
   };
 }
 
-// The lock beside the outputs that runs on the same prefix publish under:
-// ".<NamePrefix>.lock".
-std::string LockFileName(const std::string& basePath) {
-  const platform::PathParts parts = platform::SplitAtLastSlash(basePath);
-  return parts.directory + "." + parts.name + ".lock";
-}
-
-// The record of what the last bake with this prefix put beside it:
-// ".<NamePrefix>.outputs".
-std::string RecordFileName(const std::string& basePath) {
-  const platform::PathParts parts = platform::SplitAtLastSlash(basePath);
-  return parts.directory + "." + parts.name + ".outputs";
-}
-
-// The files that describe the pages, in the order they are written and
-// moved into place, after the pages.
-std::vector<std::string> DescriptorPaths(const ConvertSettings& settings) {
-  std::vector<std::string> paths;
-  const std::string& base = settings.outputBasePath;
-  if (settings.outputJSONMetrics) paths.push_back(JsonMetricsFileName(base));
-  if (settings.outputBinaryMetrics) paths.push_back(BinaryMetricsFileName(base));
-  if (settings.bmfontFormat != BMFontFormat::None) paths.push_back(BMFontFileName(base));
-  return paths;
+// Whether the run writes the file of `row`: every enabled row's file but an
+// empty preview's.
+bool Written(const OutputRow& row, const ConvertSettings& settings, const platform::OutputSet& outputs) {
+  return row.enabled(settings) && !outputs.PendingPathOf(row.path(settings)).empty();
 }
 
 }  // namespace
 
-bool ReportOutputFailure(const platform::OutputFailure& failure) {
-  if (failure.path.empty()) return false;
-  PrintError(failure.removing ? MessageId::ObsoleteNotRemoved : MessageId::OutputFailed,
-             {FormatArgument::String(failure.path), FormatArgument::String(SystemReasonText(failure.error))});
-  return false;
-}
-
 // Every name the bake will write is checked before a page is drawn, so that
 // a place that cannot take its file costs no drawing and changes nothing.
-bool FontConverter::CheckOutputPlaces(std::uint32_t pageCount) {
+bool FontConverter::CheckBeforeDrawing(const OutputRun& run) {
+  const std::vector<OutputRow>& rows = OutputRows();
+  for (const OutputRow& row : rows) {
+    if (row.check != nullptr && row.enabled(settings_) && !row.check(run)) return false;
+  }
   platform::OutputFailure failure;
-  for (std::uint32_t page = 0; page < pageCount; ++page) {
+  for (std::uint32_t page = 0; page < run.bake.PageCount(); ++page) {
     const std::string path = PageFileName(settings_.outputBasePath, page);
     if (!platform::CheckOutputPlace(path, failure)) {
       PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
       return false;
     }
   }
-  std::vector<std::string> others = DescriptorPaths(settings_);
-  if (!settings_.previewText.empty()) others.push_back(PreviewFileName(settings_.outputBasePath));
-  const std::string dependencyFile = DependencyFilePath(settings_);
-  for (const std::string& path : others) {
-    if (!platform::CheckOutputPlace(path, failure)) return ReportOutputFailure(failure);
+  for (const OutputRow& row : rows) {
+    if (!row.enabled(settings_)) continue;
+    const std::string path = row.path(settings_);
+    if (row.checkPlace != nullptr) {
+      if (!row.checkPlace(run, path)) return false;
+    } else if (!platform::CheckOutputPlace(path, failure)) {
+      return ReportOutputFailure(failure);
+    }
   }
-  if (dependencyFile.empty()) return true;
-  std::vector<std::string> runFiles = others;
-  for (std::uint32_t page = 0; page < pageCount; ++page) {
-    runFiles.push_back(PageFileName(settings_.outputBasePath, page));
-  }
-  runFiles.push_back(settings_.configurationPath);
-  runFiles.push_back(LockFileName(settings_.outputBasePath));
-  runFiles.push_back(RecordFileName(settings_.outputBasePath));
-  runFiles.insert(runFiles.end(), filesRead_.begin(), filesRead_.end());
-  if (!settings_.previewText.empty()) runFiles.push_back(settings_.previewText);
-  if (!CheckDependencyFilePath(dependencyFile, runFiles)) return false;
-  return platform::CheckOutputPlace(dependencyFile, failure) || ReportOutputFailure(failure);
+  return true;
 }
 
-// Lays the cells out, then draws and writes the pages on the worker threads,
-// showing the progress on a terminal.
-bool FontConverter::GenerateTextures() {
-  std::vector<std::vector<CellToDraw>> pages;
-  // A bake the chosen BMFont form cannot hold stops before any page is drawn.
-  if (!LayOutPages(pages) || !BMFontHolds(static_cast<std::uint32_t>(pages.size()))) return false;
-  const auto pageCount = static_cast<std::uint32_t>(pages.size());
-  if (!CheckOutputPlaces(pageCount)) return false;
-  const auto characters = static_cast<std::uint32_t>(sortedCharacters_.size());
+// Draws and writes the pages on the worker threads, showing the progress on
+// a terminal.
+bool FontConverter::DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pages, const Bake& bake) {
+  const std::uint32_t pageCount = bake.PageCount();
+  const auto characters = static_cast<std::uint32_t>(bake.characters.size());
   const std::string& base = settings_.outputBasePath;
-  PageStyle style = PageStyleOf(settings_);
-  style.pageSizes = pageSizes_;
   const PagesDrawn drawn = DrawPages(
-      pages, style, workerFonts_->Workers(), RenderersOver(*workerFonts_, fallbackOf_),
-      [&base](std::uint32_t page) { return PageFileName(base, page); }, outputs_,
+      pages, PageStyleOf(settings_, bake.pageSizes), workerFonts_->Workers(),
+      RenderersOver(*workerFonts_, bake.fallbackOf), [&base](std::uint32_t page) { return PageFileName(base, page); },
+      outputs_,
       [pageCount, characters](std::uint32_t done) {
         platform::ShowProgress(GetMessageText(MessageId::TextureProgress,
                                               {FormatArgument::Unsigned(done), FormatArgument::Unsigned(pageCount),
                                                FormatArgument::Unsigned(characters)}));
       });
-  if (!drawn.ok) {
-    PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(PageFileName(base, drawn.failedPage))});
-    return false;
+  if (drawn.ok) return true;
+  PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(PageFileName(base, drawn.failedPage))});
+  return false;
+}
+
+// The rows' files in table order; the first that fails ends the run.
+bool FontConverter::WriteOutputs(const OutputRun& run) {
+  for (const OutputRow& row : OutputRows()) {
+    if (row.enabled(settings_) && !row.write(run)) return false;
   }
-  texturePageCount_ = pageCount;
   return true;
-}
-
-// Failures print nothing here: the caller reports the failed conversion.
-bool FontConverter::WriteJsonMetrics() {
-  return WriteJsonMetricsFile(outputs_, JsonMetricsFileName(settings_.outputBasePath), characterTable_,
-                              WithRequestedMetrics(SummaryOf(settings_, face_, maxHeight_, texturePageCount_)));
-}
-
-bool FontConverter::WriteBinaryMetrics() {
-  return WriteBinaryMetricsFile(outputs_, BinaryMetricsFileName(settings_.outputBasePath), sortedCharacters_,
-                                WithRequestedMetrics(SummaryOf(settings_, face_, maxHeight_, texturePageCount_)));
 }
 
 // Every output of the run appears together, with the pages of an earlier,
 // larger bake and the files an earlier bake recorded that this one does not
-// write removed, or none does. The descriptors go in last.
-bool FontConverter::PublishOutputs() {
+// write removed, or none does. The files that describe the pages go in last.
+bool FontConverter::PublishOutputs(std::uint32_t pageCount) {
   const std::string& base = settings_.outputBasePath;
   platform::PublishPlan plan;
   plan.lockPath = LockFileName(base);
-  plan.obsoletePaths = [&base, this] { return PageFilesFrom(base, texturePageCount_); };
-  plan.lastPaths = DescriptorPaths(settings_);
-  const std::string dependencyFile = DependencyFilePath(settings_);
-  if (!dependencyFile.empty()) plan.lastPaths.push_back(dependencyFile);
+  plan.obsoletePaths = [&base, pageCount] { return PageFilesFrom(base, pageCount); };
+  // The usual set needs no record: it is the set an earlier bake without one wrote.
+  plan.keepRecord = false;
+  for (const OutputRow& row : OutputRows()) {
+    if (row.describesPages && row.enabled(settings_)) plan.lastPaths.push_back(row.path(settings_));
+    if (row.usual == UsualSet::NotCounted) continue;
+    if (Written(row, settings_, outputs_) != (row.usual == UsualSet::Member)) plan.keepRecord = true;
+  }
   plan.recordPath = RecordFileName(base);
   plan.lastPaths.push_back(plan.recordPath);
-  // The usual set needs no record: it is the set an earlier bake without one wrote.
-  plan.keepRecord = !settings_.outputJSONMetrics || !settings_.outputBinaryMetrics ||
-                    settings_.bmfontFormat != BMFontFormat::None ||
-                    !outputs_.PendingPathOf(PreviewFileName(base)).empty();
   const bool published = outputs_.Publish(plan);
   if (!outputs_.EarlierRunUndone().empty()) {
     PrintWarning(MessageId::EarlierPublishingUndone, {FormatArgument::String(outputs_.EarlierRunUndone())});

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "app/font_converter.h"
 #include "messages/message_catalogue.h"
@@ -34,58 +36,33 @@ void ReportOverSize(const CharacterInfo& record) {
               FormatArgument::Unsigned(record.textureHeight)});
 }
 
-void RecordPlacement(const PlacedCell& cell, CharacterInfo& record, CharacterTable& table) {
-  record.textureX = cell.x;
-  record.textureY = cell.y;
-  record.texturePage = cell.page;
-  const auto entry = table.find(record.code);
-  if (entry == table.end()) return;
-  entry->second.textureX = cell.x;
-  entry->second.textureY = cell.y;
-  entry->second.texturePage = cell.page;
-}
-
-// Pages of other sizes than PalletWidth x PalletHeight come only from the
-// newer keys, and so does the list of sizes in the JSON metrics.
-bool ListsPageSizes(const ConvertSettings& settings) {
-  return settings.pageSize != PageSize::Fixed || settings.trimLastPage || settings.extendedMetrics;
-}
-
 }  // namespace
 
-// Places every cell on its page, in packing order, and records where; false
-// after the over-size error for a cell no page can hold.
-bool FontConverter::LayOutPages(std::vector<std::vector<CellToDraw>>& pages) {
+// Places every cell on its page, in packing order; empty after the
+// over-size error for a cell no page can hold.
+std::optional<PageLayout> FontConverter::PlaceCells(const CollectedCharacters& collected) const {
   std::vector<CellSize> cells;
-  cells.reserve(sortedCharacters_.size());
-  for (const CharacterInfo& record : sortedCharacters_) cells.push_back({record.textureWidth, record.textureHeight});
-  const PageLayout layout = LayOutCells(cells, PageRequestOf(settings_));
+  cells.reserve(collected.packingOrder.size());
+  for (const std::uint32_t code : collected.packingOrder) {
+    const CharacterInfo& record = collected.table.at(code);
+    cells.push_back({record.textureWidth, record.textureHeight});
+  }
+  PageLayout layout = LayOutCells(cells, PageRequestOf(settings_));
   if (!layout.fits) {
-    ReportOverSize(sortedCharacters_[layout.overSizeCell]);
-    return false;
+    ReportOverSize(collected.table.at(collected.packingOrder[layout.overSizeCell]));
+    return std::nullopt;
   }
-  pages.assign(layout.pages.size(), {});
-  for (std::size_t i = 0; i < sortedCharacters_.size(); ++i) {
-    CharacterInfo& record = sortedCharacters_[i];
-    const PlacedCell& cell = layout.cells[i];
-    pages[cell.page].push_back({record.code, cell.x, cell.y});
-    RecordPlacement(cell, record, characterTable_);
-  }
-  pageSizes_ = layout.pages;
-  return true;
+  return layout;
 }
 
-// The page sizes and the extended metrics, when the settings ask for them.
-FontSummary FontConverter::WithRequestedMetrics(FontSummary summary) {
-  if (ListsPageSizes(settings_)) {
-    summary.pageSizes.emplace();
-    for (const PageExtent& page : pageSizes_) summary.pageSizes->push_back({page.width, page.height});
+std::vector<std::vector<CellToDraw>> PagesToDraw(const std::vector<std::uint32_t>& packingOrder,
+                                                 const PageLayout& layout) {
+  std::vector<std::vector<CellToDraw>> pages(layout.pages.size());
+  for (std::size_t i = 0; i < packingOrder.size(); ++i) {
+    const PlacedCell& cell = layout.cells[i];
+    pages[cell.page].push_back({packingOrder[i], cell.x, cell.y});
   }
-  if (settings_.extendedMetrics) {
-    const LineMetrics lines = face_.Lines();
-    summary.extended = ExtendedFontMetrics{lines.height, lines.ascender, lines.descender, Kerning()};
-  }
-  return summary;
+  return pages;
 }
 
 }  // namespace zep

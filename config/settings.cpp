@@ -268,6 +268,13 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
 
 }  // namespace
 
+const char* BMFontFormatName(BMFontFormat format) {
+  for (const ChoiceName<BMFontFormat>& choice : kBMFontFormats) {
+    if (choice.value == format) return choice.name;
+  }
+  return "";
+}
+
 std::vector<std::string> SplitListValue(const std::string& value) {
   std::vector<std::string> entries;
   std::istringstream stream(value);

@@ -148,6 +148,9 @@ std::string JoinOutputBasePath(const std::string& outputPath, const std::string&
 // and a ':' at the end adds no empty entry.
 std::vector<std::string> SplitListValue(const std::string& value);
 
+// `format` as the BMFontFormat key spells it ("Text", "XML", ...).
+const char* BMFontFormatName(BMFontFormat format);
+
 // Every key the settings read (and the ones the init template writes), in
 // the order of the tables that define them.
 std::vector<KnownKey> KnownSettingKeys();

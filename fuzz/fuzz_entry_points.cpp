@@ -303,12 +303,12 @@ void FuzzBMFontNames(const std::uint8_t* data, std::size_t size) {
   characters[0x41].width = 3;
   characters[0x1F600].width = 5;
   const std::vector<KerningPair> kerning = {{0x41, 0x1F600, -1}};
-  for (const BMFontForm form : {BMFontForm::Text, BMFontForm::XML, BMFontForm::Binary}) {
+  for (const BMFontFormat form : {BMFontFormat::Text, BMFontFormat::XML, BMFontFormat::Binary}) {
     const BMFontProblem problem = CheckBMFont(form, characters, kerning, info);
     const std::string bytes = FormatBMFont(form, characters, kerning, info);
     Check(bytes.empty() == (problem.limit != BMFontLimit::None), "a descriptor was formatted despite a problem");
     if (bytes.empty()) continue;
-    if (form == BMFontForm::Binary) {
+    if (form == BMFontFormat::Binary) {
       // The info block: its size, 14 fixed bytes, then the name up to its one NUL, which ends the block.
       const std::uint32_t blockSize = static_cast<std::uint8_t>(bytes[5]) | static_cast<std::uint8_t>(bytes[6]) << 8 |
                                       static_cast<std::uint8_t>(bytes[7]) << 16 |
@@ -318,7 +318,7 @@ void FuzzBMFontNames(const std::uint8_t* data, std::size_t size) {
       continue;
     }
     Check(IsValidUtf8(bytes) && OnlyLineFeedsAmongControls(bytes), "a descriptor holds what its form cannot carry");
-    if (form == BMFontForm::Text) {
+    if (form == BMFontFormat::Text) {
       const std::size_t end = bytes.find('"', 11);
       Check(bytes.rfind("info face=\"", 0) == 0 && bytes.compare(end, 7, "\" size=") == 0,
             "the face name does not end at its closing quote");

@@ -66,26 +66,31 @@ bool WriteTrailer(const ExtendedFontMetrics& extended, const platform::WritePiec
   return piece.empty() || write(piece);
 }
 
+const CharacterInfo& RecordOf(const CharacterInfo& info) { return info; }
+const CharacterInfo& RecordOf(const CharacterTable::value_type& entry) { return entry.second; }
+
+// The header, then one piece per record of `records` (a sequence of records,
+// or a table in code order).
+template <typename Records>
+bool WriteRecords(const Records& records, const FontSummary& font, const platform::WritePiece& write) {
+  std::string piece;
+  AppendHeader(piece, static_cast<std::uint32_t>(records.size()), font);
+  if (!write(piece)) return false;
+  for (const auto& record : records) {
+    piece.clear();
+    AppendRecord(piece, RecordOf(record));
+    if (!write(piece)) return false;
+  }
+  return !font.extended || WriteTrailer(*font.extended, write);
+}
+
 }  // namespace
 
 std::string BinaryMetricsFileName(const std::string& basePath) { return basePath + "_metrics.bin"; }
 
-void SortByCode(std::vector<CharacterInfo>& characters) {
-  std::sort(characters.begin(), characters.end(),
-            [](const CharacterInfo& a, const CharacterInfo& b) { return a.code < b.code; });
-}
-
 bool WriteBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font,
                         const platform::WritePiece& write) {
-  std::string piece;
-  AppendHeader(piece, static_cast<std::uint32_t>(characters.size()), font);
-  if (!write(piece)) return false;
-  for (const CharacterInfo& info : characters) {
-    piece.clear();
-    AppendRecord(piece, info);
-    if (!write(piece)) return false;
-  }
-  return !font.extended || WriteTrailer(*font.extended, write);
+  return WriteRecords(characters, font, write);
 }
 
 std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font) {
@@ -98,11 +103,10 @@ std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, co
   return bytes;
 }
 
-bool WriteBinaryMetricsFile(platform::OutputSet& outputs, const std::string& path,
-                            std::vector<CharacterInfo>& characters, const FontSummary& font) {
-  SortByCode(characters);
-  return outputs.WritePieces(
-      path, [&](const platform::WritePiece& write) { return WriteBinaryMetrics(characters, font, write); });
+bool WriteBinaryMetricsFile(platform::OutputSet& outputs, const std::string& path, const CharacterTable& characters,
+                            const FontSummary& font) {
+  return outputs.WritePieces(path,
+                             [&](const platform::WritePiece& write) { return WriteRecords(characters, font, write); });
 }
 
 }  // namespace zep

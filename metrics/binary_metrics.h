@@ -24,9 +24,6 @@ constexpr std::size_t kKerningRecordSize = 12;
 // The binary metrics file of `basePath`: the base path followed by "_metrics.bin".
 std::string BinaryMetricsFileName(const std::string& basePath);
 
-// Puts the records in ascending code order.
-void SortByCode(std::vector<CharacterInfo>& characters);
-
 // The file's bytes: a 32-byte header (magic, 0, count, font size, max height,
 // page count, alignment, 0) and one 44-byte record per character in the given
 // order (every field but the use count), each field a little-endian 32-bit
@@ -38,10 +35,10 @@ std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, co
 bool WriteBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font,
                         const platform::WritePiece& write);
 
-// Sorts `characters` by code and writes them as the whole of `path`, replacing
-// an earlier file only once it is completely written. False when it cannot be
+// Writes `characters` in code order as the whole of `path`, replacing an
+// earlier file only once it is completely written. False when it cannot be
 // written; prints nothing.
-bool WriteBinaryMetricsFile(platform::OutputSet& outputs, const std::string& path,
-                            std::vector<CharacterInfo>& characters, const FontSummary& font);
+bool WriteBinaryMetricsFile(platform::OutputSet& outputs, const std::string& path, const CharacterTable& characters,
+                            const FontSummary& font);
 
 }  // namespace zep

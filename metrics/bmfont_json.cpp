@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "metrics/bmfont_fields.h"
+#include "text/unicode_reader.h"
+
 namespace zep {
 namespace {
+
+namespace field = bmfont_field;
 
 // Members of one object, written in order; values are already JSON.
 using Members = std::vector<std::pair<const char*, std::string>>;
@@ -38,48 +43,30 @@ std::string NumberList(std::initializer_list<std::int64_t> values) {
   return text + "]";
 }
 
-// The character as UTF-8.
-std::string CharacterText(std::uint32_t code) {
-  std::string text;
-  if (code < 0x80) {
-    text += static_cast<char>(code);
-  } else if (code < 0x800) {
-    text += static_cast<char>(0xC0 | (code >> 6));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    text += static_cast<char>(0xE0 | (code >> 12));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (code >> 18));
-    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return text;
-}
+// The character as UTF-8; U+0000 as the one byte 0, which JSON escapes.
+std::string CharacterText(std::uint32_t code) { return code == 0 ? std::string(1, '\0') : EncodeUtf8(code); }
 
 // The same values the text and XML forms give the character.
 std::string CharObject(std::uint32_t code, std::size_t index, const CharacterInfo& character, std::uint32_t base) {
   constexpr std::int64_t kAllChannels = 15;
-  return Object({{"id", Number(code)},
+  return Object({{field::kId, Number(code)},
                  {"index", Number(static_cast<std::int64_t>(index))},
                  {"char", Quoted(CharacterText(code))},
-                 {"width", Number(character.width)},
-                 {"height", Number(character.height)},
-                 {"xoffset", Number(character.bearingX)},
-                 {"yoffset", Number(static_cast<std::int64_t>(base) - character.bearingY)},
-                 {"xadvance", Number(character.advance)},
+                 {field::kWidth, Number(character.width)},
+                 {field::kHeight, Number(character.height)},
+                 {field::kXOffset, Number(character.bearingX)},
+                 {field::kYOffset, Number(static_cast<std::int64_t>(base) - character.bearingY)},
+                 {field::kXAdvance, Number(character.advance)},
                  {"chnl", Number(kAllChannels)},
-                 {"x", Number(character.textureX)},
-                 {"y", Number(character.textureY)},
-                 {"page", Number(character.texturePage)}});
+                 {field::kX, Number(character.textureX)},
+                 {field::kY, Number(character.textureY)},
+                 {field::kPage, Number(character.texturePage)}});
 }
 
 std::string InfoObject(const BMFontInfo& info, const std::string& faceName) {
   const GlyphBorder& padding = info.style.padding;
   return Object({{"face", Quoted(faceName)},
-                 {"size", Number(info.fontSize)},
+                 {field::kSize, Number(info.fontSize)},
                  {"bold", Number(info.bold)},
                  {"italic", Number(info.italic)},
                  {"charset", "\"\""},
@@ -93,10 +80,10 @@ std::string InfoObject(const BMFontInfo& info, const std::string& faceName) {
 
 // What each channel holds, as in the other forms.
 std::string CommonObject(const BMFontInfo& info) {
-  return Object({{"lineHeight", Number(info.lineHeight)},
-                 {"base", Number(info.base)},
-                 {"scaleW", Number(info.pageWidth)},
-                 {"scaleH", Number(info.pageHeight)},
+  return Object({{field::kLineHeight, Number(info.lineHeight)},
+                 {field::kBase, Number(info.base)},
+                 {field::kScaleW, Number(info.pageWidth)},
+                 {field::kScaleH, Number(info.pageHeight)},
                  {"pages", Number(static_cast<std::int64_t>(info.pageFiles.size()))},
                  {"packed", "0"},
                  {"alphaChnl", Number(info.alphaChannel)},
@@ -125,8 +112,9 @@ bool WriteKernings(const std::vector<KerningPair>& kernings, const platform::Wri
   if (!write("\"kernings\":[")) return false;
   for (std::size_t i = 0; i < kernings.size(); ++i) {
     const KerningPair& pair = kernings[i];
-    const std::string object =
-        Object({{"first", Number(pair.first)}, {"second", Number(pair.second)}, {"amount", Number(pair.amount)}});
+    const std::string object = Object({{field::kFirst, Number(pair.first)},
+                                       {field::kSecond, Number(pair.second)},
+                                       {field::kAmount, Number(pair.amount)}});
     if (!write((i == 0 ? "\n" : ",\n") + object)) return false;
   }
   return write(kernings.empty() ? "]\n" : "\n]\n");

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "metrics/bmfont_fields.h"
 #include "metrics/bmfont_json.h"
 #include "metrics/little_endian.h"
 #include "text/unicode_reader.h"
@@ -11,6 +12,8 @@
 
 namespace zep {
 namespace {
+
+namespace field = bmfont_field;
 
 constexpr std::int64_t kUint8Max = std::numeric_limits<std::uint8_t>::max();
 constexpr std::int64_t kUint16Max = std::numeric_limits<std::uint16_t>::max();
@@ -36,12 +39,12 @@ constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 // Control characters would end a text line or a binary string, and XML 1.0
 // has no place for them nor for U+FFFE and U+FFFF. In the text form readers
 // find values by '=' and their ends by '"'.
-bool CanCarry(BMFontForm form, std::uint32_t code) {
+bool CanCarry(BMFontFormat form, std::uint32_t code) {
   if (code < 0x20 || code == 0x7F || code == 0xFFFE || code == 0xFFFF) return false;
-  return form != BMFontForm::Text || (code != '"' && code != '=');
+  return form != BMFontFormat::Text || (code != '"' && code != '=');
 }
 
-std::string FaceNameForForm(BMFontForm form, std::string_view name) {
+std::string FaceNameForForm(BMFontFormat form, std::string_view name) {
   std::string carried;
   for (std::size_t at = 0; at < name.size();) {
     const Utf8Character character = DecodeUtf8At(name, at);
@@ -82,7 +85,7 @@ std::int64_t YOffset(std::uint32_t base, const CharacterInfo& character) {
   return static_cast<std::int64_t>(base) - character.bearingY;
 }
 
-BMFontProblem CheckPageNameCharacters(BMFontForm form, const std::vector<std::string>& pageFiles) {
+BMFontProblem CheckPageNameCharacters(BMFontFormat form, const std::vector<std::string>& pageFiles) {
   for (std::size_t page = 0; page < pageFiles.size(); ++page) {
     const std::string& name = pageFiles[page];
     for (std::size_t at = 0; at < name.size();) {
@@ -135,7 +138,7 @@ std::int64_t PagesBlockSize(const std::vector<std::string>& pageFiles) {
 BMFontProblem CheckBlockSizes(const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                               const BMFontInfo& info) {
   const auto size = [](std::size_t bytes) { return static_cast<std::int64_t>(bytes); };
-  const std::string face = FaceNameForForm(BMFontForm::Binary, info.faceName);
+  const std::string face = FaceNameForForm(BMFontFormat::Binary, info.faceName);
   return FirstOutside({
       {BMFontLimit::BlockSize, size(kInfoFixedSize + face.size() + 1), 0, kUint32Max},
       {BMFontLimit::BlockSize, PagesBlockSize(info.pageFiles), 0, kUint32Max},
@@ -198,10 +201,18 @@ Attribute Field(const char* key, std::int64_t value) { return {key, Number(value
 
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
   const std::string spacing = Number(info.spacing[0]) + "," + Number(info.spacing[1]);
-  return {{"face", std::move(face), true},    Field("size", info.fontSize), Field("bold", info.bold),
-          Field("italic", info.italic),       {"charset", "", true},        Field("unicode", 1),
-          Field("stretchH", kStretchH),       Field("smooth", info.smooth), Field("aa", kAntiAliasing),
-          {"padding", PaddingOf(info.style)}, {"spacing", spacing},         Field("outline", info.outline)};
+  return {{"face", std::move(face), true},
+          Field(field::kSize, info.fontSize),
+          Field("bold", info.bold),
+          Field("italic", info.italic),
+          {"charset", "", true},
+          Field("unicode", 1),
+          Field("stretchH", kStretchH),
+          Field("smooth", info.smooth),
+          Field("aa", kAntiAliasing),
+          {"padding", PaddingOf(info.style)},
+          {"spacing", spacing},
+          Field("outline", info.outline)};
 }
 
 // Only a distance field has the element; the text form leaves it out, as
@@ -211,10 +222,10 @@ Attributes DistanceFieldAttributes(const GlyphStyle& style) {
 }
 
 Attributes CommonAttributes(const BMFontInfo& info) {
-  return {Field("lineHeight", info.lineHeight),
-          Field("base", info.base),
-          Field("scaleW", info.pageWidth),
-          Field("scaleH", info.pageHeight),
+  return {Field(field::kLineHeight, info.lineHeight),
+          Field(field::kBase, info.base),
+          Field(field::kScaleW, info.pageWidth),
+          Field(field::kScaleH, info.pageHeight),
           Field("pages", static_cast<std::int64_t>(info.pageFiles.size())),
           Field("packed", 0),
           Field("alphaChnl", info.alphaChannel),
@@ -224,7 +235,7 @@ Attributes CommonAttributes(const BMFontInfo& info) {
 }
 
 Attributes PageAttributes(std::size_t page, const std::string& file) {
-  return {Field("id", static_cast<std::int64_t>(page)), {"file", file, true}};
+  return {Field(field::kId, static_cast<std::int64_t>(page)), {"file", file, true}};
 }
 
 Attributes CountAttributes(std::size_t count) { return {Field("count", static_cast<std::int64_t>(count))}; }
@@ -234,22 +245,22 @@ Attributes CountAttributes(std::size_t count) { return {Field("count", static_ca
 // `letter`, last, where positional readers do not look: some readers key
 // characters by the UTF-16 unit of the id and would lose them otherwise.
 Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
-  Attributes attributes = {Field("id", code),
-                           Field("x", character.textureX),
-                           Field("y", character.textureY),
-                           Field("width", character.width),
-                           Field("height", character.height),
-                           Field("xoffset", character.bearingX),
-                           Field("yoffset", YOffset(base, character)),
-                           Field("xadvance", character.advance),
-                           Field("page", character.texturePage),
+  Attributes attributes = {Field(field::kId, code),
+                           Field(field::kX, character.textureX),
+                           Field(field::kY, character.textureY),
+                           Field(field::kWidth, character.width),
+                           Field(field::kHeight, character.height),
+                           Field(field::kXOffset, character.bearingX),
+                           Field(field::kYOffset, YOffset(base, character)),
+                           Field(field::kXAdvance, character.advance),
+                           Field(field::kPage, character.texturePage),
                            Field("chnl", kAllChannels)};
   if (code > 0xFFFF) attributes.push_back({"letter", EncodeUtf8(code), true});
   return attributes;
 }
 
 Attributes KerningAttributes(const KerningPair& pair) {
-  return {Field("first", pair.first), Field("second", pair.second), Field("amount", pair.amount)};
+  return {Field(field::kFirst, pair.first), Field(field::kSecond, pair.second), Field(field::kAmount, pair.amount)};
 }
 
 // Values follow their key after '=', items are one blank apart (readers split
@@ -311,20 +322,20 @@ std::string XmlElement(const char* indent, const char* tag, const Attributes& at
 
 bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
                const platform::WritePiece& write) {
-  std::string head = TextLine("info", InfoAttributes(info, FaceNameForForm(BMFontForm::Text, info.faceName)));
+  std::string head = TextLine("info", InfoAttributes(info, FaceNameForForm(BMFontFormat::Text, info.faceName)));
   head += TextLine("common", CommonAttributes(info));
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
-    head += TextLine("page", PageAttributes(page, info.pageFiles[page]));
+    head += TextLine(field::kPage, PageAttributes(page, info.pageFiles[page]));
   }
   head += TextLine("chars", CountAttributes(characters.size()));
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
-    if (!write(TextLine("char", CharAttributes(code, character, info.base)))) return false;
+    if (!write(TextLine(field::kChar, CharAttributes(code, character, info.base)))) return false;
   }
   if (kernings.empty()) return true;
   if (!write(TextLine("kernings", CountAttributes(kernings.size())))) return false;
   for (const KerningPair& pair : kernings) {
-    if (!write(TextLine("kerning", KerningAttributes(pair)))) return false;
+    if (!write(TextLine(field::kKerning, KerningAttributes(pair)))) return false;
   }
   return true;
 }
@@ -332,24 +343,24 @@ bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>&
 bool WriteXml(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
               const platform::WritePiece& write) {
   std::string head = "<?xml version=\"1.0\"?>\n<font>\n";
-  head += XmlElement("  ", "info", InfoAttributes(info, FaceNameForForm(BMFontForm::XML, info.faceName)));
+  head += XmlElement("  ", "info", InfoAttributes(info, FaceNameForForm(BMFontFormat::XML, info.faceName)));
   head += XmlElement("  ", "common", CommonAttributes(info));
   if (DistanceRangeOf(info.style) != 0) head += XmlElement("  ", "distanceField", DistanceFieldAttributes(info.style));
   head += "  <pages>\n";
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
-    head += XmlElement("    ", "page", PageAttributes(page, info.pageFiles[page]));
+    head += XmlElement("    ", field::kPage, PageAttributes(page, info.pageFiles[page]));
   }
   head += "  </pages>\n";
   head += XmlStartTag("  ", "chars", CountAttributes(characters.size()), false);
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
-    if (!write(XmlElement("    ", "char", CharAttributes(code, character, info.base)))) return false;
+    if (!write(XmlElement("    ", field::kChar, CharAttributes(code, character, info.base)))) return false;
   }
   if (!write("  </chars>\n")) return false;
   if (!kernings.empty()) {
     if (!write(XmlStartTag("  ", "kernings", CountAttributes(kernings.size()), false))) return false;
     for (const KerningPair& pair : kernings) {
-      if (!write(XmlElement("    ", "kerning", KerningAttributes(pair)))) return false;
+      if (!write(XmlElement("    ", field::kKerning, KerningAttributes(pair)))) return false;
     }
     if (!write("  </kernings>\n")) return false;
   }
@@ -396,7 +407,7 @@ std::string InfoBody(const BMFontInfo& info) {
   AppendU8(body, info.spacing[0]);
   AppendU8(body, info.spacing[1]);
   AppendU8(body, info.outline);
-  body += FaceNameForForm(BMFontForm::Binary, info.faceName);
+  body += FaceNameForForm(BMFontFormat::Binary, info.faceName);
   body += '\0';
   return body;
 }
@@ -469,28 +480,69 @@ bool WriteBinary(const CharacterTable& characters, const std::vector<KerningPair
   return true;
 }
 
-bool WriteCheckedForm(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+bool WriteCheckedForm(BMFontFormat form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                       const BMFontInfo& info, const platform::WritePiece& write) {
   switch (form) {
-    case BMFontForm::Text:
+    case BMFontFormat::Text:
       return WriteText(characters, kernings, info, write);
-    case BMFontForm::XML:
+    case BMFontFormat::XML:
       return WriteXml(characters, kernings, info, write);
-    case BMFontForm::Binary:
+    case BMFontFormat::Binary:
       return WriteBinary(characters, kernings, info, write);
-    case BMFontForm::JSON:
+    case BMFontFormat::JSON:
       // A JSON string carries what an XML attribute can.
-      return WriteBMFontJson(characters, kernings, info, FaceNameForForm(BMFontForm::XML, info.faceName), write);
+      return WriteBMFontJson(characters, kernings, info, FaceNameForForm(BMFontFormat::XML, info.faceName), write);
+    case BMFontFormat::None:
+      break;
   }
   return false;
 }
 
 }  // namespace
 
+std::string BMFontFieldName(const BMFontProblem& problem) {
+  const std::string character = std::string(field::kChar) + " " + field::kId + "=" + std::to_string(problem.code) + " ";
+  switch (problem.limit) {
+    case BMFontLimit::FontSize:
+      return field::kSize;
+    case BMFontLimit::LineHeight:
+      return field::kLineHeight;
+    case BMFontLimit::Base:
+      return field::kBase;
+    case BMFontLimit::PageWidth:
+      return field::kScaleW;
+    case BMFontLimit::PageHeight:
+      return field::kScaleH;
+    case BMFontLimit::CharacterX:
+      return character + field::kX;
+    case BMFontLimit::CharacterY:
+      return character + field::kY;
+    case BMFontLimit::CharacterWidth:
+      return character + field::kWidth;
+    case BMFontLimit::CharacterHeight:
+      return character + field::kHeight;
+    case BMFontLimit::CharacterXOffset:
+      return character + field::kXOffset;
+    case BMFontLimit::CharacterYOffset:
+      return character + field::kYOffset;
+    case BMFontLimit::CharacterXAdvance:
+      return character + field::kXAdvance;
+    case BMFontLimit::CharacterPage:
+      return character + field::kPage;
+    case BMFontLimit::KerningAmount:
+      return std::string(field::kKerning) + " " + field::kFirst + "=" + std::to_string(problem.code) + " " +
+             field::kSecond + "=" + std::to_string(problem.secondCode) + " " + field::kAmount;
+    case BMFontLimit::BlockSize:
+      return "block size";
+    default:
+      return "";
+  }
+}
+
 std::string BMFontFileName(const std::string& basePath) { return basePath + ".fnt"; }
 
-std::string BMFontFileName(const std::string& basePath, BMFontForm form) {
-  return form == BMFontForm::JSON ? BMFontJsonFileName(basePath) : BMFontFileName(basePath);
+std::string BMFontFileName(const std::string& basePath, BMFontFormat form) {
+  return form == BMFontFormat::JSON ? BMFontJsonFileName(basePath) : BMFontFileName(basePath);
 }
 
 std::string PaddingOf(const GlyphStyle& style) {
@@ -502,22 +554,22 @@ std::int32_t DistanceRangeOf(const GlyphStyle& style) {
   return style.rendering == GlyphRendering::DistanceField ? 2 * style.spread : 0;
 }
 
-BMFontProblem CheckBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+BMFontProblem CheckBMFont(BMFontFormat form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                           const BMFontInfo& info) {
   BMFontProblem problem = CheckPageNameCharacters(form, info.pageFiles);
-  if (problem.limit == BMFontLimit::None && form == BMFontForm::Binary) {
+  if (problem.limit == BMFontLimit::None && form == BMFontFormat::Binary) {
     problem = CheckBinaryLimits(characters, kernings, info);
   }
   return problem;
 }
 
-bool WriteBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+bool WriteBMFont(BMFontFormat form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                  const BMFontInfo& info, const platform::WritePiece& write) {
   return CheckBMFont(form, characters, kernings, info).limit == BMFontLimit::None &&
          WriteCheckedForm(form, characters, kernings, info, write);
 }
 
-std::string FormatBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+std::string FormatBMFont(BMFontFormat form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                          const BMFontInfo& info) {
   std::string bytes;
   WriteBMFont(form, characters, kernings, info, [&bytes](std::string_view piece) {
@@ -527,7 +579,7 @@ std::string FormatBMFont(BMFontForm form, const CharacterTable& characters, cons
   return bytes;
 }
 
-bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFontForm form,
+bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFontFormat form,
                      const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                      const BMFontInfo& info) {
   if (CheckBMFont(form, characters, kernings, info).limit != BMFontLimit::None) return false;

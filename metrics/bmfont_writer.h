@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "glyphs/character_info.h"
 #include "glyphs/glyph_style.h"
 #include "platform/output_set.h"
 
 namespace zep {
 
-// The forms of a BMFont descriptor: line-based text, XML, the version 3
-// binary block layout, and JSON as web loaders read it (bmfont_json.h).
-enum class BMFontForm { Text, XML, Binary, JSON };
+// A BMFont descriptor comes in the forms of the BMFontFormat key
+// (config/settings.h): line-based text, XML, the version 3 binary block
+// layout, and JSON as web loaders read it (bmfont_json.h). None is no form:
+// nothing checks or writes it.
 
 // The face and page values of a BMFont descriptor besides the characters.
 struct BMFontInfo {
@@ -83,16 +85,22 @@ struct BMFontProblem {
   std::uint32_t secondCode = 0;  // a kerning pair's second
 };
 
+// The field a limited value is written in, as the text form spells it (the
+// other forms spell it alike): "lineHeight", "char id=65 xoffset",
+// "kerning first=65 second=86 amount", "block size". Empty for the limits
+// that are not one field's (None, the page count and the page names).
+std::string BMFontFieldName(const BMFontProblem& problem);
+
 // The descriptor of `basePath`: the base path followed by ".fnt".
 std::string BMFontFileName(const std::string& basePath);
 // The descriptor of `basePath` in `form`: ".json" for JSON, else ".fnt".
-std::string BMFontFileName(const std::string& basePath, BMFontForm form);
+std::string BMFontFileName(const std::string& basePath, BMFontFormat form);
 
 // Finds what `form` cannot hold of the bake: numbers past the binary fields,
 // page names of unequal length (binary), page file names with characters the
 // form cannot carry (control characters or invalid UTF-8 in any form; also
 // '"' and '=' in the text form, where readers find values by those marks).
-BMFontProblem CheckBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+BMFontProblem CheckBMFont(BMFontFormat form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                           const BMFontInfo& info);
 
 // Hands the descriptor to `write` in pieces of about one character. The
@@ -104,17 +112,17 @@ BMFontProblem CheckBMFont(BMFontForm form, const CharacterTable& characters, con
 // last attribute `letter` holding the character itself in UTF-8. False, with
 // nothing handed to `write`, when CheckBMFont finds a problem; false as soon
 // as a piece cannot be written.
-bool WriteBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+bool WriteBMFont(BMFontFormat form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                  const BMFontInfo& info, const platform::WritePiece& write);
 
 // The whole descriptor as WriteBMFont gives it; empty when CheckBMFont finds a problem.
-std::string FormatBMFont(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
+std::string FormatBMFont(BMFontFormat form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                          const BMFontInfo& info);
 
 // Writes the descriptor as the whole of `path`, replacing an earlier file only
 // once it is completely written. False when CheckBMFont finds a problem (no
 // file is touched) or it cannot be written; prints nothing.
-bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFontForm form,
+bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFontFormat form,
                      const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                      const BMFontInfo& info);
 

@@ -28,6 +28,13 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 struct PathParts {
   std::string directory;  // with its trailing '/', or empty
   std::string name;
+
+  // The directory as a call names it: without the trailing '/' ("/" for the
+  // root), empty when the path names none.
+  std::string DirectoryName() const {
+    if (directory.size() <= 1) return directory;
+    return directory.substr(0, directory.size() - 1);
+  }
 };
 PathParts SplitAtLastSlash(const std::string& path);
 

@@ -58,11 +58,7 @@ mode_t DefaultFileMode() {
   return mode;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const PathParts parts = SplitAtLastSlash(path);
-  if (parts.directory.empty()) return {};
-  return parts.directory == "/" ? "/" : parts.directory.substr(0, parts.directory.size() - 1);
-}
+std::string DirectoryOf(const std::string& path) { return SplitAtLastSlash(path).DirectoryName(); }
 
 std::string DirectoryForCalls(const std::string& directory) { return directory.empty() ? "." : directory; }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/output_table.h"
 #include "platform/environment.h"
 #include "tests/support/temp_directory.h"
 

@@ -263,6 +263,24 @@ TEST(KerningTest, EqualsShapingEachPairAlone) {
   }
 }
 
+// The production measure of pairs shaped alone, which the preview uses and
+// the other tests take as the kerning's definition, is that definition: it
+// gives what shaping each pair alone with HarfBuzz directly gives.
+TEST(KerningTest, PairAloneMeasureIsTheDefinition) {
+  const std::vector<std::uint32_t> dejaVu = Join({Range(0x20, 0x7E), Range(0x300, 0x304), Range(0x391, 0x3A9)});
+  const std::vector<std::uint32_t> codes = Join({kTestFontCodes, {0x301}});
+  const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> fonts = {
+      {testing::kDejaVuSans, dejaVu}, {kGposFont + ".ttf", codes}, {kLegacyFont + ".ttf", codes}};
+  for (const auto& [path, set] : fonts) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const std::uint32_t first : set) {
+      for (const std::uint32_t second : set) pairs.emplace_back(first, second);
+    }
+    const KerningResult alone = FindKerningOfPairs(FontBytes(path), pairs, 32);
+    EXPECT_EQ(Tuples(alone.pairs), PairByPairKerning(path).Find(set, 32)) << path;
+  }
+}
+
 TEST(KerningTest, TakesCodesInAnyOrderAndSkipsCodesTheFontLacks) {
   const std::vector<Pair> expected = Kerning(testing::kDejaVuSans, Range(0x20, 0x7E), 32);
   std::vector<std::uint32_t> codes = Join({Range(0x20, 0x7E), {0x3042, 0x10FFFF, 0x110000, 'T', 'o'}});

@@ -82,7 +82,8 @@ TEST(BinaryMetrics, NoCharactersGiveTheHeaderAlone) {
 }
 
 TEST(BinaryMetrics, FileHasRecordsInCodeOrder) {
-  std::vector<CharacterInfo> characters = {Character(0x3042), Character(0x61), Character(0x41), Character(0x1F600)};
+  CharacterTable characters;
+  for (const std::uint32_t code : {0x3042u, 0x61u, 0x41u, 0x1F600u}) characters[code] = Character(code);
   TempDirectory directory;
   const std::string path = directory.Write("font_metrics.bin", std::string(1000, 'x'));
   ASSERT_TRUE(testing::WrittenAlone(WriteBinaryMetricsFile, path, characters, Summary()));
@@ -92,14 +93,11 @@ TEST(BinaryMetrics, FileHasRecordsInCodeOrder) {
   const std::string codes[] = {Bytes({0x41, 0, 0, 0}), Bytes({0x61, 0, 0, 0}), Bytes({0x42, 0x30, 0, 0}),
                                Bytes({0x00, 0xF6, 0x01, 0})};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(file.substr(32 + 44 * i, 4), codes[i]) << "record " << i;
-  EXPECT_EQ(file.substr(32 + 4, 40), kRecordOfA.substr(4));  // the rest of a record is unchanged by sorting
-  ASSERT_EQ(characters.size(), 4u);                          // the caller's sequence is left in code order too
-  EXPECT_EQ(characters.front().code, 0x41u);
-  EXPECT_EQ(characters.back().code, 0x1F600u);
+  EXPECT_EQ(file.substr(32 + 4, 40), kRecordOfA.substr(4));  // the rest of a record is as given
 }
 
 TEST(BinaryMetrics, EmptyFileIsThirtyTwoBytes) {
-  std::vector<CharacterInfo> none;
+  const CharacterTable none;
   TempDirectory directory;
   const std::string path = directory.File("font_metrics.bin");
   ASSERT_TRUE(testing::WrittenAlone(WriteBinaryMetricsFile, path, none, Summary()));
@@ -109,7 +107,7 @@ TEST(BinaryMetrics, EmptyFileIsThirtyTwoBytes) {
 }
 
 TEST(BinaryMetrics, FailsWhenTheFileCannotBeWritten) {
-  std::vector<CharacterInfo> characters = {Character(0x41)};
+  const CharacterTable characters = {{0x41, Character(0x41)}};
   TempDirectory directory;
   EXPECT_FALSE(
       testing::WrittenAlone(WriteBinaryMetricsFile, directory.File("missing/font_metrics.bin"), characters, Summary()));

@@ -20,18 +20,20 @@ using testing::Describe;
 using testing::ReadFileBytes;
 using testing::TempDirectory;
 
-constexpr BMFontForm kForms[] = {BMFontForm::Text, BMFontForm::XML, BMFontForm::Binary, BMFontForm::JSON};
+constexpr BMFontFormat kForms[] = {BMFontFormat::Text, BMFontFormat::XML, BMFontFormat::Binary, BMFontFormat::JSON};
 
-const char* FormName(BMFontForm form) {
+const char* FormName(BMFontFormat form) {
   switch (form) {
-    case BMFontForm::Text:
+    case BMFontFormat::Text:
       return "text";
-    case BMFontForm::XML:
+    case BMFontFormat::XML:
       return "XML";
-    case BMFontForm::Binary:
+    case BMFontFormat::Binary:
       return "binary";
-    case BMFontForm::JSON:
+    case BMFontFormat::JSON:
       return "JSON";
+    case BMFontFormat::None:
+      break;
   }
   return "?";
 }
@@ -138,37 +140,39 @@ const std::string kGoldenBinary =
            65, 0,  0, 0,  66, 0,  0, 0,  0xFF, 0xFF});
 
 TEST(BMFontWriter, EveryFormOfTheSampleIsByteExact) {
-  EXPECT_EQ(FormatBMFont(BMFontForm::Text, TwoCharacters(), kOnePair, SampleInfo()), kGoldenText);
-  EXPECT_EQ(FormatBMFont(BMFontForm::XML, TwoCharacters(), kOnePair, SampleInfo()), kGoldenXml);
-  EXPECT_EQ(FormatBMFont(BMFontForm::Binary, TwoCharacters(), kOnePair, SampleInfo()), kGoldenBinary);
+  EXPECT_EQ(FormatBMFont(BMFontFormat::Text, TwoCharacters(), kOnePair, SampleInfo()), kGoldenText);
+  EXPECT_EQ(FormatBMFont(BMFontFormat::XML, TwoCharacters(), kOnePair, SampleInfo()), kGoldenXml);
+  EXPECT_EQ(FormatBMFont(BMFontFormat::Binary, TwoCharacters(), kOnePair, SampleInfo()), kGoldenBinary);
 }
 
 // ---- Read back by readers apart from the writer ----
 
-BMFontDocument Read(BMFontForm form, const std::string& bytes) {
+BMFontDocument Read(BMFontFormat form, const std::string& bytes) {
   BMFontDocument document;
   std::string error;
   bool read = false;
   switch (form) {
-    case BMFontForm::Text:
+    case BMFontFormat::Text:
       read = testing::ReadBMFontText(bytes, document, error);
       break;
-    case BMFontForm::XML:
+    case BMFontFormat::XML:
       read = testing::ReadBMFontXml(bytes, document, error);
       break;
-    case BMFontForm::Binary:
+    case BMFontFormat::Binary:
       read = testing::ReadBMFontBinary(bytes, document, error);
       break;
-    case BMFontForm::JSON:
+    case BMFontFormat::JSON:
       read = testing::ReadBMFontJson(bytes, document, error);
+      break;
+    case BMFontFormat::None:
       break;
   }
   EXPECT_TRUE(read) << FormName(form) << ": " << error;
   return document;
 }
 
-BMFontDocument WriteAndRead(BMFontForm form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
-                            const BMFontInfo& info) {
+BMFontDocument WriteAndRead(BMFontFormat form, const CharacterTable& characters,
+                            const std::vector<KerningPair>& kernings, const BMFontInfo& info) {
   return Read(form, FormatBMFont(form, characters, kernings, info));
 }
 
@@ -201,7 +205,7 @@ BMFontInfo RichInfo() {
 
 // The records as `form` holds them: the text and XML forms name a character
 // above U+FFFF in `letter` as well.
-BMFontDocument RichDocument(BMFontForm form) {
+BMFontDocument RichDocument(BMFontFormat form) {
   BMFontDocument d;
   d.face = "Noto Sans JP";
   d.size = 48;
@@ -229,41 +233,41 @@ BMFontDocument RichDocument(BMFontForm form) {
              {0x1F600, 42, 44, 48, 48, -1, -8, 50, 1, 15}};
   // The text and XML forms name such a character in a letter attribute; the
   // JSON form's "char" member holds every character already.
-  if (form == BMFontForm::Text || form == BMFontForm::XML) d.letters[0x1F600] = "\xF0\x9F\x98\x80";
+  if (form == BMFontFormat::Text || form == BMFontFormat::XML) d.letters[0x1F600] = "\xF0\x9F\x98\x80";
   d.hasKernings = true;
   d.kernings = {{0x41, 0x67, -2}, {0x67, 0x41, 1}, {0x3042, 0x1F600, -3}};
   return d;
 }
 
 TEST(BMFontWriter, EveryFormReadsBackAsTheRecords) {
-  for (const BMFontForm form : kForms) {
+  for (const BMFontFormat form : kForms) {
     EXPECT_EQ(Describe(WriteAndRead(form, RichCharacters(), kRichPairs, RichInfo())), Describe(RichDocument(form)))
         << FormName(form);
   }
 }
 
 TEST(BMFontWriter, NoKerningsAreWrittenWithoutPairs) {
-  for (const BMFontForm form : kForms) {
+  for (const BMFontFormat form : kForms) {
     BMFontDocument expected = RichDocument(form);
     expected.hasKernings = false;
     expected.kernings.clear();
     EXPECT_EQ(Describe(WriteAndRead(form, RichCharacters(), {}, RichInfo())), Describe(expected)) << FormName(form);
   }
-  EXPECT_EQ(FormatBMFont(BMFontForm::Text, RichCharacters(), {}, RichInfo()).find("kerning"), std::string::npos);
-  EXPECT_EQ(FormatBMFont(BMFontForm::XML, RichCharacters(), {}, RichInfo()).find("kerning"), std::string::npos);
+  EXPECT_EQ(FormatBMFont(BMFontFormat::Text, RichCharacters(), {}, RichInfo()).find("kerning"), std::string::npos);
+  EXPECT_EQ(FormatBMFont(BMFontFormat::XML, RichCharacters(), {}, RichInfo()).find("kerning"), std::string::npos);
 }
 
 TEST(BMFontWriter, EmptyCharacterTable) {
-  BMFontDocument expected = RichDocument(BMFontForm::Binary);
+  BMFontDocument expected = RichDocument(BMFontFormat::Binary);
   expected.chars.clear();
   expected.hasKernings = false;
   expected.kernings.clear();
-  for (const BMFontForm form : kForms) {
+  for (const BMFontFormat form : kForms) {
     EXPECT_EQ(Describe(WriteAndRead(form, {}, {}, RichInfo())), Describe(expected)) << FormName(form);
   }
-  const std::string text = FormatBMFont(BMFontForm::Text, {}, {}, RichInfo());
+  const std::string text = FormatBMFont(BMFontFormat::Text, {}, {}, RichInfo());
   EXPECT_EQ(text.substr(text.rfind("page id=1")), "page id=1 file=\"glyph_01.png\"\nchars count=0\n");
-  const std::string binary = FormatBMFont(BMFontForm::Binary, {}, {}, RichInfo());
+  const std::string binary = FormatBMFont(BMFontFormat::Binary, {}, {}, RichInfo());
   EXPECT_EQ(binary.substr(binary.size() - 5), Bytes({4, 0, 0, 0, 0}));  // an empty chars block ends the file
 }
 
@@ -277,7 +281,7 @@ TEST(BMFontWriter, CharactersAboveUffffCarryTheirLetterLast) {
                                      {0x10000, Character(0x10000, 2, 2, 2, 0, 2, 4, 0)},
                                      {0x20BB7, Character(0x20BB7, 3, 3, 3, 0, 3, 8, 0)},
                                      {0x10FFFF, Character(0x10FFFF, 4, 4, 4, 0, 4, 12, 0)}};
-  const std::string text = FormatBMFont(BMFontForm::Text, characters, {}, RichInfo());
+  const std::string text = FormatBMFont(BMFontFormat::Text, characters, {}, RichInfo());
   EXPECT_NE(text.find("char id=65535 x=0 y=0 width=1 height=1 xoffset=0 yoffset=51 xadvance=1 page=0 chnl=15\n"),
             std::string::npos)
       << text;
@@ -285,19 +289,19 @@ TEST(BMFontWriter, CharactersAboveUffffCarryTheirLetterLast) {
                       "letter=\"\xF0\xA0\xAE\xB7\"\n"),
             std::string::npos)
       << text;
-  const std::string xml = FormatBMFont(BMFontForm::XML, characters, {}, RichInfo());
+  const std::string xml = FormatBMFont(BMFontFormat::XML, characters, {}, RichInfo());
   EXPECT_NE(xml.find("<char id=\"65536\" x=\"4\" y=\"0\" width=\"2\" height=\"2\" xoffset=\"0\" yoffset=\"50\" "
                      "xadvance=\"2\" page=\"0\" chnl=\"15\" letter=\"\xF0\x90\x80\x80\"/>\n"),
             std::string::npos)
       << xml;
-  for (const BMFontForm form : kForms) {
+  for (const BMFontFormat form : kForms) {
     const BMFontDocument document = WriteAndRead(form, characters, {}, RichInfo());
     ASSERT_EQ(document.chars.size(), 4u) << FormName(form);
     EXPECT_EQ(document.chars[3].id, 0x10FFFF) << FormName(form);
     using Letters = std::map<std::int64_t, std::string>;
     const Letters letters = {
         {0x10000, "\xF0\x90\x80\x80"}, {0x20BB7, "\xF0\xA0\xAE\xB7"}, {0x10FFFF, "\xF4\x8F\xBF\xBF"}};
-    const bool lettered = form == BMFontForm::Text || form == BMFontForm::XML;
+    const bool lettered = form == BMFontFormat::Text || form == BMFontFormat::XML;
     EXPECT_EQ(document.letters, lettered ? letters : Letters{}) << FormName(form);
   }
 }
@@ -330,16 +334,16 @@ TEST(BMFontWriter, HostileFaceNamesKeepEveryFormReadable) {
   for (const Case& c : cases) {
     BMFontInfo info = RichInfo();
     info.faceName = c.name;
-    EXPECT_EQ(WriteAndRead(BMFontForm::Text, RichCharacters(), kRichPairs, info).face, c.inTextForm) << c.name;
-    EXPECT_EQ(WriteAndRead(BMFontForm::XML, RichCharacters(), kRichPairs, info).face, c.inOtherForms) << c.name;
-    EXPECT_EQ(WriteAndRead(BMFontForm::Binary, RichCharacters(), kRichPairs, info).face, c.inOtherForms) << c.name;
+    EXPECT_EQ(WriteAndRead(BMFontFormat::Text, RichCharacters(), kRichPairs, info).face, c.inTextForm) << c.name;
+    EXPECT_EQ(WriteAndRead(BMFontFormat::XML, RichCharacters(), kRichPairs, info).face, c.inOtherForms) << c.name;
+    EXPECT_EQ(WriteAndRead(BMFontFormat::Binary, RichCharacters(), kRichPairs, info).face, c.inOtherForms) << c.name;
   }
 }
 
 TEST(BMFontWriter, MarkupInTheFaceNameIsEscapedInXml) {
   BMFontInfo info = SampleInfo();
   info.faceName = "A&B <C> \"D\"";
-  const std::string xml = FormatBMFont(BMFontForm::XML, TwoCharacters(), {}, info);
+  const std::string xml = FormatBMFont(BMFontFormat::XML, TwoCharacters(), {}, info);
   EXPECT_NE(xml.find("<info face=\"A&amp;B &lt;C&gt; &quot;D&quot;\" size=\"32\""), std::string::npos) << xml;
 }
 
@@ -347,22 +351,22 @@ TEST(BMFontWriter, MarkupInTheFaceNameIsEscapedInXml) {
 
 TEST(BMFontWriter, PageNamesAFormCannotCarryAreRefused) {
   struct Case {
-    BMFontForm form;
+    BMFontFormat form;
     std::string pageName;
     BMFontLimit limit;
     std::int64_t value;
   };
   const Case cases[] = {
-      {BMFontForm::Text, "a\"b_01.png", BMFontLimit::PageNameCharacter, '"'},
-      {BMFontForm::Text, "id=5_01.png", BMFontLimit::PageNameCharacter, '='},
-      {BMFontForm::XML, "a\"b=x_01.png", BMFontLimit::None, 0},
-      {BMFontForm::Binary, "a\"b=x_01.png", BMFontLimit::None, 0},
-      {BMFontForm::Text, "tab\t_01.png", BMFontLimit::PageNameCharacter, '\t'},
-      {BMFontForm::XML, "tab\t_01.png", BMFontLimit::PageNameCharacter, '\t'},
-      {BMFontForm::Binary, std::string("nul\0_1.png", 10), BMFontLimit::PageNameCharacter, 0},
-      {BMFontForm::XML, "bad\xFF_01.png", BMFontLimit::PageNameEncoding, 0xFF},
-      {BMFontForm::Binary, "cut\xE3\x81_1.png", BMFontLimit::PageNameEncoding, 0xE3},
-      {BMFontForm::XML, "ページ_01.png", BMFontLimit::None, 0},
+      {BMFontFormat::Text, "a\"b_01.png", BMFontLimit::PageNameCharacter, '"'},
+      {BMFontFormat::Text, "id=5_01.png", BMFontLimit::PageNameCharacter, '='},
+      {BMFontFormat::XML, "a\"b=x_01.png", BMFontLimit::None, 0},
+      {BMFontFormat::Binary, "a\"b=x_01.png", BMFontLimit::None, 0},
+      {BMFontFormat::Text, "tab\t_01.png", BMFontLimit::PageNameCharacter, '\t'},
+      {BMFontFormat::XML, "tab\t_01.png", BMFontLimit::PageNameCharacter, '\t'},
+      {BMFontFormat::Binary, std::string("nul\0_1.png", 10), BMFontLimit::PageNameCharacter, 0},
+      {BMFontFormat::XML, "bad\xFF_01.png", BMFontLimit::PageNameEncoding, 0xFF},
+      {BMFontFormat::Binary, "cut\xE3\x81_1.png", BMFontLimit::PageNameEncoding, 0xE3},
+      {BMFontFormat::XML, "ページ_01.png", BMFontLimit::None, 0},
   };
   for (const Case& c : cases) {
     BMFontInfo info = RichInfo();
@@ -471,21 +475,54 @@ TEST(BMFontWriter, BinaryLimitsAreFoundBeforeAnythingIsWritten) {
   for (const LimitCase& c : BinaryLimitCases()) {
     Bake bake;
     c.change(bake);
-    ExpectProblem(CheckBMFont(BMFontForm::Binary, bake.characters, bake.kernings, bake.info), c.expected, c.what);
+    ExpectProblem(CheckBMFont(BMFontFormat::Binary, bake.characters, bake.kernings, bake.info), c.expected, c.what);
     bool handedAPiece = false;
-    EXPECT_FALSE(WriteBMFont(BMFontForm::Binary, bake.characters, bake.kernings, bake.info,
+    EXPECT_FALSE(WriteBMFont(BMFontFormat::Binary, bake.characters, bake.kernings, bake.info,
                              [&handedAPiece](std::string_view) { return handedAPiece = true; }))
         << c.what;
     EXPECT_FALSE(handedAPiece) << c.what;
     EXPECT_FALSE(
-        testing::WrittenAlone(WriteBMFontFile, path, BMFontForm::Binary, bake.characters, bake.kernings, bake.info))
+        testing::WrittenAlone(WriteBMFontFile, path, BMFontFormat::Binary, bake.characters, bake.kernings, bake.info))
         << c.what;
     EXPECT_EQ(ReadFileBytes(path), "earlier") << c.what;
     // The text and XML forms hold any number.
-    EXPECT_EQ(CheckBMFont(BMFontForm::Text, bake.characters, bake.kernings, bake.info).limit, BMFontLimit::None)
+    EXPECT_EQ(CheckBMFont(BMFontFormat::Text, bake.characters, bake.kernings, bake.info).limit, BMFontLimit::None)
         << c.what;
-    EXPECT_EQ(CheckBMFont(BMFontForm::XML, bake.characters, bake.kernings, bake.info).limit, BMFontLimit::None)
+    EXPECT_EQ(CheckBMFont(BMFontFormat::XML, bake.characters, bake.kernings, bake.info).limit, BMFontLimit::None)
         << c.what;
+  }
+}
+
+// The messages about a value the binary form cannot hold name its field as
+// a text-form line writes it.
+TEST(BMFontWriter, FieldNamesAreSpeltAsTheTextFormWritesThem) {
+  struct Case {
+    BMFontLimit limit;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {BMFontLimit::FontSize, "size"},
+      {BMFontLimit::LineHeight, "lineHeight"},
+      {BMFontLimit::Base, "base"},
+      {BMFontLimit::PageWidth, "scaleW"},
+      {BMFontLimit::PageHeight, "scaleH"},
+      {BMFontLimit::CharacterX, "char id=12354 x"},
+      {BMFontLimit::CharacterY, "char id=12354 y"},
+      {BMFontLimit::CharacterWidth, "char id=12354 width"},
+      {BMFontLimit::CharacterHeight, "char id=12354 height"},
+      {BMFontLimit::CharacterXOffset, "char id=12354 xoffset"},
+      {BMFontLimit::CharacterYOffset, "char id=12354 yoffset"},
+      {BMFontLimit::CharacterXAdvance, "char id=12354 xadvance"},
+      {BMFontLimit::CharacterPage, "char id=12354 page"},
+      {BMFontLimit::KerningAmount, "kerning first=12354 second=86 amount"},
+      {BMFontLimit::BlockSize, "block size"},
+  };
+  for (const Case& c : cases) {
+    BMFontProblem problem;
+    problem.limit = c.limit;
+    problem.code = 0x3042;
+    problem.secondCode = 'V';
+    EXPECT_EQ(BMFontFieldName(problem), c.expected);
   }
 }
 
@@ -500,8 +537,8 @@ TEST(BMFontWriter, BinaryHoldsTheExtremeValues) {
   bake.characters = {{0x10FFFF, Character(0x10FFFF, kU16, kU16, kI16Max, kI16Min, kU16 - kI16Max, kU16, kU16, 255)},
                      {0x21, Character(0x21, 1, 1, 1, kI16Max, kU16 - kI16Min, 0, 0)}};
   bake.kernings = {{0x21, 0x10FFFF, kI16Min}, {0x10FFFF, 0x21, kI16Max}};
-  ASSERT_EQ(CheckBMFont(BMFontForm::Binary, bake.characters, bake.kernings, bake.info).limit, BMFontLimit::None);
-  const BMFontDocument read = WriteAndRead(BMFontForm::Binary, bake.characters, bake.kernings, bake.info);
+  ASSERT_EQ(CheckBMFont(BMFontFormat::Binary, bake.characters, bake.kernings, bake.info).limit, BMFontLimit::None);
+  const BMFontDocument read = WriteAndRead(BMFontFormat::Binary, bake.characters, bake.kernings, bake.info);
   EXPECT_EQ(read.size, kI16Min);
   EXPECT_EQ(read.lineHeight, kU16);
   EXPECT_EQ(read.scaleW, kU16);
@@ -530,7 +567,7 @@ TEST(BMFontWriter, BinaryHoldsTheExtremeValues) {
 TEST(BMFontWriter, FilesHoldTheFormattedBytes) {
   EXPECT_EQ(BMFontFileName("./out/font"), "./out/font.fnt");
   TempDirectory directory;
-  for (const BMFontForm form : kForms) {
+  for (const BMFontFormat form : kForms) {
     const std::string path = directory.Write("font.fnt", "earlier, and longer than some of the forms");
     ASSERT_TRUE(testing::WrittenAlone(WriteBMFontFile, path, form, TwoCharacters(), kOnePair, SampleInfo()))
         << FormName(form);

@@ -24,4 +24,30 @@ TEST(OpenFile, ReplacesTheHandleItHeld) {
 }
 
 }  // namespace
+// The one split of a path into its directory and name, and the directory
+// as system calls take it.
+TEST(SplitAtLastSlash, GivesTheDirectoryWithAndWithoutItsSlash) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* name;
+    const char* directoryName;
+  };
+  const Case cases[] = {
+      {"font", "", "font", ""},
+      {"out/font", "out/", "font", "out"},
+      {"/font", "/", "font", "/"},
+      {"/a/b/font", "/a/b/", "font", "/a/b"},
+      {"//font", "//", "font", "/"},
+      {"out/", "out/", "", "out"},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const PathParts parts = SplitAtLastSlash(c.path);
+    EXPECT_EQ(parts.directory, c.directory) << c.path;
+    EXPECT_EQ(parts.name, c.name) << c.path;
+    EXPECT_EQ(parts.DirectoryName(), c.directoryName) << c.path;
+  }
+}
+
 }  // namespace zep::platform

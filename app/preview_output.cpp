@@ -2,7 +2,8 @@
 #include <cerrno>
 
 #include "app/create_failure.h"
-#include "app/font_converter.h"
+#include "app/output_writers.h"
+#include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "messages/shift_jis.h"
 #include "platform/file_reading.h"
@@ -61,25 +62,27 @@ bool ReportPreview(const PreviewResult& preview, const std::string& textPath, co
 // The preview of the text file PreviewText names, drawn from the pages as
 // they were just written (not yet in place) and the character records the
 // metrics files hold.
-bool FontConverter::WritePreview() {
-  const std::string& textPath = settings_.previewText;
-  if (textPath.empty()) return true;
+bool WritePreviewOutput(const OutputRun& run) {
+  const ConvertSettings& settings = run.settings;
+  const std::string& textPath = settings.previewText;
   std::vector<std::uint8_t> text;
   if (!platform::ReadWholeFile(textPath, text)) {
     PrintError(MessageId::ReadFailed, {FormatArgument::String(textPath)});
     return false;
   }
-  filesRead_.push_back(textPath);
-  const std::string& base = settings_.outputBasePath;
-  // The bake's kerning when it was read for the BMFont file; otherwise only
-  // the pairs the text holds, which cost far less to measure.
-  const std::vector<KerningPair> kerning = kerning_ ? *kerning_ : KerningOf(AdjacentPairs(text, characterTable_));
+  const std::string& base = settings.outputBasePath;
+  const CharacterTable& characters = run.bake.characters;
+  // The bake's kerning when an output read it; otherwise only the pairs the
+  // text holds, which cost far less to measure.
+  const std::vector<KerningPair> kerning =
+      run.bake.kerning ? *run.bake.kerning : run.kerningOf(AdjacentPairs(text, characters));
+  platform::OutputSet& outputs = run.outputs;
   PreviewResult preview = DrawPreview(
-      text, characterTable_, kerning, MetricsOf(face_, settings_),
-      [this, &base](std::uint32_t page, RgbaImage& image) {
-        return ReadPngFile(outputs_.PendingPathOf(PageFileName(base, page)), image);
+      text, characters, kerning, MetricsOf(run.face, settings),
+      [&outputs, &base](std::uint32_t page, RgbaImage& image) {
+        return ReadPngFile(outputs.PendingPathOf(PageFileName(base, page)), image);
       },
-      GlyphStyleOf(settings_));
+      GlyphStyleOf(settings));
   for (const std::uint32_t code : preview.missingCharacters) {
     PrintWarning(MessageId::PreviewCharacterMissing,
                  {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
@@ -87,9 +90,9 @@ bool FontConverter::WritePreview() {
   const std::string previewPath = PreviewFileName(base);
   if (!ReportPreview(preview, textPath, previewPath)) return false;
   if (preview.status.outcome == PreviewOutcome::EmptyText) return true;
-  if (WritePreviewFile(outputs_, std::move(preview.image), previewPath)) return true;
+  if (WritePreviewFile(outputs, std::move(preview.image), previewPath)) return true;
   PrintError(MessageId::CreateFailed, {FormatArgument::String(previewPath)});
-  PrintCreateProblem(previewPath, outputs_.Failure().error);
+  PrintCreateProblem(previewPath, outputs.Failure().error);
   return false;
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/font_converter.h"
+#include "app/output_writers.h"
 #include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "metrics/bmfont_writer.h"
@@ -12,35 +12,6 @@
 
 namespace zep {
 namespace {
-
-// Only asked once a format other than None is chosen.
-BMFontForm FormOf(BMFontFormat format) {
-  switch (format) {
-    case BMFontFormat::XML:
-      return BMFontForm::XML;
-    case BMFontFormat::Binary:
-      return BMFontForm::Binary;
-    case BMFontFormat::JSON:
-      return BMFontForm::JSON;
-    default:
-      return BMFontForm::Text;
-  }
-}
-
-// The form as the BMFontFormat key spells it.
-const char* FormName(BMFontForm form) {
-  switch (form) {
-    case BMFontForm::Text:
-      return "Text";
-    case BMFontForm::XML:
-      return "XML";
-    case BMFontForm::Binary:
-      return "Binary";
-    case BMFontForm::JSON:
-      return "JSON";
-  }
-  return "";
-}
 
 // The descriptor lies beside its pages, so it names them without the
 // directories the base path may hold.
@@ -103,45 +74,7 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::ui
   return info;
 }
 
-// The field as the text form writes it, which reads the same in either language.
-std::string FieldName(const BMFontProblem& problem) {
-  const std::string character = "char id=" + std::to_string(problem.code) + " ";
-  switch (problem.limit) {
-    case BMFontLimit::FontSize:
-      return "size";
-    case BMFontLimit::LineHeight:
-      return "lineHeight";
-    case BMFontLimit::Base:
-      return "base";
-    case BMFontLimit::PageWidth:
-      return "scaleW";
-    case BMFontLimit::PageHeight:
-      return "scaleH";
-    case BMFontLimit::CharacterX:
-      return character + "x";
-    case BMFontLimit::CharacterY:
-      return character + "y";
-    case BMFontLimit::CharacterWidth:
-      return character + "width";
-    case BMFontLimit::CharacterHeight:
-      return character + "height";
-    case BMFontLimit::CharacterXOffset:
-      return character + "xoffset";
-    case BMFontLimit::CharacterYOffset:
-      return character + "yoffset";
-    case BMFontLimit::CharacterXAdvance:
-      return character + "xadvance";
-    case BMFontLimit::CharacterPage:
-      return character + "page";
-    case BMFontLimit::KerningAmount:
-      return "kerning first=" + std::to_string(problem.code) + " second=" + std::to_string(problem.secondCode) +
-             " amount";
-    default:
-      return "block size";
-  }
-}
-
-void ReportProblem(const BMFontProblem& problem, BMFontForm form, const BMFontInfo& info) {
+void ReportProblem(const BMFontProblem& problem, BMFontFormat form, const BMFontInfo& info) {
   using A = FormatArgument;
   switch (problem.limit) {
     case BMFontLimit::None:
@@ -155,32 +88,31 @@ void ReportProblem(const BMFontProblem& problem, BMFontForm form, const BMFontIn
       return;
     case BMFontLimit::PageNameCharacter:
     case BMFontLimit::PageNameEncoding:
-      PrintError(MessageId::BMFontPageNameUnfit, {A::String(FormName(form)), A::String(info.pageFiles[problem.page])});
+      PrintError(MessageId::BMFontPageNameUnfit,
+                 {A::String(BMFontFormatName(form)), A::String(info.pageFiles[problem.page])});
       return;
     default:
-      PrintError(MessageId::BMFontValueOutOfRange, {A::String(FieldName(problem)), A::Signed(problem.value),
+      PrintError(MessageId::BMFontValueOutOfRange, {A::String(BMFontFieldName(problem)), A::Signed(problem.value),
                                                     A::Signed(problem.lowest), A::Signed(problem.highest)});
   }
 }
 
 }  // namespace
 
-// A file that cannot be written prints nothing here, as with the other
-// metrics files.
-bool FontConverter::WriteBMFont() {
-  const BMFontInfo info = InfoOf(settings_, face_, texturePageCount_, pageSizes_);
-  const BMFontForm form = FormOf(settings_.bmfontFormat);
-  return WriteBMFontFile(outputs_, BMFontFileName(settings_.outputBasePath, form), form, characterTable_, Kerning(),
-                         info);
+bool WriteBMFontOutput(const OutputRun& run) {
+  const ConvertSettings& settings = run.settings;
+  const BMFontInfo info = InfoOf(settings, run.face, run.bake.PageCount(), run.bake.pageSizes);
+  const BMFontFormat form = settings.bmfontFormat;
+  return WriteBMFontFile(run.outputs, BMFontFileName(settings.outputBasePath, form), form, run.bake.characters,
+                         run.bake.kerning.value(), info) ||
+         ReportOutputFailure(run.outputs.Failure());
 }
 
-// Whether the chosen form can hold the bake of `pageCount` pages, once its
-// cells are placed; false after the message naming the limit.
-bool FontConverter::BMFontHolds(std::uint32_t pageCount) {
-  if (settings_.bmfontFormat == BMFontFormat::None) return true;
-  const BMFontInfo info = InfoOf(settings_, face_, pageCount, pageSizes_);
-  const BMFontForm form = FormOf(settings_.bmfontFormat);
-  const BMFontProblem problem = CheckBMFont(form, characterTable_, Kerning(), info);
+bool BMFontHoldsBake(const OutputRun& run) {
+  const ConvertSettings& settings = run.settings;
+  const BMFontInfo info = InfoOf(settings, run.face, run.bake.PageCount(), run.bake.pageSizes);
+  const BMFontFormat form = settings.bmfontFormat;
+  const BMFontProblem problem = CheckBMFont(form, run.bake.characters, run.bake.kerning.value(), info);
   ReportProblem(problem, form, info);
   return problem.limit == BMFontLimit::None;
 }
