@@ -75,6 +75,9 @@ std::uint8_t BitmapCoverage(const FT_Bitmap& bitmap, const unsigned char* row, u
 // A bitmap glyph's own pixels, one sample each, inside the border.
 void CopyBitmapSamples(const FT_Bitmap& bitmap, std::uint32_t border, std::uint32_t sampleWidth,
                        std::vector<std::uint8_t>& samples) {
+  // A damaged strike can give a size and no pixels: nothing to copy, and the
+  // cell is drawn empty as the coverage modes draw it.
+  if (bitmap.buffer == nullptr) return;
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     const std::ptrdiff_t offset = bitmap.pitch >= 0 ? std::ptrdiff_t{bitmap.pitch} * row
                                                     : -std::ptrdiff_t{bitmap.pitch} * (bitmap.rows - 1 - row);
