@@ -171,18 +171,17 @@ bool FontConverter::LoadFonts(const ConvertSettings& settings) {
   return true;
 }
 
-// Kerning is read only between characters of the same font: each font's
-// pairs among the characters it gave.
-std::vector<KerningPair> FontConverter::KerningOf(const CharacterTable& characters,
-                                                  const std::map<std::uint32_t, std::size_t>& fallbackOf) const {
-  std::vector<std::vector<std::uint32_t>> codesOfFont(1 + fallbacks_.size());
-  for (const auto& entry : characters) codesOfFont[FontOf(fallbackOf, entry.first)].push_back(entry.first);
+// The face of font `font`: 0 the main font, k the fallback fallbacks_[k - 1].
+const FontFace& FontConverter::FaceOfFont(std::size_t font) const { return font == 0 ? face_ : fallbacks_[font - 1]; }
+
+// Each font's kerning as `measure` finds it, merged in pair order; a cut by
+// the limits is reported once for all fonts.
+std::vector<KerningPair> FontConverter::KerningOfEachFont(
+    const std::function<KerningResult(std::size_t font, const FontFace& face)>& measure) const {
   std::vector<KerningPair> pairs;
   KerningResult all;
-  for (std::size_t font = 0; font < codesOfFont.size(); ++font) {
-    const FontFace& face = font == 0 ? face_ : fallbacks_[font - 1];
-    const KerningResult result =
-        FindKerningPairs(*face.Bytes(), face.FaceIndex(), codesOfFont[font], settings_.fontSize);
+  for (std::size_t font = 0; font <= fallbacks_.size(); ++font) {
+    const KerningResult result = measure(font, FaceOfFont(font));
     pairs.insert(pairs.end(), result.pairs.begin(), result.pairs.end());
     all.complete = all.complete && result.complete;
     if (!result.complete) all.kernLookups = std::max(all.kernLookups, result.kernLookups);
@@ -190,6 +189,17 @@ std::vector<KerningPair> FontConverter::KerningOf(const CharacterTable& characte
   ReportIncompleteKerning(all);
   std::sort(pairs.begin(), pairs.end(), ComesBefore);
   return pairs;
+}
+
+// Each font's kerning is read from its own tables, and only between the
+// characters it gave.
+std::vector<KerningPair> FontConverter::KerningOf(const CharacterTable& characters,
+                                                  const std::map<std::uint32_t, std::size_t>& fallbackOf) const {
+  std::vector<std::vector<std::uint32_t>> codesOfFont(1 + fallbacks_.size());
+  for (const auto& entry : characters) codesOfFont[FontOf(fallbackOf, entry.first)].push_back(entry.first);
+  return KerningOfEachFont([&](std::size_t font, const FontFace& face) {
+    return FindKerningPairs(*face.Bytes(), face.FaceIndex(), codesOfFont[font], settings_.fontSize);
+  });
 }
 
 // As KerningOf, but only for the given pairs: a pair of characters from two
@@ -202,27 +212,17 @@ std::vector<KerningPair> FontConverter::KerningOfListedPairs(
     const std::size_t font = FontOf(fallbackOf, pair.first);
     if (font == FontOf(fallbackOf, pair.second)) pairsOfFont[font].push_back(pair);
   }
-  std::vector<KerningPair> kerning;
-  KerningResult all;
-  for (std::size_t font = 0; font < pairsOfFont.size(); ++font) {
-    if (pairsOfFont[font].empty()) continue;
-    const FontFace& face = font == 0 ? face_ : fallbacks_[font - 1];
-    const KerningResult result =
-        FindKerningOfPairs(*face.Bytes(), face.FaceIndex(), pairsOfFont[font], settings_.fontSize);
-    kerning.insert(kerning.end(), result.pairs.begin(), result.pairs.end());
-    all.complete = all.complete && result.complete;
-    if (!result.complete) all.kernLookups = std::max(all.kernLookups, result.kernLookups);
-  }
-  ReportIncompleteKerning(all);
-  std::sort(kerning.begin(), kerning.end(), ComesBefore);
-  return kerning;
+  return KerningOfEachFont([&](std::size_t font, const FontFace& face) {
+    if (pairsOfFont[font].empty()) return KerningResult{};
+    return FindKerningOfPairs(*face.Bytes(), face.FaceIndex(), pairsOfFont[font], settings_.fontSize);
+  });
 }
 
 void FontConverter::PrintFaceInfo() const {
   if (!initialized_) return;
   PrintFaceReport(settings_.fontPath, face_, fontFile_);
   for (const FallbackEntry& entry : fallbackEntries_) {
-    PrintFallbackReport(entry.path, entry.font == 0 ? face_ : fallbacks_[entry.font - 1]);
+    PrintFallbackReport(entry.path, FaceOfFont(entry.font));
   }
 }
 

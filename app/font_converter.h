@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "font/font_face.h"
 #include "font/font_loading.h"
 #include "glyphs/character_info.h"
+#include "glyphs/kerning.h"
 #include "platform/output_set.h"
 #include "texture/page_drawing.h"
 #include "texture/page_layout.h"
@@ -55,6 +57,9 @@ class FontConverter {
   // The kerning of these pairs of baked characters alone (the preview's).
   std::vector<KerningPair> KerningOfListedPairs(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs,
                                                 const std::map<std::uint32_t, std::size_t>& fallbackOf) const;
+  std::vector<KerningPair> KerningOfEachFont(
+      const std::function<KerningResult(std::size_t font, const FontFace& face)>& measure) const;
+  const FontFace& FaceOfFont(std::size_t font) const;
   // Every file the conversion reads, for the dependency file: the
   // configuration, the fonts, the text files, the preview text.
   std::vector<std::string> InputFiles() const;
