@@ -15,6 +15,7 @@
 #include "platform/file_reading.h"
 #include "preview/field_shading.h"
 #include "tests/support/reference_face.h"
+#include "tests/support/sized_face.h"
 #include "tests/support/test_fonts.h"
 
 namespace zep {
@@ -39,15 +40,6 @@ struct PlacedBitmap {
     return values[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column)];
   }
 };
-
-FontFace OpenFace(const std::string& path, std::int32_t pixelSize) {
-  std::vector<std::uint8_t> bytes;
-  FontFace face;
-  EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
-  EXPECT_EQ(face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), pixelSize),
-            FaceOpening::Opened);
-  return face;
-}
 
 GlyphStyle FieldStyle(std::int32_t spread) {
   ConvertSettings settings;
@@ -143,7 +135,7 @@ struct Reconstruction {
 
 Reconstruction ReconstructionErrors(const std::string& path, std::int32_t size,
                                     const std::vector<std::uint32_t>& codes) {
-  const FontFace face = OpenFace(path, size);
+  const FontFace face = testing::OpenSizedFace(path, size);
   GlyphRasterizer rasterizer(face, FieldStyle(kSpread));
   const testing::ReferenceFace atSize = testing::OpenReferenceFace(path, static_cast<FT_UInt>(size));
   const testing::ReferenceFace scaled = testing::OpenReferenceFace(path, static_cast<FT_UInt>(size * kScale));
@@ -214,7 +206,7 @@ TEST(DistanceField, FieldValuesAgreeWithFreeTypesBitmapRenderer) {
                         {testing::kDejaVuSans, 16, {'a', 'g', 'W', '@'}}};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.font + " at " + std::to_string(test.size));
-    const FontFace face = OpenFace(test.font, test.size);
+    const FontFace face = testing::OpenSizedFace(test.font, test.size);
     GlyphRasterizer rasterizer(face, FieldStyle(kSpread));
     const testing::ReferenceFace reference = testing::OpenReferenceFace(test.font, static_cast<FT_UInt>(test.size));
     FieldDifference difference;
@@ -282,7 +274,7 @@ TEST(DistanceField, TheTransformGivesEuclideanDistancesToACircle) {
 std::vector<std::uint32_t> OverlapCodes() { return {'A', 'B', 'C'}; }
 
 TEST(DistanceField, OverlappingContoursAndABowTieComeOutFilled) {
-  const FontFace face = OpenFace(ZEP_OVERLAP_FONT, 32);
+  const FontFace face = testing::OpenSizedFace(ZEP_OVERLAP_FONT, 32);
   GlyphRasterizer rasterizer(face, FieldStyle(kSpread));
   const testing::ReferenceFace atSize = testing::OpenReferenceFace(ZEP_OVERLAP_FONT, 32);
   const testing::ReferenceFace scaled = testing::OpenReferenceFace(ZEP_OVERLAP_FONT, 32 * kScale);
@@ -312,7 +304,7 @@ TEST(DistanceField, AGlyphWithNothingToDrawIsAnEmptyCell) {
   // IPAGothic's low line at 16 px has no coverage rows at all.
   const Case cases[] = {{ZEP_OVERLAP_FONT, 32, ' '}, {testing::kDejaVuSans, 32, ' '}, {testing::kIpaGothic, 16, '_'}};
   for (const Case& test : cases) {
-    const FontFace face = OpenFace(test.font, test.size);
+    const FontFace face = testing::OpenSizedFace(test.font, test.size);
     GlyphRasterizer rasterizer(face, FieldStyle(kSpread));
     GlyphMetrics metrics;
     ASSERT_EQ(rasterizer.Measure(test.code, metrics), GlyphLoad::Rendered) << test.font;

@@ -17,19 +17,11 @@
 #include "glyphs/glyph_rasterizer.h"
 #include "platform/file_reading.h"
 #include "tests/support/reference_face.h"
+#include "tests/support/sized_face.h"
 #include "tests/support/test_fonts.h"
 
 namespace zep {
 namespace {
-
-FontFace Open(const std::string& path, std::int32_t pixelSize) {
-  std::vector<std::uint8_t> bytes;
-  FontFace face;
-  EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
-  EXPECT_EQ(face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), pixelSize),
-            FaceOpening::Opened);
-  return face;
-}
 
 // A coverage image in glyph pixel coordinates: column `left` and row `top`
 // (y up) are its first.
@@ -141,7 +133,7 @@ TEST(GlyphEffects, OutlineIsFreeTypesStrokedBorderAndRedTheGlyph) {
     const std::string& path = test.path;
     const std::int32_t quarters = test.quarters;
     SCOPED_TRACE(path + " outline " + std::to_string(quarters) + "/4" + (test.mono ? " monochrome" : ""));
-    const FontFace face = Open(path, 32);
+    const FontFace face = testing::OpenSizedFace(path, 32);
     ConvertSettings settings = EffectSettings({{"outline", quarters}, {"channels", 1}});
     if (test.mono) settings.pixelMode = PixelMode::Monochrome;
     GlyphRasterizer rasterizer(face, GlyphStyleOf(settings));
@@ -194,7 +186,7 @@ TEST(GlyphEffects, ShadowIsTheGlyphMovedByTheOffsetUnderTheGlyph) {
   const std::int32_t offsets[][2] = {{3, 2}, {-2, 4}, {0, -3}};
   for (const auto& offset : offsets) {
     SCOPED_TRACE(std::to_string(offset[0]) + "," + std::to_string(offset[1]));
-    const FontFace face = Open(testing::kDejaVuSans, 24);
+    const FontFace face = testing::OpenSizedFace(testing::kDejaVuSans, 24);
     ConvertSettings settings = EffectSettings({{"shadowX", offset[0]}, {"shadowY", offset[1]}, {"padding", 1}});
     settings.shadowColor = {20, 40, 200};
     const GlyphStyle style = GlyphStyleOf(settings);

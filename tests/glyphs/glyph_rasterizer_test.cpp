@@ -7,6 +7,7 @@
 #include "font/freetype_face.h"
 #include "platform/file_reading.h"
 #include "tests/support/reference_face.h"
+#include "tests/support/sized_face.h"
 #include "tests/support/test_fonts.h"
 
 namespace zep {
@@ -17,19 +18,10 @@ namespace {
 // the same glyph gives.
 class GlyphRasterizerTest : public ::testing::Test {
  protected:
-  static FontFace Open(const std::string& path, std::int32_t pixelSize) {
-    std::vector<std::uint8_t> bytes;
-    FontFace face;
-    EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
-    EXPECT_EQ(face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), pixelSize),
-              FaceOpening::Opened);
-    return face;
-  }
-
   // Checks every `step`-th code in [first, last] the face maps.
   void ExpectMeasureEqualsRender(const std::string& path, std::int32_t pixelSize, PixelMode mode, std::uint32_t first,
                                  std::uint32_t last, std::uint32_t step) {
-    const FontFace face = Open(path, pixelSize);
+    const FontFace face = testing::OpenSizedFace(path, pixelSize);
     GlyphRasterizer rasterizer(face, mode);
     int checked = 0;
     for (std::uint32_t code = first; code <= last; code += step) {
@@ -82,7 +74,7 @@ TEST_F(GlyphRasterizerTest, MeasureGivesTheRenderedSizeInBothModes) {
 TEST_F(GlyphRasterizerTest, GlyphsBeyondTheRasterizersRangeAreMeasuredByRendering) {
   // At this size outlines reach past 16-bit pixel coordinates: rendering
   // fails, and the measurement must say so rather than trust the preset.
-  const FontFace face = Open(testing::kDejaVuSans, 0xFFFF);
+  const FontFace face = testing::OpenSizedFace(testing::kDejaVuSans, 0xFFFF);
   GlyphRasterizer rasterizer(face, PixelMode::GrayScale);
   GlyphMetrics metrics;
   EXPECT_EQ(rasterizer.Measure('W', metrics), GlyphLoad::Failed);
@@ -96,7 +88,7 @@ TEST_F(GlyphRasterizerTest, GlyphsBeyondTheRasterizersRangeAreMeasuredByRenderin
 const std::string kHugeOutlineFont = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/huge_outline.ttf";
 
 TEST_F(GlyphRasterizerTest, AGlyphThatCannotFitThePageIsMeasuredWithoutRendering) {
-  const FontFace huge = Open(kHugeOutlineFont, 16);
+  const FontFace huge = testing::OpenSizedFace(kHugeOutlineFont, 16);
   GlyphRasterizer rasterizer(huge, PixelMode::GrayScale, PageLimit{256, 256});
   GlyphMetrics metrics;
   ASSERT_EQ(rasterizer.Measure('A', metrics), GlyphLoad::Rendered);
@@ -106,14 +98,14 @@ TEST_F(GlyphRasterizerTest, AGlyphThatCannotFitThePageIsMeasuredWithoutRendering
 
   // Beyond the rasterizer's range a render fails; on a page the glyph cannot
   // fit, the preset size stands instead.
-  const FontFace dejaVu = Open(testing::kDejaVuSans, 0xFFFF);
+  const FontFace dejaVu = testing::OpenSizedFace(testing::kDejaVuSans, 0xFFFF);
   GlyphRasterizer onPage(dejaVu, PixelMode::Monochrome, PageLimit{256, 256});
   ASSERT_EQ(onPage.Measure('W', metrics), GlyphLoad::Rendered);
   EXPECT_GE(metrics.width, 256u);
 }
 
 TEST_F(GlyphRasterizerTest, EachGlyphIsMeasuredOnceHoweverManyCodesMapToIt) {
-  const FontFace face = Open(kHugeOutlineFont, 16);
+  const FontFace face = testing::OpenSizedFace(kHugeOutlineFont, 16);
   const FT_Face freeType = FreeTypeAccess::FaceOf(face);
   GlyphRasterizer rasterizer(face, PixelMode::GrayScale, PageLimit{256, 256});
   GlyphMetrics first;
@@ -152,7 +144,7 @@ Placement ReferencePlacement(FT_Face face, std::uint32_t code, FT_Int32 loadFlag
 TEST_F(GlyphRasterizerTest, MonochromeBearingsAreWhereFreeTypePlacesTheBitmap) {
   const testing::ReferenceFace reference = testing::OpenReferenceFace(testing::kDejaVuSans, 16);
   ASSERT_NE(reference.face, nullptr);
-  const FontFace face = Open(testing::kDejaVuSans, 16);
+  const FontFace face = testing::OpenSizedFace(testing::kDejaVuSans, 16);
   GlyphRasterizer mono(face, PixelMode::Monochrome);
   GlyphRasterizer gray(face, PixelMode::GrayScale);
   int offByAPixel = 0;
@@ -179,7 +171,7 @@ TEST_F(GlyphRasterizerTest, MonochromeBearingsAreWhereFreeTypePlacesTheBitmap) {
 TEST_F(GlyphRasterizerTest, AGlyphHintingErasesIsDrawnWithLightHinting) {
   const testing::ReferenceFace reference = testing::OpenReferenceFace(testing::kIpaGothic, 16);
   ASSERT_NE(reference.face, nullptr);
-  const FontFace face = Open(testing::kIpaGothic, 16);
+  const FontFace face = testing::OpenSizedFace(testing::kIpaGothic, 16);
   GlyphRasterizer rasterizer(face, PixelMode::GrayScale);
   for (const std::uint32_t code : {0x5Fu, 0x203Eu, 0xFFE3u}) {
     SCOPED_TRACE(code);
@@ -216,7 +208,7 @@ TEST_F(GlyphRasterizerTest, AGlyphHintingErasesIsDrawnWithLightHinting) {
 TEST_F(GlyphRasterizerTest, HintingSetsTheLoadOfEveryGlyph) {
   const testing::ReferenceFace reference = testing::OpenReferenceFace(testing::kDejaVuSans, 13);
   ASSERT_NE(reference.face, nullptr);
-  const FontFace face = Open(testing::kDejaVuSans, 13);
+  const FontFace face = testing::OpenSizedFace(testing::kDejaVuSans, 13);
   struct Case {
     Hinting hinting;
     FT_Int32 flags;

@@ -9,6 +9,7 @@
 #include "glyphs/glyph_rasterizer.h"
 #include "platform/console.h"
 #include "platform/file_reading.h"
+#include "tests/support/sized_face.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
 
@@ -40,11 +41,7 @@ CollectionRequest AsciiRequest() {
 
 Collected Collect(const std::string& fontPath, const CollectionRequest& request, std::int32_t pixelSize = 32,
                   PixelMode mode = PixelMode::GrayScale) {
-  std::vector<std::uint8_t> bytes;
-  EXPECT_TRUE(platform::ReadWholeFile(fontPath, bytes)) << fontPath;
-  FontFace face;
-  EXPECT_EQ(face.Open(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)), pixelSize),
-            FaceOpening::Opened);
+  const FontFace face = testing::OpenSizedFace(fontPath, pixelSize);
   GlyphRasterizer rasterizer(face, mode);
   const MeasureGlyph measure = [&rasterizer](std::uint32_t code, GlyphMetrics& metrics) {
     return rasterizer.Measure(code, metrics);
