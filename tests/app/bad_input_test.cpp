@@ -658,6 +658,16 @@ TEST(BadInputTest, PageSizes) {
   });
 }
 
+// A run as a user who may not write the output directory, with a temporary
+// directory of its own where the new bytes wait.
+void UnprivilegedWithTemporaryDirectory(Scene& s) {
+  s.config = Config(kDejaVuSans, "FontSize = 17\n");
+  s.options.unprivileged = true;
+  s.MakeDirectory("tmp");
+  fs::permissions(s.Path("tmp"), fs::perms::all);
+  s.environment["TMPDIR"] = s.Path("tmp");
+}
+
 TEST(BadInputTest, OutputPlaces) {
   RunCases({
       {"missing directory",
@@ -760,25 +770,11 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
        },
        [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1, Fixed(SaveFailed("out/font_00.png"))},
       // The files are written in place, under a lock on the directory.
-      {"outputs the user may write in a directory the user cannot write",
-       [](Scene& s) {
-         s.config = Config(kDejaVuSans, "FontSize = 17\n");
-         s.options.unprivileged = true;
-         s.MakeDirectory("tmp");
-         fs::permissions(s.Path("tmp"), fs::perms::all);
-         s.environment["TMPDIR"] = s.Path("tmp");
-       },
+      {"outputs the user may write in a directory the user cannot write", UnprivilegedWithTemporaryDirectory,
        [](Scene& s) { AllowEveryoneToWrite(s.Path("out")); }, 0, Fixed("")},
       // The page is copied in, the JSON file fails: the page gets its old
       // bytes back, and nothing is left in the temporary directory.
-      {"a failure while files are copied in place",
-       [](Scene& s) {
-         s.config = Config(kDejaVuSans, "FontSize = 17\n");
-         s.options.unprivileged = true;
-         s.MakeDirectory("tmp");
-         fs::permissions(s.Path("tmp"), fs::perms::all);
-         s.environment["TMPDIR"] = s.Path("tmp");
-       },
+      {"a failure while files are copied in place", UnprivilegedWithTemporaryDirectory,
        [](Scene& s) {
          AllowEveryoneToWrite(s.Path("out"));
          s.environment["ZEP_GLYFBAKE_TEST_PUBLISH"] = "fail 2";
