@@ -129,9 +129,9 @@ async function drawAndCompare({ index, scales, text }) {
 }
 
 async function main() {
-  const [chromium, ...specs] = process.argv.slice(2);
-  const bakes = specs.map((spec) => {
-    const [name, directory, scales, tolerances] = spec.split(":");
+  const [chromium, ...bakeArguments] = process.argv.slice(2);
+  const bakes = bakeArguments.map((argument) => {
+    const [name, directory, scales, tolerances] = argument.split(":");
     return { name, directory, scales: scales.split(",").map(Number), tolerances: tolerances.split(",").map(Number) };
   });
   const server = serve(bakes.map((bake) => bake.directory));
