@@ -60,6 +60,12 @@ FontSummary SummaryOf(const OutputRun& run) {
   return summary;
 }
 
+// ".<NamePrefix><extension>" beside the outputs: the run's own files, hidden.
+std::string HiddenFileBeside(const std::string& basePath, const char* extension) {
+  const platform::PathParts parts = platform::SplitAtLastSlash(basePath);
+  return parts.directory + "." + parts.name + extension;
+}
+
 }  // namespace
 
 const std::vector<OutputRow>& OutputRows() {
@@ -83,15 +89,9 @@ std::string PrimaryOutputPath(const ConvertSettings& settings) {
   return primary != nullptr ? primary->path(settings) : PageFileName(settings.outputBasePath, 0);
 }
 
-std::string LockFileName(const std::string& basePath) {
-  const platform::PathParts parts = platform::SplitAtLastSlash(basePath);
-  return parts.directory + "." + parts.name + ".lock";
-}
+std::string LockFileName(const std::string& basePath) { return HiddenFileBeside(basePath, ".lock"); }
 
-std::string RecordFileName(const std::string& basePath) {
-  const platform::PathParts parts = platform::SplitAtLastSlash(basePath);
-  return parts.directory + "." + parts.name + ".outputs";
-}
+std::string RecordFileName(const std::string& basePath) { return HiddenFileBeside(basePath, ".outputs"); }
 
 // The extended metrics hold the kerning in either metrics file.
 bool AnOutputHoldsKerning(const ConvertSettings& settings) {
