@@ -57,6 +57,42 @@ MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome
   };
 }
 
+// The characters of `ranges` some font maps, as ranges of their own. A range
+// over every code point holds mostly codes no font has, which the collection
+// would otherwise ask about one by one on one thread; here the workers look
+// them up at once, a stretch of the code space each at a time. The
+// collection finds the same characters either way: it skips a range's code
+// no font maps without a word. When a worker's faces could not open, the
+// ranges stay as they are and the collection asks about every code itself.
+std::vector<CodeRange> RangesSomeFontMaps(const std::vector<CodeRange>& ranges, WorkerFontPool& pool) {
+  constexpr std::uint32_t kStretch = 1u << 14;  // codes a worker looks up at a time
+  const std::vector<CodeRange> distinct = DistinctCodeRanges(ranges);
+  if (distinct.empty()) return distinct;
+  const std::size_t stretches = distinct.back().last / kStretch + 1;
+  std::vector<std::vector<std::uint32_t>> found(stretches);
+  auto lookUp = [&](std::size_t stretch, unsigned worker) {
+    const std::vector<GlyphRasterizer>& fonts = pool.RasterizersOf(worker);
+    if (!pool.FontsOpen(worker)) return false;
+    const std::uint32_t first = static_cast<std::uint32_t>(stretch) * kStretch;
+    const std::uint32_t last = first + (kStretch - 1);
+    auto range = std::lower_bound(distinct.begin(), distinct.end(), first,
+                                  [](const CodeRange& r, std::uint32_t code) { return r.last < code; });
+    for (; range != distinct.end() && range->first <= last; ++range) {
+      for (std::uint32_t code = std::max(range->first, first); code <= std::min(range->last, last); ++code) {
+        const bool mapped =
+            std::any_of(fonts.begin(), fonts.end(), [code](const GlyphRasterizer& font) { return font.Maps(code); });
+        if (mapped) found[stretch].push_back(code);
+      }
+    }
+    return true;
+  };
+  std::vector<std::uint32_t> mapped;
+  const platform::ParallelOutcome outcome = platform::RunInParallel(
+      stretches, pool.Workers(), lookUp,
+      [&](std::size_t stretch) { mapped.insert(mapped.end(), found[stretch].begin(), found[stretch].end()); });
+  return outcome.ok ? RangesOfCodes(mapped) : ranges;
+}
+
 // Measures the glyphs of `codes` on the pool's workers at once, a batch of
 // codes at a time, then hands what they measured to worker 0's rasterizers,
 // so that the collection, which reads its sources in order on one thread
@@ -275,28 +311,12 @@ std::vector<std::string> FontConverter::InputFiles() const {
   return inputs;
 }
 
-// Of `codes` (ascending), those a font's character map lists, read from the
-// maps: a range over every code point asks mostly about codes no font has,
-// which measuring ahead would only look up to find nothing. The collection
-// still asks about every code itself.
-std::vector<std::uint32_t> FontConverter::CodesSomeFontMaps(const std::vector<std::uint32_t>& codes) const {
-  if (codes.empty()) return codes;
-  std::vector<std::uint32_t> mapped = face_.MappedCodes(codes.back());
-  for (const FontFace& fallback : fallbacks_) {
-    const std::vector<std::uint32_t> more = fallback.MappedCodes(codes.back());
-    mapped.insert(mapped.end(), more.begin(), more.end());
-  }
-  std::sort(mapped.begin(), mapped.end());
-  std::vector<std::uint32_t> both;
-  std::set_intersection(codes.begin(), codes.end(), mapped.begin(), mapped.end(), std::back_inserter(both));
-  return both;
-}
-
 std::optional<CollectedCharacters> FontConverter::CollectCharacters() {
   workerFonts_ =
       std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_), settings_, PageLimitOf(settings_));
-  const CollectionRequest request = CollectionRequestOf(settings_);
-  if (workerFonts_->Workers() > 1) MeasureAhead(CodesSomeFontMaps(CodesToLookUp(request)), *workerFonts_);
+  CollectionRequest request = CollectionRequestOf(settings_);
+  request.characterRanges = RangesSomeFontMaps(request.characterRanges, *workerFonts_);
+  if (workerFonts_->Workers() > 1) MeasureAhead(CodesToLookUp(request), *workerFonts_);
   std::vector<GlyphRasterizer>& rasterizers = workerFonts_->RasterizersOf(0);
   GlyphOutcome outcome;
   CollectedCharacters collected;

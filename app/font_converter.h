@@ -46,7 +46,6 @@ class FontConverter {
   // The phases, each calling one subsystem; an empty result follows the
   // phase's own error.
   std::optional<CollectedCharacters> CollectCharacters();
-  std::vector<std::uint32_t> CodesSomeFontMaps(const std::vector<std::uint32_t>& codes) const;
   // Every cell on its page, the pages' sizes (font_converter_pages.cpp).
   std::optional<PageLayout> PlaceCells(const CollectedCharacters& collected) const;
   // The bake of the placed characters, with the kerning when an output holds it.

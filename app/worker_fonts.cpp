@@ -25,6 +25,12 @@ std::vector<GlyphRasterizer>& WorkerFontPool::RasterizersOf(unsigned worker) {
   return fonts->rasterizers;
 }
 
+bool WorkerFontPool::FontsOpen(unsigned worker) const {
+  const std::unique_ptr<Fonts>& fonts = workers_.at(worker);
+  return fonts != nullptr && std::all_of(fonts->opened.begin(), fonts->opened.end(),
+                                         [](const std::unique_ptr<FontFace>& face) { return face->IsOpen(); });
+}
+
 std::unique_ptr<WorkerFontPool::Fonts> WorkerFontPool::OpenFonts(unsigned worker) const {
   auto fonts = std::make_unique<Fonts>();
   std::vector<const FontFace*> faces{&face_};

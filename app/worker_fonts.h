@@ -33,6 +33,9 @@ class WorkerFontPool {
   std::vector<GlyphRasterizer>& RasterizersOf(unsigned worker);
   // Whether `worker` has asked for its rasterizers yet.
   bool Opened(unsigned worker) const { return workers_.at(worker) != nullptr; }
+  // Whether every face of `worker` opened (worker 0's are the run's own):
+  // a face that could not open maps no character.
+  bool FontsOpen(unsigned worker) const;
 
  private:
   struct Fonts {

@@ -132,23 +132,6 @@ std::vector<std::int32_t> FontFace::FixedSizes() const {
   return sizes;
 }
 
-// The map is read in its own order, which a damaged font may not keep
-// ascending: the walk stops where it would go back, so it ends in at most
-// `last` steps.
-std::vector<std::uint32_t> FontFace::MappedCodes(std::uint32_t last) const {
-  std::vector<std::uint32_t> codes;
-  if (!IsOpen()) return codes;
-  const FT_Face face = handles_->face.get();
-  FT_UInt glyph = 0;
-  for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0 && code <= last;) {
-    codes.push_back(static_cast<std::uint32_t>(code));
-    const FT_ULong next = FT_Get_Next_Char(face, code, &glyph);
-    if (next <= code) break;
-    code = next;
-  }
-  return codes;
-}
-
 std::string FontFace::Report() const {
   if (!IsOpen()) return {};
   const FT_Face face = handles_->face.get();

@@ -65,10 +65,6 @@ class FontFace {
   // strike (its vertical pixels per em, rounded), ascending and without
   // repeats; empty for a scalable face.
   std::vector<std::int32_t> FixedSizes() const;
-  // The codes up to `last` that the face's character map gives a glyph,
-  // ascending, read from the map itself rather than code by code; a damaged
-  // map may yield fewer. Empty when not open.
-  std::vector<std::uint32_t> MappedCodes(std::uint32_t last) const;
   // The face report after its first line: the face's counts, flags and
   // names, and its first bitmap strike if it has any. One line each; control
   // characters in the names are shown as \x1B and the like.

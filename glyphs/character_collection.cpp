@@ -126,18 +126,16 @@ void NoteCodes(UnicodeReader& reader, CodeSet& codes) {
   }
 }
 
-// Each code point of the ranges from U+0020 up, once however often the
+// Each code point the ranges give the collection, once however often the
 // ranges overlap (so a long list of wide ranges costs no more than one), in
-// ascending order, surrogates (which are no characters) left out.
+// ascending order.
 template <typename Visit>
-void ForEachCodeOf(std::vector<CodeRange> ranges, const Visit& visit) {
-  std::sort(ranges.begin(), ranges.end(), [](const CodeRange& a, const CodeRange& b) { return a.first < b.first; });
-  std::uint64_t next = 0x20;  // the first code not yet visited
-  for (const CodeRange& range : ranges) {
-    for (std::uint64_t code = std::max<std::uint64_t>(range.first, next); code <= range.last; ++code) {
-      if (code < 0xD800 || code > 0xDFFF) visit(static_cast<std::uint32_t>(code));
+void ForEachCodeOf(const std::vector<CodeRange>& ranges, const Visit& visit) {
+  for (const CodeRange& range : DistinctCodeRanges(ranges)) {
+    for (std::uint32_t code = range.first;; ++code) {
+      visit(code);
+      if (code == range.last) break;
     }
-    next = std::max<std::uint64_t>(next, std::uint64_t{range.last} + 1);
   }
 }
 
@@ -146,6 +144,41 @@ void ForEachCodeOf(std::vector<CodeRange> ranges, const Visit& visit) {
 std::uint32_t AlignedCellSize(std::uint32_t size, std::uint32_t alignmentSize) {
   const std::uint32_t mask = alignmentSize == 0 ? ~0u : ~(alignmentSize - 1);
   return (size + alignmentSize) & mask;
+}
+
+std::vector<CodeRange> DistinctCodeRanges(std::vector<CodeRange> ranges) {
+  std::sort(ranges.begin(), ranges.end(), [](const CodeRange& a, const CodeRange& b) { return a.first < b.first; });
+  std::vector<CodeRange> merged;
+  for (const CodeRange& range : ranges) {
+    if (!merged.empty() && range.first <= std::uint64_t{merged.back().last} + 1) {
+      merged.back().last = std::max(merged.back().last, range.last);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  // Codes below U+0020 are controls and surrogates are no characters.
+  std::vector<CodeRange> distinct;
+  auto keep = [&distinct](std::uint32_t first, std::uint32_t last) {
+    if (first <= last) distinct.push_back({first, last});
+  };
+  for (const CodeRange& range : merged) {
+    const std::uint32_t first = std::max<std::uint32_t>(range.first, 0x20);
+    keep(first, std::min<std::uint32_t>(range.last, 0xD7FF));
+    keep(std::max<std::uint32_t>(first, 0xE000), range.last);
+  }
+  return distinct;
+}
+
+std::vector<CodeRange> RangesOfCodes(const std::vector<std::uint32_t>& codes) {
+  std::vector<CodeRange> ranges;
+  for (const std::uint32_t code : codes) {
+    if (!ranges.empty() && std::uint64_t{ranges.back().last} + 1 == code) {
+      ranges.back().last = code;
+    } else {
+      ranges.push_back({code, code});
+    }
+  }
+  return ranges;
 }
 
 void MissingCharacterLog::Note(std::uint32_t code, const std::string& source, std::uint64_t line) {

@@ -101,6 +101,13 @@ void SortForPacking(std::vector<CharacterInfo>& characters);
 bool CollectCharacters(const CollectionRequest& request, const MeasureGlyph& measure, CharacterTable& table,
                        std::vector<CharacterInfo>& sortedCharacters, std::uint32_t& maxHeight);
 
+// The code points the ranges give the collection (U+0020 up, surrogates
+// left out), each once: ascending ranges that neither overlap nor touch.
+std::vector<CodeRange> DistinctCodeRanges(std::vector<CodeRange> ranges);
+
+// Ascending `codes` as the fewest ranges that hold them.
+std::vector<CodeRange> RangesOfCodes(const std::vector<std::uint32_t>& codes);
+
 // Every code CollectCharacters may ask `measure` about for this request,
 // each once, in ascending order, read without a message: a text file that
 // cannot be read adds nothing, one with an invalid sequence what comes before

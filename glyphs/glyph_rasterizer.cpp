@@ -272,9 +272,15 @@ GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit
 GlyphRasterizer::~GlyphRasterizer() = default;
 GlyphRasterizer::GlyphRasterizer(GlyphRasterizer&&) noexcept = default;
 
-GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
+bool GlyphRasterizer::Maps(std::uint32_t code) const { return GlyphIndexOf(code) != 0; }
+
+std::uint32_t GlyphRasterizer::GlyphIndexOf(std::uint32_t code) const {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
-  const FT_UInt glyphIndex = face != nullptr ? FT_Get_Char_Index(face, code) : 0;
+  return face != nullptr ? FT_Get_Char_Index(face, code) : 0;
+}
+
+GlyphLoad GlyphRasterizer::Measure(std::uint32_t code, GlyphMetrics& metrics) {
+  const std::uint32_t glyphIndex = GlyphIndexOf(code);
   if (glyphIndex == 0) return GlyphLoad::Undefined;
   auto known = measured_.find(glyphIndex);
   if (known == measured_.end()) known = measured_.emplace(glyphIndex, MeasureGlyph(glyphIndex)).first;
@@ -360,7 +366,7 @@ bool GlyphRasterizer::RenderField(BitmapView& bitmap) {
 
 bool GlyphRasterizer::Render(std::uint32_t code, BitmapView& bitmap) {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
-  const FT_UInt glyphIndex = face != nullptr ? FT_Get_Char_Index(face, code) : 0;
+  const std::uint32_t glyphIndex = GlyphIndexOf(code);
   bool mended = false;
   if (face == nullptr || !LoadGlyph(glyphIndex, mended)) return false;
   if (style_.rendering == GlyphRendering::DistanceField) return RenderField(bitmap);

@@ -35,6 +35,8 @@ class GlyphRasterizer {
   GlyphRasterizer(GlyphRasterizer&&) noexcept;
   GlyphRasterizer& operator=(GlyphRasterizer&&) = delete;
 
+  // Whether the font has a glyph for `code`: Measure finds it defined.
+  bool Maps(std::uint32_t code) const;
   // Measures the glyph of `code` as rendered in the style (a distance field's
   // or a composed glyph's bitmap grown by the style's border), loading it but
   // rendering only when the size cannot be known otherwise. A glyph is
@@ -56,6 +58,8 @@ class GlyphRasterizer {
     GlyphLoad load = GlyphLoad::Failed;
     GlyphMetrics metrics;
   };
+  // The font's glyph for `code`; 0 when it has none.
+  std::uint32_t GlyphIndexOf(std::uint32_t code) const;
   Measured MeasureGlyph(std::uint32_t glyphIndex) const;
   Measured MeasureFieldGlyph(std::uint32_t glyphIndex) const;
   bool RenderField(BitmapView& bitmap);

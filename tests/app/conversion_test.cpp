@@ -780,32 +780,40 @@ TEST(Conversion, AShiftJisTextBakesAsItsUtf8Twin) {
 
 // Every code point of the ranges that a font maps is baked, the ends of each
 // range included, uncounted; surrogates are passed over and codes no font
-// maps are left out without a warning.
+// maps are left out without a warning. Several threads look the ranges up in
+// stretches of the code space, so one range crosses from one to the next.
 TEST(Conversion, CharacterRangesBakeWhatTheFontsMap) {
-  TempDirectory directory;
-  ConvertCleanly(directory,
-                 {{"FontPath", Quoted(kDejaVuSans)},
-                  {"FallbackFonts", Quoted(kIpaGothic)},
-                  {"CharacterRanges", "U+0041-U+0043,u+3041 , U+D7F0 - U+E002, U+10FFFF"},
-                  {"AppendAsciiCharacter", "No"},
-                  {"FontSize", "20"}},
-                 kDejaVuSans + ":\n" + kDejaVuReport + " fallback: " + kIpaGothic + " (IPAGothic)\n");
   const GlyphSource dejaVu(kDejaVuSans, 20, FT_RENDER_MODE_NORMAL);
   const GlyphSource ipa(kIpaGothic, 20, FT_RENDER_MODE_NORMAL);
   auto fontOf = [&](std::uint32_t code) -> const GlyphSource& { return dejaVu.Has(code) ? dejaVu : ipa; };
   std::set<std::uint32_t> expected = {'A', 'B', 'C', 0x3041};
-  for (std::uint32_t code = 0xD7F0; code <= 0xE002; ++code) {
-    if (dejaVu.Has(code) || ipa.Has(code)) expected.insert(code);
+  for (const std::pair<std::uint32_t, std::uint32_t> range : {std::pair(0xD7F0, 0xE002), std::pair(0x7FF0, 0x8010)}) {
+    for (std::uint32_t code = range.first; code <= range.second; ++code) {
+      if (dejaVu.Has(code) || ipa.Has(code)) expected.insert(code);
+    }
   }
-  const std::vector<CharacterInfo> records =
-      RecordsFromJson(ParseJson(ReadFileBytes(directory.File("font_metrics.json"))));
-  std::set<std::uint32_t> baked;
-  for (const CharacterInfo& record : records) {
-    baked.insert(record.code);
-    EXPECT_EQ(record.useCount, 0u) << std::hex << record.code;
+  ASSERT_TRUE(expected.count(0x8000));  // the first code of a stretch
+  for (const char* threads : {"1", "3"}) {
+    SCOPED_TRACE(threads);
+    TempDirectory directory;
+    ConvertCleanly(directory,
+                   {{"FontPath", Quoted(kDejaVuSans)},
+                    {"FallbackFonts", Quoted(kIpaGothic)},
+                    {"CharacterRanges", "U+0041-U+0043,u+3041 , U+D7F0 - U+E002, U+10FFFF, U+7FF0-U+8010"},
+                    {"AppendAsciiCharacter", "No"},
+                    {"FontSize", "20"},
+                    {"Threads", threads}},
+                   kDejaVuSans + ":\n" + kDejaVuReport + " fallback: " + kIpaGothic + " (IPAGothic)\n");
+    const std::vector<CharacterInfo> records =
+        RecordsFromJson(ParseJson(ReadFileBytes(directory.File("font_metrics.json"))));
+    std::set<std::uint32_t> baked;
+    for (const CharacterInfo& record : records) {
+      baked.insert(record.code);
+      EXPECT_EQ(record.useCount, 0u) << std::hex << record.code;
+    }
+    EXPECT_EQ(baked, expected);
+    ExpectMeasuredByFreeType(fontOf, records, 2);
   }
-  EXPECT_EQ(baked, expected);
-  ExpectMeasuredByFreeType(fontOf, records, 2);
 }
 
 // With MissingCharacters = Once or Fail each missing character is reported

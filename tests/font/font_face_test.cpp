@@ -8,7 +8,6 @@
 #include <string>
 
 #include "font/font_loading.h"
-#include "font/freetype_face.h"
 #include "font/freetype_handles.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -433,24 +432,6 @@ TEST_F(FontFaceTest, FixedSizesAreThoseOfTheStrikesOfAFaceWithoutOutlines) {
   EXPECT_EQ(face.FixedSizes(), std::vector<std::int32_t>{8});
   ASSERT_TRUE(LoadFontFace(kDejaVuSans, 16, face));
   EXPECT_EQ(face.FixedSizes(), std::vector<std::int32_t>{});
-}
-
-// The codes read from the character map are those FreeType gives a glyph when
-// asked about each code point in turn, up to the bound.
-TEST_F(FontFaceTest, MappedCodesAreTheCodesFreeTypeFindsAGlyphFor) {
-  for (const std::string& path : {kDejaVuSans, kIpaGothic}) {
-    FontFace face;
-    ASSERT_TRUE(LoadFontFace(path, 16, face));
-    for (const std::uint32_t last : {0x7Fu, 0x10FFFFu}) {
-      std::vector<std::uint32_t> asked;
-      for (std::uint32_t code = 0; code <= last; ++code) {
-        if (FT_Get_Char_Index(FreeTypeAccess::FaceOf(face), code) != 0) asked.push_back(code);
-      }
-      EXPECT_FALSE(asked.empty());
-      EXPECT_EQ(face.MappedCodes(last), asked) << path << " " << last;
-    }
-  }
-  EXPECT_TRUE(FontFace().MappedCodes(0x10FFFF).empty());
 }
 
 }  // namespace

@@ -395,6 +395,48 @@ TEST_F(CollectCharactersTest, RangesLookUpEachCodeOnce) {
   EXPECT_EQ(console.Error(), "");  // no warning for a range's missing characters
 }
 
+// The distinct ranges hold exactly the codes a plain walk over the ranges
+// finds (U+0020 up, no surrogates), each once, as ascending ranges with a gap
+// between each two; RangesOfCodes gives them back from their codes.
+TEST(CharacterCollectionTest, DistinctCodeRangesHoldEachCodeOnce) {
+  const std::vector<std::vector<CodeRange>> cases = {
+      {},
+      {{0x00, 0x1F}},
+      {{0xD800, 0xDFFF}, {0xDA00, 0xDA00}},
+      {{0x10, 0x22}, {0x21, 0x21}, {0x3000, 0x3002}, {0x3003, 0x3004}, {0x3001, 0x3001}},
+      {{0xD000, 0xF000}, {0xD100, 0xD200}, {0xDFFF, 0xE000}},
+      {{0xD7FF, 0xD7FF}, {0xE000, 0xE000}},
+      {{0x10FFFF, 0x10FFFF}, {0x20, 0x7E}, {0x7F, 0x2000}, {0x10FF00, 0x10FFFE}},
+      {{0x41, 0x41}, {0x41, 0x41}, {0x43, 0x45}},
+  };
+  for (const std::vector<CodeRange>& ranges : cases) {
+    SCOPED_TRACE(ranges.size());
+    std::set<std::uint32_t> walked;
+    for (const CodeRange& range : ranges) {
+      for (std::uint32_t code = range.first; code <= range.last; ++code) {
+        if (code >= 0x20 && (code < 0xD800 || code > 0xDFFF)) walked.insert(code);
+      }
+    }
+    const std::vector<CodeRange> distinct = DistinctCodeRanges(ranges);
+    std::vector<std::uint32_t> codes;
+    for (std::size_t i = 0; i < distinct.size(); ++i) {
+      ASSERT_LE(distinct[i].first, distinct[i].last);
+      if (i > 0) {
+        ASSERT_GT(distinct[i].first, distinct[i - 1].last + 1);
+      }
+      for (std::uint32_t code = distinct[i].first; code <= distinct[i].last; ++code) codes.push_back(code);
+    }
+    EXPECT_EQ(std::set<std::uint32_t>(codes.begin(), codes.end()), walked);
+    EXPECT_EQ(codes.size(), walked.size());
+    const std::vector<CodeRange> again = RangesOfCodes(codes);
+    ASSERT_EQ(again.size(), distinct.size());
+    for (std::size_t i = 0; i < again.size(); ++i) {
+      EXPECT_EQ(again[i].first, distinct[i].first);
+      EXPECT_EQ(again[i].last, distinct[i].last);
+    }
+  }
+}
+
 // The codes listed for measuring ahead are exactly those the collection
 // looks up, read from the same sources, also where a file stops at an
 // invalid sequence or a U+0000, and none from a file that cannot be read.
