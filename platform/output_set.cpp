@@ -338,8 +338,13 @@ void OutputSet::DropUnchanged() {
 
 bool OutputSet::Publish(const PublishPlan& plan) {
   if (!Failure().path.empty()) return false;
-  if (!plan.recordPath.empty() && plan.keepRecord) WriteRecord(plan);
   OrderForPublishing(plan.lastPaths);
+  // Written in the publishing order, so that the record's bytes are the same
+  // however many threads wrote the pages, and in what order they finished.
+  if (!plan.recordPath.empty() && plan.keepRecord) {
+    WriteRecord(plan);
+    OrderForPublishing(plan.lastPaths);
+  }
   // Every file's writing-back starts before the first is waited for.
   for (const Entry& entry : entries_) StartWritingBack(entry.pendingPath);
   for (const Entry& entry : entries_) {

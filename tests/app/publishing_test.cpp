@@ -194,8 +194,8 @@ TEST(Publishing, AFailureAtAnyStepChangesNothing) {
   }
   const ToolRun removal = scene.Run("later.config", {{"ZEP_GLYFBAKE_TEST_PUBLISH", "fail 6"}});
   EXPECT_EQ(removal.error,
-            "Error: Failed to remove 'out/font_preview.png', which an earlier bake wrote: input/output error; nothing "
-            "is changed.\nError: Failed to convert.\n");
+            "Error: Failed to remove 'out/font.fnt', which an earlier bake wrote: input/output error; nothing is "
+            "changed.\nError: Failed to convert.\n");
   EXPECT_EQ(Identities(scene.Out()), earlier);
 }
 

@@ -336,6 +336,8 @@ TEST(Publishing, UnchangedMeansEveryByteTheSame) {
 }
 
 // Only what the earlier set recorded goes, never a file of a similar name.
+// The record names the files in the order they are published, whatever the
+// order they were written in (pages come from several threads).
 TEST(Publishing, ARecordedSetLosesWhatTheNextSetDoesNotWrite) {
   TempDirectory directory;
   const std::string record = directory.File(".font.outputs");
@@ -343,13 +345,15 @@ TEST(Publishing, ARecordedSetLosesWhatTheNextSetDoesNotWrite) {
   PublishPlan plan = Locked(directory.File(".font.lock"));
   plan.recordPath = record;
   plan.keepRecord = true;
+  plan.lastPaths = {directory.File("font.fnt"), record};
   {
     OutputSet outputs;
-    ASSERT_TRUE(WriteText(outputs, directory.File("font_00.png"), "page") &&
-                WriteText(outputs, directory.File("font.fnt"), "fnt") &&
-                WriteText(outputs, directory.File("font_preview.png"), "preview") && outputs.Publish(plan));
+    ASSERT_TRUE(WriteText(outputs, directory.File("font_preview.png"), "preview") &&
+                WriteText(outputs, directory.File("font_01.png"), "page") &&
+                WriteText(outputs, directory.File("font_00.png"), "page") &&
+                WriteText(outputs, directory.File("font.fnt"), "fnt") && outputs.Publish(plan));
   }
-  EXPECT_EQ(ReadFileBytes(record), std::string("font_00.png\0font.fnt\0font_preview.png\0", 38));
+  EXPECT_EQ(ReadFileBytes(record), std::string("font_00.png\0font_01.png\0font_preview.png\0font.fnt\0", 50));
   directory.Write("font_metrics.json", "not recorded");
   plan.keepRecord = false;
   OutputSet outputs;
