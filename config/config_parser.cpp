@@ -72,6 +72,7 @@ bool ConfigParser::Parse(UnicodeReader& reader) {
         ReportLine(lineNumber);
         return false;
       }
+      NoteKeyWithoutValue(tokens, line);
     }
     if (end == LineEnd::Break) ++lineNumber;
     if (end == LineEnd::EndOfText || reader.AtEnd()) return true;
@@ -95,6 +96,23 @@ bool ConfigParser::ApplyLine(const std::vector<ConfigToken>& tokens, std::string
     default:
       return false;
   }
+}
+
+// A value written as "#RRGGBB" reads as a comment: the line is kept so that a
+// reader can show what the user wrote.
+void ConfigParser::NoteKeyWithoutValue(const std::vector<ConfigToken>& tokens, const std::string& line) {
+  if (tokens.size() != 2 || !IsValueKind(tokens[0].kind) || tokens[1].kind != ConfigTokenKind::Equals) return;
+  if (!currentSection_.empty()) return;
+  const std::size_t afterEquals = line.find('=') + 1;
+  const std::size_t first = line.find_first_not_of(" \t", afterEquals);
+  const std::size_t last = line.find_last_not_of(" \t");
+  textsWithoutValue_[tokens[0].text] =
+      first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+}
+
+std::string ConfigParser::TextWithoutValue(const std::string& key) const {
+  const auto found = textsWithoutValue_.find(key);
+  return found == textsWithoutValue_.end() ? std::string() : found->second;
 }
 
 void ConfigParser::StoreValue(const std::string& section, const std::string& key, const ConfigToken& value) {

@@ -36,6 +36,10 @@ class ConfigParser {
   bool HoldsQuotedText(const std::string& key) const;
   // The keys stored outside any section, in byte order.
   const std::set<std::string>& PlainKeys() const { return plainKeys_; }
+  // For a key outside any section written as "key =" with a comment in place
+  // of its value, that comment as written; empty when no line wrote it so.
+  // Such a line stores nothing: the key keeps its value or default.
+  std::string TextWithoutValue(const std::string& key) const;
 
  private:
   // Interprets one line's tokens: a section header, key = value, or nothing.
@@ -44,10 +48,12 @@ class ConfigParser {
   // Puts `value` under "section.key" ("key" when the section is empty); the
   // last assignment wins.
   void StoreValue(const std::string& section, const std::string& key, const ConfigToken& value);
+  void NoteKeyWithoutValue(const std::vector<ConfigToken>& tokens, const std::string& line);
   const ConfigToken* Find(const std::string& key) const;
 
   std::map<std::string, ConfigToken> entries_;
   std::set<std::string> plainKeys_;
+  std::map<std::string, std::string> textsWithoutValue_;  // see TextWithoutValue
   std::string currentSection_;
 };
 

@@ -59,14 +59,20 @@ bool ReadOneOrList(const ConfigParser& parser, const char* key, std::size_t coun
   return false;
 }
 
+// The SettingNumberList error for `text` as written; false.
+bool RefuseList(const char* key, std::size_t count, std::int32_t lowest, std::int32_t highest,
+                const std::string& text) {
+  PrintError(MessageId::SettingNumberList,
+             {A::String(key), A::Unsigned(count), A::Signed(lowest), A::Signed(highest), A::String(text)});
+  return false;
+}
+
 // Exactly `count` numbers; false after SettingNumberList.
 bool ReadList(const ConfigParser& parser, const char* key, std::size_t count, std::int32_t lowest, std::int32_t highest,
               std::vector<std::int32_t>& numbers) {
   const std::string text = parser.GetString(key);
   if (ParseNumberList(text, lowest, highest, numbers) && numbers.size() == count) return true;
-  PrintError(MessageId::SettingNumberList,
-             {A::String(key), A::Unsigned(count), A::Signed(lowest), A::Signed(highest), A::String(text)});
-  return false;
+  return RefuseList(key, count, lowest, highest, text);
 }
 
 bool ReadPadding(const ConfigParser& parser, SideSizes& padding) {
@@ -87,9 +93,14 @@ bool ReadSpacing(const ConfigParser& parser, ConvertSettings& settings) {
   return true;
 }
 
+// A colour written as "#RRGGBB" is a comment to the parser, which would leave
+// the default colour without a word: it is refused as any other bad colour.
 bool ReadColor(const ConfigParser& parser, const char* key, RgbValue& color) {
   std::vector<std::int32_t> numbers;
-  if (!parser.HasKey(key)) return true;
+  if (!parser.HasKey(key)) {
+    const std::string written = parser.TextWithoutValue(key);
+    return written.empty() || RefuseList(key, 3, 0, kMostChannelValue, written);
+  }
   if (!ReadList(parser, key, 3, 0, kMostChannelValue, numbers)) return false;
   color = {numbers[0], numbers[1], numbers[2]};
   return true;

@@ -193,6 +193,10 @@ TEST(LoadSettings, ReadsTheEffectKeys) {
       {"ShadowOffset = -32,32\nShadowColor = 1,2,3\nShadowBlur = 16\nEffectLayout = Baked\n",
        {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, -32, 32, 1, 2, 3, 16, 0}},
       {"ShadowOffset = 0,0\n", {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}},
+      // A line with no value stores nothing, also where a comment follows the '='.
+      {"OutlineColor =\nShadowColor = 1,2,3\nShadowColor = # red\n",
+       {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0}},
+      {"[Other]\nOutlineColor = #FF0000\n", {0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.config);
@@ -366,6 +370,10 @@ const ErrorCase kErrorCases[] = {
     {"outline colour of two numbers", "FontPath = f\nOutlineColor = 255,0\n",
      "Error: 'OutlineColor' must be 3 whole numbers separated by commas, each from 0 to 255: 255,0\n",
      "Error: 'OutlineColor'にはコンマで区切った3個の整数を指定してください（それぞれ0から255まで）: 255,0\n", false},
+    // "#RRGGBB" is a comment to the parser, which would leave the default colour without a word.
+    {"shadow colour written as #RRGGBB", "FontPath = f\nShadowColor = #FF8000  \n",
+     "Error: 'ShadowColor' must be 3 whole numbers separated by commas, each from 0 to 255: #FF8000\n",
+     "Error: 'ShadowColor'にはコンマで区切った3個の整数を指定してください（それぞれ0から255まで）: #FF8000\n", false},
     {"shadow in the channels layout", "FontPath = f\nShadowOffset = 2,2\nEffectLayout = Channels\n",
      "Error: EffectLayout = Channels holds only the glyph and its outline, so a shadow cannot be baked into it: use "
      "EffectLayout = Baked, or leave out ShadowOffset.\n",
