@@ -147,7 +147,7 @@ void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
   const std::uint32_t pages = ReadLittleEndian32(binary, 20);
   EXPECT_GE(pages, 1u);
   for (std::uint32_t page = 0; page < pages; ++page) {
-    const std::string name = std::string("out/font_") + (page <= 9 ? "0" : "") + std::to_string(page) + ".png";
+    const std::string name = testing::PageFileName("out/font", page);
     EXPECT_EQ(ReadFileBytes(scene.Path(name)).substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
   }
   const std::string json = ReadFileBytes(scene.Path("out/font_metrics.json"));

@@ -61,15 +61,13 @@ const char kJapaneseProgress[] =
 // ---------------------------------------------------------------------------
 // Running the tool
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using Settings = testing::ConfigSettings;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // Writes "test.config" into `directory` with one "Key = value" line each.
 void WriteConfig(const TempDirectory& directory, const Settings& settings) {
-  std::string text;
-  for (const auto& [key, value] : settings) text += key + " = " + value + "\n";
-  directory.Write("test.config", text);
+  directory.Write("test.config", testing::ConfigText(settings));
 }
 
 // Writes the configuration, converts it and expects a clean run: status 0,
@@ -84,14 +82,10 @@ void ConvertCleanly(const TempDirectory& directory, const Settings& settings, co
   EXPECT_EQ(run.error, "");
 }
 
-std::string PageName(const std::string& base, std::uint32_t page) {
-  return base + (page <= 9 ? "_0" : "_") + std::to_string(page) + ".png";
-}
-
 // The page files a run of `pageCount` pages leaves.
 std::set<std::string> PageNames(const std::string& base, std::uint32_t pageCount) {
   std::set<std::string> names;
-  for (std::uint32_t page = 0; page < pageCount; ++page) names.insert(PageName(base, page));
+  for (std::uint32_t page = 0; page < pageCount; ++page) names.insert(testing::PageFileName(base, page));
   return names;
 }
 
@@ -453,7 +447,7 @@ TEST(Conversion, SmallRunWritesExactPagesAndMetrics) {
   EXPECT_EQ(FilesIn(directory.File("pages")),
             (std::set<std::string>{"dejavu_00.png", "dejavu_01.png", "dejavu_metrics.bin", "dejavu_metrics.json"}));
   for (std::uint32_t page = 0; page < 2; ++page) {
-    ExpectPage(PageName(base, page), 50, 50, ExpectedPage(font, records, page, 50, 50));
+    ExpectPage(testing::PageFileName(base, page), 50, 50, ExpectedPage(font, records, page, 50, 50));
   }
 
   std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.code < b.code; });
@@ -528,7 +522,7 @@ TEST(Conversion, LargeJapaneseSetFillsManyPagesConsistently) {
   ExpectMeasuredByFreeType(font, records, kAlignment);
   ExpectCellsInsidePagesApart(records, kWidth, kHeight, pageCount);
   for (std::uint32_t page = 0; page < pageCount; ++page) {
-    ExpectPage(directory.File("out/" + PageName("jp", page)), kWidth, kHeight,
+    ExpectPage(directory.File("out/" + testing::PageFileName("jp", page)), kWidth, kHeight,
                ExpectedPage(font, records, page, kWidth, kHeight));
   }
 }
@@ -568,7 +562,7 @@ TEST(Conversion, MonochromePagesHoldOnlyOpaqueWhiteAndTransparentBlack) {
   }
   EXPECT_GT(opaque, 0u);
   for (std::uint32_t page = 0; page < pageCount; ++page) {
-    ExpectPage(directory.File(PageName("font", page)), kWidth, kHeight,
+    ExpectPage(directory.File(testing::PageFileName("font", page)), kWidth, kHeight,
                ExpectedPage(font, records, page, kWidth, kHeight));
   }
 }
@@ -636,7 +630,7 @@ TEST(Conversion, AFallbackFontGivesWhatTheMainFontLacks) {
   EXPECT_EQ(root["fontMetrics"]["fontInfo"]["familyName"].asString(), "DejaVu Sans");
   const std::uint32_t pageCount = root["fontMetrics"]["fontInfo"]["texturePageCount"].asUInt();
   for (std::uint32_t page = 0; page < pageCount; ++page) {
-    ExpectPage(directory.File(PageName("font", page)), kWidth, kHeight,
+    ExpectPage(directory.File(testing::PageFileName("font", page)), kWidth, kHeight,
                ExpectedPage(fontOf, records, page, kWidth, kHeight));
   }
   // A Latin capital and a katakana rest on the same line: their bottoms lie

@@ -48,13 +48,11 @@ using testing::RunTool;
 using testing::TempDirectory;
 using testing::ToolRun;
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using Settings = testing::ConfigSettings;
 
 // Converts `settings` with "test.config" in `directory`; expects status 0.
 ToolRun Convert(const TempDirectory& directory, const Settings& settings) {
-  std::string config;
-  for (const auto& [key, value] : settings) config += key + " = " + value + "\n";
-  directory.Write("test.config", config);
+  directory.Write("test.config", testing::ConfigText(settings));
   const ToolRun run = RunTool({"test.config"}, {{"LANG", "en_US.UTF-8"}}, directory.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.error;
   return run;
@@ -136,7 +134,7 @@ BMFontDocument ExpectedDocument(const Json::Value& metrics, const FreeTypeRefere
   d.pages = metrics["fontMetrics"]["fontInfo"]["texturePageCount"].asInt64();
   d.redChnl = d.greenChnl = d.blueChnl = 4;
   for (std::int64_t page = 0; page < d.pages; ++page) {
-    d.pageFiles.push_back(facts.pagePrefix + (page <= 9 ? "_0" : "_") + std::to_string(page) + ".png");
+    d.pageFiles.push_back(testing::PageFileName(facts.pagePrefix, static_cast<std::uint32_t>(page)));
   }
   std::vector<std::uint32_t> codes;
   for (const Json::Value& c : metrics["fontMetrics"]["characterInfo"]) {
@@ -499,7 +497,8 @@ TEST(EffectConversion, EveryFormLinesUpWithTheJsonMetricsAndGlyphsStayWhereTheyW
         // The padding rows and columns hold nothing.
         const std::int64_t page = c["texturePage"].asInt64();
         if (pages.count(page) == 0) {
-          pages[page] = DecodePngAsRgba(directory.File("out/fx_0" + std::to_string(page) + ".png"));
+          pages[page] =
+              DecodePngAsRgba(directory.File(testing::PageFileName("out/fx", static_cast<std::uint32_t>(page))));
         }
         const DecodedPng& image = pages.at(page);
         ASSERT_TRUE(image.ok);

@@ -36,7 +36,7 @@ using testing::RunTool;
 using testing::TempDirectory;
 using testing::ToolRun;
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using Settings = testing::ConfigSettings;
 
 // What a bake left in out/: its PNG pages decoded, its metrics and its
 // BMFont text file read back.
@@ -50,18 +50,15 @@ struct Bake {
 Bake Convert(const TempDirectory& directory, const std::string& font, const Settings& settings) {
   std::filesystem::remove_all(directory.File("out"));
   std::filesystem::create_directories(directory.File("out"));
-  std::string config = "FontPath = " + font + "\nOutputPath = out\nBMFontFormat = Text\n";
-  for (const auto& [key, value] : settings) config += key + " = " + value + "\n";
-  directory.Write("test.config", config);
+  directory.Write("test.config",
+                  "FontPath = " + font + "\nOutputPath = out\nBMFontFormat = Text\n" + testing::ConfigText(settings));
   const ToolRun run = RunTool({"test.config"}, {{"LANG", "en_US.UTF-8"}}, directory.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.error;
   EXPECT_EQ(run.error, "");
   Bake bake;
-  for (int page = 0; std::filesystem::exists(
-           directory.File("out/font_" + std::string(page < 10 ? "0" : "") + std::to_string(page) + ".png"));
+  for (std::uint32_t page = 0; std::filesystem::exists(directory.File(testing::PageFileName("out/font", page)));
        ++page) {
-    bake.pages.push_back(DecodePngAsRgba(
-        directory.File("out/font_" + std::string(page < 10 ? "0" : "") + std::to_string(page) + ".png")));
+    bake.pages.push_back(DecodePngAsRgba(directory.File(testing::PageFileName("out/font", page))));
   }
   bake.metrics = ParseJson(ReadFileBytes(directory.File("out/font_metrics.json")));
   std::string error;

@@ -87,7 +87,7 @@ struct BakeCase {
   std::string name;
   std::string fontPath;
   std::uint32_t fontSize;
-  std::vector<std::pair<std::string, std::string>> settings;  // besides font, size, output and text
+  testing::ConfigSettings settings;  // besides font, size, output and text
   std::vector<std::u32string> lines;
   bool utf16;
   std::vector<KerningPair> kerning;
@@ -103,7 +103,7 @@ std::string Bake(const TempDirectory& directory, const BakeCase& bake) {
   std::filesystem::create_directory(directory.File("out"));
   std::string config = "FontPath = \"" + bake.fontPath + "\"\nFontSize = " + std::to_string(bake.fontSize) +
                        "\nOutputPath = out\nNamePrefix = " + bake.name + "\nTextFiles = !preview.txt\n";
-  for (const auto& [key, value] : bake.settings) config += key + " = " + value + "\n";
+  config += testing::ConfigText(bake.settings);
   directory.Write("test.config", config);
   const testing::ToolRun run = testing::RunTool({"test.config"}, {{"LANG", "en_US.UTF-8"}}, directory.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.error;
@@ -154,7 +154,7 @@ TEST_P(PreviewOfRealBake, MatchesAnIndependentCompositionWithAndWithoutKerning) 
     std::map<std::uint32_t, int> loads;
     const LoadPage loadPage = [&](std::uint32_t page, RgbaImage& image) {
       ++loads[page];
-      return ReadPngFile(base + (page < 10 ? "_0" : "_") + std::to_string(page) + ".png", image);
+      return ReadPngFile(testing::PageFileName(base, page), image);
     };
     PreviewResult result = DrawPreview(text, characters, kerning, metrics, loadPage);
     ASSERT_EQ(result.status.outcome, PreviewOutcome::Drawn);

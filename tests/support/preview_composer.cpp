@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "tests/support/png_file.h"
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
 
 namespace zep::testing {
@@ -22,10 +23,6 @@ struct Stamp {
   long long left;
   long long top;
 };
-
-std::string PagePath(const std::string& base, std::uint32_t page) {
-  return base + (page < 10 ? "_0" : "_") + std::to_string(page) + ".png";
-}
 
 long long KerningOf(const std::vector<KerningPair>& pairs, char32_t left, char32_t right) {
   for (const KerningPair& pair : pairs) {
@@ -149,9 +146,9 @@ ComposedPreview ComposePreview(const std::string& metricsPath, const std::string
   std::map<std::uint32_t, DecodedPng> pages;
   for (const Stamp& stamp : stamps) {
     const std::uint32_t page = stamp.record->texturePage;
-    if (pages.count(page) == 0) pages[page] = DecodePngAsRgba(PagePath(pageBase, page));
+    if (pages.count(page) == 0) pages[page] = DecodePngAsRgba(PageFileName(pageBase, page));
     if (!pages[page].ok) {
-      ADD_FAILURE() << "cannot decode " << PagePath(pageBase, page);
+      ADD_FAILURE() << "cannot decode " << PageFileName(pageBase, page);
       return canvas;
     }
     if (!StampGlyph(stamp, pages[page], canvas)) return canvas;

@@ -144,4 +144,14 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
   return run;
 }
 
+std::string ConfigText(const ConfigSettings& settings) {
+  std::string text;
+  for (const auto& [key, value] : settings) text += key + " = " + value + "\n";
+  return text;
+}
+
+std::string PageFileName(const std::string& base, std::uint32_t page) {
+  return base + (page < 10 ? "_0" : "_") + std::to_string(page) + ".png";
+}
+
 }  // namespace zep::testing

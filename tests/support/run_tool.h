@@ -2,9 +2,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zep::testing {
@@ -38,6 +40,16 @@ bool BuiltWithAddressSanitizer();
 // given environment (nothing inherited), and collects both streams.
 ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment = {},
                 const std::string& workingDirectory = ".", const RunOptions& options = {});
+
+// Configuration keys and values, in the order they are written.
+using ConfigSettings = std::vector<std::pair<std::string, std::string>>;
+
+// One "Key = value" line per setting, as a configuration file holds them.
+std::string ConfigText(const ConfigSettings& settings);
+
+// The file name of page `page` of a bake whose outputs start with `base`, as
+// the README gives it: at least two digits (font_00.png, font_100.png).
+std::string PageFileName(const std::string& base, std::uint32_t page);
 
 // Whether RunOptions::unprivileged can work here: the process is root and the
 // user "nobody" exists.
