@@ -181,18 +181,6 @@ std::vector<const char*> EffectKeyNames() {
 }
 
 bool ReadEffectKeys(const ConfigParser& parser, ConvertSettings& settings) {
-  const ConvertSettings defaults;
-  settings.padding = defaults.padding;
-  settings.spacingX = defaults.spacingX;
-  settings.spacingY = defaults.spacingY;
-  settings.outlineQuarters = defaults.outlineQuarters;
-  settings.outlineColor = defaults.outlineColor;
-  settings.shadow = defaults.shadow;
-  settings.shadowX = defaults.shadowX;
-  settings.shadowY = defaults.shadowY;
-  settings.shadowColor = defaults.shadowColor;
-  settings.shadowBlur = defaults.shadowBlur;
-  settings.effectLayout = defaults.effectLayout;
   return ReadPadding(parser, settings.padding) && ReadSpacing(parser, settings) &&
          ReadOutlineWidth(parser, settings.outlineQuarters) &&
          ReadColor(parser, "OutlineColor", settings.outlineColor) && ReadShadowOffset(parser, settings) &&

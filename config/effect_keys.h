@@ -13,10 +13,9 @@ std::vector<const char*> EffectKeyNames();
 
 // Reads Padding, Spacing, OutlineWidth, OutlineColor, ShadowOffset,
 // ShadowColor, ShadowBlur and EffectLayout into `settings`; an absent key
-// keeps its default. False after printing the first value that cannot be
-// used, a shadow asked for in the Channels layout, which has no place for it,
-// or an outline, a shadow or the Channels layout asked for with a distance
-// field.
+// keeps the value `settings` holds (LoadSettings starts from the defaults). False after printing the first value that
+// cannot be used, a shadow asked for in the Channels layout, which has no place for it, or an outline, a shadow or the
+// Channels layout asked for with a distance field.
 bool ReadEffectKeys(const ConfigParser& parser, ConvertSettings& settings);
 
 }  // namespace zep

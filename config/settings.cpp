@@ -200,7 +200,6 @@ bool CheckAlignmentSize(const ConvertSettings& settings) {
 
 // Set only when the key is there: without it a family name picks its face.
 bool ReadFaceIndex(const ConfigParser& parser, std::optional<std::int32_t>& faceIndex) {
-  faceIndex.reset();
   if (!parser.HasKey("FaceIndex")) return true;
   std::int32_t value = 0;
   if (!ReadWholeNumber(parser, "FaceIndex", 0, kMaxFaceIndex, value)) return false;
@@ -217,12 +216,6 @@ bool ReadCharacterRanges(const ConfigParser& parser, std::vector<CodeRange>& ran
 
 // How the pages are sized and filled, and what the metrics add.
 bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
-  const ConvertSettings defaults;
-  settings.pageSize = defaults.pageSize;
-  settings.maxPageSize = defaults.maxPageSize;
-  settings.packing = defaults.packing;
-  settings.trimLastPage = defaults.trimLastPage;
-  settings.extendedMetrics = defaults.extendedMetrics;
   return ReadChoice(parser, "PageSize", kPageSizes, settings.pageSize) &&
          ReadWholeNumber(parser, "MaxPageSize", kLowestMaxPageSize, kHighestMaxPageSize, settings.maxPageSize) &&
          ReadChoice(parser, "Packing", kPackings, settings.packing) &&
@@ -246,16 +239,6 @@ bool ReadDistanceField(const ConfigParser& parser, ConvertSettings& settings) {
 // Keys beyond the original ones: an unusable value is an error, and a
 // configuration without them reads as before.
 bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
-  const ConvertSettings defaults;
-  settings.threads = defaults.threads;
-  settings.pngCompression = defaults.pngCompression;
-  settings.missingCharacters = defaults.missingCharacters;
-  settings.bmfontFormat = defaults.bmfontFormat;
-  settings.pageBackground = defaults.pageBackground;
-  settings.hinting = defaults.hinting;
-  settings.textEncoding = defaults.textEncoding;
-  settings.distanceField = defaults.distanceField;
-  settings.distanceFieldSpread = defaults.distanceFieldSpread;
   return ReadFaceIndex(parser, settings.faceIndex) && ReadChoice(parser, "Hinting", kHintings, settings.hinting) &&
          ReadChoice(parser, "TextEncoding", kTextEncodings, settings.textEncoding) &&
          ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
@@ -310,6 +293,8 @@ std::string JoinOutputBasePath(const std::string& outputPath, const std::string&
 }
 
 bool LoadSettings(const std::string& path, ConvertSettings& settings) {
+  // The readers set only the keys that are there; nothing of an earlier record survives.
+  settings = ConvertSettings{};
   settings.configurationPath = path;
   ConfigParser parser;
   if (!ReadConfiguration(path, parser)) return false;

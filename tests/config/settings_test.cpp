@@ -47,6 +47,16 @@ LoadResult LoadText(const std::string& config, ConvertSettings settings = {}) {
   return Load(directory.Write("test.config", config), settings);
 }
 
+// Comparable views of the effect fields.
+std::vector<std::int32_t> EffectFields(const ConvertSettings& s) {
+  return {s.padding.up,        s.padding.right,    s.padding.down,
+          s.padding.left,      s.spacingX,         s.spacingY,
+          s.outlineQuarters,   s.outlineColor.red, s.outlineColor.green,
+          s.outlineColor.blue, s.shadow ? 1 : 0,   s.shadowX,
+          s.shadowY,           s.shadowColor.red,  s.shadowColor.green,
+          s.shadowColor.blue,  s.shadowBlur,       static_cast<std::int32_t>(s.effectLayout)};
+}
+
 TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   // Every field is written, so nothing of an earlier record survives.
   ConvertSettings stale;
@@ -67,10 +77,20 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   stale.maxPageSize = 16;
   stale.packing = Packing::Skyline;
   stale.trimLastPage = stale.extendedMetrics = true;
+  stale.faceIndex = 2;
+  stale.hinting = Hinting::None;
+  stale.distanceField = DistanceField::SDF;
+  stale.distanceFieldSpread = 30;
+  stale.missingCharacters = MissingCharacters::Fail;
+  stale.outlineQuarters = 8;
+  stale.shadow = true;
+  stale.characterRanges = {{0x41, 0x42}};
   const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.combined, "");
   EXPECT_EQ(FieldsOf(result.settings), FieldsOf(DefaultsWithFontPath("x.ttf")));
+  EXPECT_EQ(EffectFields(result.settings), EffectFields(ConvertSettings{}));
+  EXPECT_TRUE(result.settings.characterRanges.empty());
 }
 
 TEST(LoadSettings, ReadsEveryKey) {
@@ -165,16 +185,6 @@ TEST(LoadSettings, ReadsThePageKeys) {
     EXPECT_EQ(result.settings.trimLastPage, test.trimLastPage);
     EXPECT_EQ(result.settings.extendedMetrics, test.extendedMetrics);
   }
-}
-
-// Comparable views of the effect fields.
-std::vector<std::int32_t> EffectFields(const ConvertSettings& s) {
-  return {s.padding.up,        s.padding.right,    s.padding.down,
-          s.padding.left,      s.spacingX,         s.spacingY,
-          s.outlineQuarters,   s.outlineColor.red, s.outlineColor.green,
-          s.outlineColor.blue, s.shadow ? 1 : 0,   s.shadowX,
-          s.shadowY,           s.shadowColor.red,  s.shadowColor.green,
-          s.shadowColor.blue,  s.shadowBlur,       static_cast<std::int32_t>(s.effectLayout)};
 }
 
 TEST(LoadSettings, ReadsTheEffectKeys) {

@@ -13,7 +13,8 @@ inline auto FieldsOf(const ConvertSettings& s) {
                   s.appendAsciiCharacter, s.appendHiragana, s.appendKatakana, s.outputJSONMetrics,
                   s.outputBinaryMetrics, s.alignmentSize, s.threads, s.pngCompression, s.dependencyFile, s.previewText,
                   s.bmfontFormat, s.pageBackground, s.pageSize, s.maxPageSize, s.packing, s.trimLastPage,
-                  s.extendedMetrics, s.faceIndex, s.hinting, s.textEncoding, s.fallbackFonts);
+                  s.extendedMetrics, s.faceIndex, s.hinting, s.textEncoding, s.fallbackFonts, s.missingCharacters,
+                  s.distanceField, s.distanceFieldSpread);
 }
 
 // The defaults, with `fontPath` as given.
