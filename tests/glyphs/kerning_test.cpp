@@ -68,6 +68,15 @@ std::vector<std::uint32_t> Join(std::vector<std::vector<std::uint32_t>> parts) {
   return codes;
 }
 
+// Each code of `codes` before each, itself included, in order.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> EveryPairOf(const std::vector<std::uint32_t>& codes) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+  for (const std::uint32_t first : codes) {
+    for (const std::uint32_t second : codes) pairs.emplace_back(first, second);
+  }
+  return pairs;
+}
+
 std::vector<std::uint32_t> CodesOf(std::string_view set) {
   UnicodeReader reader;
   reader.AttachUtf8(set.data(), set.size());
@@ -272,10 +281,7 @@ TEST(KerningTest, PairAloneMeasureIsTheDefinition) {
   const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> fonts = {
       {testing::kDejaVuSans, dejaVu}, {kGposFont + ".ttf", codes}, {kLegacyFont + ".ttf", codes}};
   for (const auto& [path, set] : fonts) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    for (const std::uint32_t first : set) {
-      for (const std::uint32_t second : set) pairs.emplace_back(first, second);
-    }
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = EveryPairOf(set);
     const KerningResult alone = FindKerningOfPairs(FontBytes(path), pairs, 32);
     EXPECT_EQ(Tuples(alone.pairs), PairByPairKerning(path).Find(set, 32)) << path;
   }
@@ -404,10 +410,7 @@ TEST(KerningTest, PairsMeasuredAloneAgreeWithTheWholeSet) {
   const std::vector<std::pair<std::string, std::vector<std::uint32_t>>> fonts = {
       {testing::kDejaVuSans, dejaVu}, {kGposFont + ".ttf", codes}, {kLegacyFont + ".ttf", codes}};
   for (const auto& [path, set] : fonts) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    for (const std::uint32_t first : set) {
-      for (const std::uint32_t second : set) pairs.emplace_back(first, second);
-    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = EveryPairOf(set);
     pairs.emplace_back(pairs.front());
     pairs.emplace_back(0x41, 0x10FFFF);
     std::reverse(pairs.begin(), pairs.end());
