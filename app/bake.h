@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyphs/character_info.h"
+#include "glyphs/glyph_style.h"
 #include "texture/page_drawing.h"
 #include "texture/page_layout.h"
 
@@ -18,6 +19,7 @@ struct CollectedCharacters {
   std::vector<std::uint32_t> packingOrder;          // the codes of `table`, as the packer takes them
   std::uint32_t maxHeight = 0;                      // the tallest glyph's height, pixels
   std::map<std::uint32_t, std::size_t> fallbackOf;  // a character a fallback gave: that fallback's index
+  GlyphStyle glyphStyle;                            // how the glyphs were measured, and are drawn
 };
 
 // Where the placing put every cell: what each page draws, and each page's size.
@@ -27,8 +29,12 @@ struct PlacedPages {
 };
 
 // The finished bake every output is written from; writers take it as const.
+// It carries the styles it was baked with, so that nothing after the
+// collection reads them from the settings again.
 struct Bake {
-  CharacterTable characters;                        // every baked character, placed on its page
+  GlyphStyle glyphStyle;      // how the glyphs are drawn: the mode, its facts (FactsOf) and the border
+  PageStyle pageStyle;        // how the pages are drawn and written
+  CharacterTable characters;  // every baked character, placed on its page
   std::map<std::uint32_t, std::size_t> fallbackOf;  // as collected
   std::uint32_t maxHeight = 0;
   std::vector<PageExtent> pageSizes;  // one per page

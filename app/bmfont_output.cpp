@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/output_writers.h"
-#include "glyphs/glyph_style.h"
+#include "glyphs/glyph_mode_facts.h"
 #include "messages/message_catalogue.h"
 #include "metrics/bmfont_writer.h"
 #include "platform/file_reading.h"
@@ -26,51 +26,36 @@ std::vector<std::string> PageFileNames(const std::string& basePath, std::uint32_
 std::uint32_t NotBelowZero(std::int32_t value) { return static_cast<std::uint32_t>(std::max(value, 0)); }
 
 // The cell's spacing, the outline's width and what each channel holds, as
-// the glyph style lays the pages out.
-void SetCellAndChannels(const ConvertSettings& settings, BMFontInfo& info) {
-  const GlyphStyle& style = info.style;
+// the glyph style's mode lays the pages out.
+void SetCellAndChannels(const ConvertSettings& settings, const GlyphModeFacts& facts, BMFontInfo& info) {
   info.spacing[0] = NotBelowZero(settings.spacingX);
   info.spacing[1] = NotBelowZero(settings.spacingY);
-  info.outline = NotBelowZero(OutlinePixels(style.effects));
-  constexpr std::uint32_t kGlyph = 0;
-  constexpr std::uint32_t kOutline = 1;
-  constexpr std::uint32_t kZero = 3;
-  switch (style.channels) {
-    case PageChannels::AlphaCoverage:
-    case PageChannels::AlphaDistance:
-      break;  // the defaults: the glyph (or its field) in alpha, colour channels one
-    case PageChannels::ComposedColour:
-      // Every channel carries the composed glyph: a colour image to draw as
-      // it is. Not 2, "glyph and outline", which readers such as Godot 4's
-      // take for glyph and outline packed into 4 bits each.
-      info.alphaChannel = info.redChannel = info.greenChannel = info.blueChannel = kGlyph;
-      break;
-    case PageChannels::GlyphAndOutline:
-      info.redChannel = kGlyph;
-      info.alphaChannel = kOutline;
-      info.greenChannel = info.blueChannel = kZero;
-      break;
-  }
+  info.outline = NotBelowZero(OutlinePixels(info.style.effects));
+  info.alphaChannel = BMFontChannelValue(facts.channels.alpha);
+  info.redChannel = BMFontChannelValue(facts.channels.red);
+  info.greenChannel = BMFontChannelValue(facts.channels.green);
+  info.blueChannel = BMFontChannelValue(facts.channels.blue);
 }
 
 // The form holds one page size: the first page's, which the others share
 // but for a shorter last page.
-BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, std::uint32_t pageCount,
-                  const std::vector<PageExtent>& pageSizes) {
+BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, const Bake& bake) {
+  const std::vector<PageExtent>& pageSizes = bake.pageSizes;
+  const GlyphModeFacts facts = FactsOf(bake.glyphStyle);
   const LineMetrics lines = face.Lines();
   BMFontInfo info;
   info.faceName = face.FamilyName();
   info.fontSize = settings.fontSize;
   info.bold = face.IsBold();
   info.italic = face.IsItalic();
-  info.style = GlyphStyleOf(settings);
-  info.smooth = info.style.rendering != GlyphRendering::Monochrome;
+  info.style = bake.glyphStyle;
+  info.smooth = facts.smooth;
   info.lineHeight = NotBelowZero(lines.height);
   info.base = NotBelowZero(lines.ascender);
   info.pageWidth = pageSizes.empty() ? NotBelowZero(settings.palletWidth) : pageSizes.front().width;
   info.pageHeight = pageSizes.empty() ? NotBelowZero(settings.palletHeight) : pageSizes.front().height;
-  info.pageFiles = PageFileNames(settings.outputBasePath, pageCount);
-  SetCellAndChannels(settings, info);
+  info.pageFiles = PageFileNames(settings.outputBasePath, bake.PageCount());
+  SetCellAndChannels(settings, facts, info);
   return info;
 }
 
@@ -101,7 +86,7 @@ void ReportProblem(const BMFontProblem& problem, BMFontFormat form, const BMFont
 
 bool WriteBMFontOutput(const OutputRun& run) {
   const ConvertSettings& settings = run.settings;
-  const BMFontInfo info = InfoOf(settings, run.face, run.bake.PageCount(), run.bake.pageSizes);
+  const BMFontInfo info = InfoOf(settings, run.face, run.bake);
   const BMFontFormat form = settings.bmfontFormat;
   return WriteBMFontFile(run.outputs, BMFontFileName(settings.outputBasePath, form), form, run.bake.characters,
                          run.bake.kerning.value(), info) ||
@@ -110,7 +95,7 @@ bool WriteBMFontOutput(const OutputRun& run) {
 
 bool BMFontHoldsBake(const OutputRun& run) {
   const ConvertSettings& settings = run.settings;
-  const BMFontInfo info = InfoOf(settings, run.face, run.bake.PageCount(), run.bake.pageSizes);
+  const BMFontInfo info = InfoOf(settings, run.face, run.bake);
   const BMFontFormat form = settings.bmfontFormat;
   const BMFontProblem problem = CheckBMFont(form, run.bake.characters, run.bake.kerning.value(), info);
   ReportProblem(problem, form, info);

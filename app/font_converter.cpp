@@ -13,6 +13,7 @@
 #include "font/font_loading.h"
 #include "font/font_locator.h"
 #include "glyphs/character_collection.h"
+#include "glyphs/glyph_mode_facts.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/kerning.h"
 #include "messages/message_catalogue.h"
@@ -299,6 +300,8 @@ Bake FontConverter::BakeOf(CollectedCharacters collected, const PageLayout& layo
   bake.fallbackOf = std::move(collected.fallbackOf);
   bake.maxHeight = collected.maxHeight;
   bake.pageSizes = layout.pages;
+  bake.glyphStyle = std::move(collected.glyphStyle);
+  bake.pageStyle = PageStyleOf(settings_, FactsOf(bake.glyphStyle), bake.pageSizes);
   if (AnOutputHoldsKerning(settings_)) bake.kerning = KerningOf(bake.characters, bake.fallbackOf);
   return bake;
 }
@@ -311,9 +314,11 @@ std::vector<std::string> FontConverter::InputFiles() const {
   return inputs;
 }
 
+// The glyph style is made here, once a run; the bake carries it on.
 std::optional<CollectedCharacters> FontConverter::CollectCharacters() {
-  workerFonts_ =
-      std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_), settings_, PageLimitOf(settings_));
+  const GlyphStyle style = GlyphStyleOf(settings_);
+  workerFonts_ = std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_), settings_.fontSize, style,
+                                                  PageLimitOf(settings_));
   CollectionRequest request = CollectionRequestOf(settings_);
   request.characterRanges = RangesSomeFontMaps(request.characterRanges, *workerFonts_);
   if (workerFonts_->Workers() > 1) MeasureAhead(CodesToLookUp(request), *workerFonts_);
@@ -326,6 +331,7 @@ std::optional<CollectedCharacters> FontConverter::CollectCharacters() {
       !CheckGlyphOutcome(outcome, settings_)) {
     return std::nullopt;
   }
+  collected.glyphStyle = style;
   collected.packingOrder.reserve(packed.size());
   for (const CharacterInfo& record : packed) collected.packingOrder.push_back(record.code);
   return collected;

@@ -16,6 +16,7 @@
 #include "font/font_face.h"
 #include "font/font_loading.h"
 #include "glyphs/character_info.h"
+#include "glyphs/glyph_mode_facts.h"
 #include "glyphs/kerning.h"
 #include "platform/output_set.h"
 #include "texture/page_drawing.h"
@@ -29,6 +30,11 @@ namespace zep {
 // `packingOrder` (font_converter_pages.cpp).
 std::vector<std::vector<CellToDraw>> PagesToDraw(const std::vector<std::uint32_t>& packingOrder,
                                                  const PageLayout& layout);
+
+// How the pages of a bake are drawn: the settings' page values, the mode's
+// ink and background (font_converter_pages.cpp).
+PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphModeFacts& facts,
+                      const std::vector<PageExtent>& pageSizes);
 
 class FontConverter {
  public:

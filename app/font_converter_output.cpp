@@ -5,7 +5,6 @@
 #include "app/output_table.h"
 #include "app/worker_fonts.h"
 #include "glyphs/glyph_rasterizer.h"
-#include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
 #include "platform/file_reading.h"
@@ -14,22 +13,6 @@
 
 namespace zep {
 namespace {
-
-Color BackgroundOf(const ConvertSettings& settings) {
-  const bool white = settings.pageBackground == PageBackground::White || NeedsWhitePages(GlyphStyleOf(settings));
-  return white ? kTransparentWhite : kTransparentBlack;
-}
-
-PageStyle PageStyleOf(const ConvertSettings& settings, const std::vector<PageExtent>& pageSizes) {
-  PageStyle style;
-  style.width = settings.palletWidth;
-  style.height = settings.palletHeight;
-  style.ink = InkOf(GlyphStyleOf(settings));
-  style.background = BackgroundOf(settings);
-  style.fastCompression = settings.pngCompression == PngCompression::Fast;
-  style.pageSizes = pageSizes;
-  return style;
-}
 
 // Each character is rendered with the font that gave it: a fallback's when
 // `fallbackOf` names one, else the main font's.
@@ -84,9 +67,8 @@ bool FontConverter::DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pa
   const auto characters = static_cast<std::uint32_t>(bake.characters.size());
   const std::string& base = settings_.outputBasePath;
   const PagesDrawn drawn = DrawPages(
-      pages, PageStyleOf(settings_, bake.pageSizes), workerFonts_->Workers(),
-      RenderersOver(*workerFonts_, bake.fallbackOf), [&base](std::uint32_t page) { return PageFileName(base, page); },
-      outputs_,
+      pages, bake.pageStyle, workerFonts_->Workers(), RenderersOver(*workerFonts_, bake.fallbackOf),
+      [&base](std::uint32_t page) { return PageFileName(base, page); }, outputs_,
       [pageCount, characters](std::uint32_t done) {
         platform::ShowProgress(GetMessageText(MessageId::TextureProgress,
                                               {FormatArgument::Unsigned(done), FormatArgument::Unsigned(pageCount),

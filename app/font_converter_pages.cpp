@@ -55,6 +55,21 @@ std::optional<PageLayout> FontConverter::PlaceCells(const CollectedCharacters& c
   return layout;
 }
 
+// A distance field's pages are white on every pixel, whatever
+// PageBackground says (GlyphModeFacts::whitePages).
+PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphModeFacts& facts,
+                      const std::vector<PageExtent>& pageSizes) {
+  PageStyle style;
+  style.width = settings.palletWidth;
+  style.height = settings.palletHeight;
+  style.ink = facts.ink;
+  const bool white = settings.pageBackground == PageBackground::White || facts.whitePages;
+  style.background = white ? kTransparentWhite : kTransparentBlack;
+  style.fastCompression = settings.pngCompression == PngCompression::Fast;
+  style.pageSizes = pageSizes;
+  return style;
+}
+
 std::vector<std::vector<CellToDraw>> PagesToDraw(const std::vector<std::uint32_t>& packingOrder,
                                                  const PageLayout& layout) {
   std::vector<std::vector<CellToDraw>> pages(layout.pages.size());

@@ -2,7 +2,6 @@
 
 #include "app/dependency_file.h"
 #include "app/output_writers.h"
-#include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "messages/system_reason.h"
 #include "metrics/binary_metrics.h"
@@ -48,7 +47,7 @@ FontSummary SummaryOf(const OutputRun& run) {
   summary.maxHeight = run.bake.maxHeight;
   summary.texturePageCount = run.bake.PageCount();
   summary.alignmentSize = settings.alignmentSize;
-  summary.style = GlyphStyleOf(settings);
+  summary.style = run.bake.glyphStyle;
   if (ListsPageSizes(settings)) {
     summary.pageSizes.emplace();
     for (const PageExtent& page : run.bake.pageSizes) summary.pageSizes->push_back({page.width, page.height});

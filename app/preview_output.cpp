@@ -3,7 +3,6 @@
 
 #include "app/create_failure.h"
 #include "app/output_writers.h"
-#include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "messages/shift_jis.h"
 #include "platform/file_reading.h"
@@ -82,7 +81,7 @@ bool WritePreviewOutput(const OutputRun& run) {
       [&outputs, &base](std::uint32_t page, RgbaImage& image) {
         return ReadPngFile(outputs.PendingPathOf(PageFileName(base, page)), image);
       },
-      GlyphStyleOf(settings));
+      run.bake.glyphStyle);
   for (const std::uint32_t code : preview.missingCharacters) {
     PrintWarning(MessageId::PreviewCharacterMissing,
                  {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});

@@ -11,11 +11,11 @@ unsigned WorkerCount(const ConvertSettings& settings) {
 }
 
 WorkerFontPool::WorkerFontPool(const FontFace& face, const std::vector<FontFace>& fallbacks, unsigned workers,
-                               const ConvertSettings& settings, PageLimit page)
+                               std::int32_t pixelSize, const GlyphStyle& style, PageLimit page)
     : face_(face),
       fallbacks_(fallbacks),
-      pixelSize_(settings.fontSize),
-      style_(GlyphStyleOf(settings)),
+      pixelSize_(pixelSize),
+      style_(style),
       page_(page),
       workers_(std::max(workers, 1u)) {}
 

@@ -23,8 +23,8 @@ class WorkerFontPool {
   // while the workers run; every other worker opens faces of its own over the
   // same font bytes, since a FreeType face serves one thread at a time. The
   // pool refers to the faces, which must outlive it.
-  WorkerFontPool(const FontFace& face, const std::vector<FontFace>& fallbacks, unsigned workers,
-                 const ConvertSettings& settings, PageLimit page);
+  WorkerFontPool(const FontFace& face, const std::vector<FontFace>& fallbacks, unsigned workers, std::int32_t pixelSize,
+                 const GlyphStyle& style, PageLimit page);
 
   unsigned Workers() const { return static_cast<unsigned>(workers_.size()); }
   // Worker `worker`'s rasterizers (worker below Workers()): the main font's

@@ -16,6 +16,7 @@
 #include "font/font_face.h"
 #include "font/freetype_face.h"
 #include "glyphs/character_collection.h"
+#include "glyphs/glyph_mode_facts.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
@@ -432,7 +433,7 @@ void FuzzFont(const std::uint8_t* data, std::size_t size) {
   const GlyphStyle fieldStyle = GlyphStyleOf(fieldSettings);
   GlyphRasterizer field(face, fieldStyle, limit);
   PagePacker fieldPacker(kPageSide, kPageSide);
-  for (const std::uint32_t code : codes) DrawCharacter(field, InkOf(fieldStyle), code, fieldPacker, page);
+  for (const std::uint32_t code : codes) DrawCharacter(field, FactsOf(fieldStyle).ink, code, fieldPacker, page);
 }
 
 const std::vector<FuzzTarget>& FuzzTargets() {

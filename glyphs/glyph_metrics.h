@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace zep {
 
@@ -21,6 +22,14 @@ struct GlyphMetrics {
   // The hinted glyph had no pixels though its outline is not empty, so it
   // was loaded again with light hinting.
   bool hintingMended = false;
+};
+
+// The page a measured glyph has to fit, in pixels. A bitmap at least as wide
+// or as tall as the page can never be placed: its cell is never smaller than
+// the bitmap and must end strictly inside the page.
+struct PageLimit {
+  std::uint32_t width = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t height = std::numeric_limits<std::uint32_t>::max();
 };
 
 }  // namespace zep

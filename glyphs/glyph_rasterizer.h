@@ -1,31 +1,24 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "font/font_face.h"
-#include "glyphs/effect_composition.h"
 #include "glyphs/glyph_metrics.h"
 #include "glyphs/glyph_style.h"
 #include "texture/bitmap_view.h"
 
 namespace zep {
 
-// The page a measured glyph has to fit, in pixels. A bitmap at least as wide
-// or as tall as the page can never be placed: its cell is never smaller than
-// the bitmap and must end strictly inside the page.
-struct PageLimit {
-  std::uint32_t width = std::numeric_limits<std::uint32_t>::max();
-  std::uint32_t height = std::numeric_limits<std::uint32_t>::max();
-};
+class GlyphMode;
 
-// Loads and renders the glyphs of one sized face as a glyph style says. Does
-// not own the face; besides the face's own glyph slot it keeps only what it
-// has measured and the last distance field it made, so one rasterizer per
-// face.
+// Loads and renders the glyphs of one sized face as a glyph style says: it
+// keeps the face, what it has measured and the hinting mend, and leaves the
+// measuring and rendering of a loaded glyph to the style's mode
+// (glyph_mode.h). Does not own the face; besides the face's own glyph slot
+// it keeps only what it has measured and what the mode last rendered, so one
+// rasterizer per face.
 class GlyphRasterizer {
  public:
   GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page = {});
@@ -49,8 +42,8 @@ class GlyphRasterizer {
   // that Measure finds those glyphs measured.
   void TakeMeasurements(GlyphRasterizer&& other);
   // Loads and renders `code` again into `bitmap`, whose bytes live in the
-  // face's glyph slot (a distance field or a composed glyph: in the
-  // rasterizer) until the next load. False when FreeType fails.
+  // face's glyph slot (a distance field or a composed glyph: in the mode)
+  // until the next load. False when FreeType fails.
   bool Render(std::uint32_t code, BitmapView& bitmap);
 
  private:
@@ -61,29 +54,16 @@ class GlyphRasterizer {
   // The font's glyph for `code`; 0 when it has none.
   std::uint32_t GlyphIndexOf(std::uint32_t code) const;
   Measured MeasureGlyph(std::uint32_t glyphIndex) const;
-  Measured MeasureFieldGlyph(std::uint32_t glyphIndex) const;
-  bool RenderField(BitmapView& bitmap);
   // Loads the glyph with the style's hinting, or again with light hinting
   // when the hinted one vanishes; `mended` tells which. False when FreeType
   // fails.
   bool LoadGlyph(std::uint32_t glyphIndex, bool& mended) const;
-  // Grows the field just rendered into `field_` by the style's padding.
-  void PadField(GlyphMetrics& metrics);
-  // The glyph just loaded into the face's slot, rendered and composed with
-  // the style's outline and shadow into `composed_`.
-  bool Compose(BitmapView& bitmap);
-  // FreeType's stroker set to the outline width, made at the first use;
-  // nullptr when it cannot be made.
-  struct StrokerHolder;
-  StrokerHolder* Stroker();
 
   const FontFace& face_;
-  GlyphStyle style_;
-  std::vector<std::uint8_t> field_;  // the last distance field rendered
+  Hinting hinting_;
   PageLimit page_;
+  std::unique_ptr<GlyphMode> mode_;
   std::unordered_map<std::uint32_t, Measured> measured_;  // by glyph index
-  std::unique_ptr<StrokerHolder> stroker_;                // made at the first outline
-  std::vector<std::uint8_t> composed_;                    // the last composed bitmap
 };
 
 }  // namespace zep

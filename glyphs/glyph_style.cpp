@@ -87,16 +87,4 @@ GlyphStyle StyleOfPixelMode(PixelMode mode, Hinting hinting) {
   return style;
 }
 
-bool IsComposed(const GlyphStyle& style) {
-  const GlyphBorder& border = style.border;
-  return style.channels != PageChannels::AlphaCoverage || border.left != 0 || border.top != 0 || border.right != 0 ||
-         border.bottom != 0;
-}
-
-GlyphInk InkOf(const GlyphStyle& style) {
-  return style.rendering == GlyphRendering::Monochrome ? GlyphInk::Mono : GlyphInk::Coverage;
-}
-
-bool NeedsWhitePages(const GlyphStyle& style) { return style.channels == PageChannels::AlphaDistance; }
-
 }  // namespace zep

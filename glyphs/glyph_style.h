@@ -46,9 +46,11 @@ struct GlyphEffects {
   Color shadowColor{0, 0, 0, 255};
 };
 
-// The one value that says how glyphs are drawn. Rasterizing, drawing pages,
-// the metrics writers and the preview read what they need from it; nothing
-// else asks which mode is on.
+// The one value that says how glyphs are drawn, made once a run from the
+// settings. The rasterizer draws with the mode it chooses (glyph_mode.h);
+// the page drawing, the metrics writers and the preview read the mode's
+// facts (glyph_mode_facts.h) and the border; nothing else asks which mode
+// is on.
 struct GlyphStyle {
   GlyphRendering rendering = GlyphRendering::Coverage;
   Hinting hinting = Hinting::Normal;  // coverage and monochrome; distance fields are unhinted
@@ -69,19 +71,7 @@ GlyphStyle GlyphStyleOf(const ConvertSettings& settings);
 // The style of a pixel mode alone: coverage or monochrome, hinted as given.
 GlyphStyle StyleOfPixelMode(PixelMode mode, Hinting hinting = Hinting::Normal);
 
-// Whether coverage glyphs of the style are composed (grown by a border, or
-// laid into other channels) rather than drawn as rendered.
-bool IsComposed(const GlyphStyle& style);
-
 // The whole pixels the outline adds on each side: its width rounded up.
 std::int32_t OutlinePixels(const GlyphEffects& effects);
-
-// How the page drawing paints the bitmaps of a style.
-GlyphInk InkOf(const GlyphStyle& style);
-
-// Whether every page pixel must be white, whatever PageBackground says: a
-// distance field's pixels outside the glyphs still carry the field, and an
-// engine filters across them.
-bool NeedsWhitePages(const GlyphStyle& style);
 
 }  // namespace zep

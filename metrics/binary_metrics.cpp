@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "glyphs/glyph_mode_facts.h"
 #include "metrics/little_endian.h"
 
 namespace zep {
@@ -19,8 +20,7 @@ void AppendHeader(std::string& bytes, std::uint32_t count, const FontSummary& fo
   AppendField(bytes, font.texturePageCount);
   AppendField(bytes, static_cast<std::uint32_t>(font.alignmentSize));
   // 0 unless the pages hold distance fields: then their spread.
-  const bool field = font.style.rendering == GlyphRendering::DistanceField;
-  AppendField(bytes, field ? static_cast<std::uint32_t>(font.style.spread) : 0);
+  AppendField(bytes, static_cast<std::uint32_t>(FactsOf(font.style).fieldSpread));
 }
 
 void AppendRecord(std::string& bytes, const CharacterInfo& info) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "glyphs/glyph_mode_facts.h"
 #include "metrics/bmfont_fields.h"
 #include "text/unicode_reader.h"
 
@@ -129,9 +130,10 @@ bool WriteBMFontJson(const CharacterTable& characters, const std::vector<Kerning
   std::string head = "{\"pages\":" + PagesArray(info.pageFiles) + ",\n";
   if (!write(head) || !WriteChars(characters, info.base, write)) return false;
   std::string middle = "\"info\":" + InfoObject(info, faceName) + ",\n\"common\":" + CommonObject(info) + ",\n";
-  const std::int32_t range = DistanceRangeOf(info.style);
-  if (range != 0) {
-    middle += "\"distanceField\":" + Object({{"fieldType", "\"sdf\""}, {"distanceRange", Number(range)}}) + ",\n";
+  const GlyphModeFacts facts = FactsOf(info.style);
+  if (facts.fieldType != nullptr) {
+    middle += "\"distanceField\":" +
+              Object({{"fieldType", Quoted(facts.fieldType)}, {"distanceRange", Number(facts.fieldRange)}}) + ",\n";
   }
   return write(middle) && WriteKernings(kernings, write) && write("}\n");
 }

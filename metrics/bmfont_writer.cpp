@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "glyphs/glyph_mode_facts.h"
 #include "metrics/bmfont_fields.h"
 #include "metrics/bmfont_json.h"
 #include "metrics/little_endian.h"
@@ -218,7 +219,8 @@ Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
 // Only a distance field has the element; the text form leaves it out, as
 // not every reader of that form skips a line it does not know.
 Attributes DistanceFieldAttributes(const GlyphStyle& style) {
-  return {{"fieldType", "sdf", true}, Field("distanceRange", DistanceRangeOf(style))};
+  const GlyphModeFacts facts = FactsOf(style);
+  return {{"fieldType", facts.fieldType, true}, Field("distanceRange", facts.fieldRange)};
 }
 
 Attributes CommonAttributes(const BMFontInfo& info) {
@@ -550,9 +552,7 @@ std::string PaddingOf(const GlyphStyle& style) {
          Number(style.padding.left);
 }
 
-std::int32_t DistanceRangeOf(const GlyphStyle& style) {
-  return style.rendering == GlyphRendering::DistanceField ? 2 * style.spread : 0;
-}
+std::int32_t DistanceRangeOf(const GlyphStyle& style) { return FactsOf(style).fieldRange; }
 
 BMFontProblem CheckBMFont(BMFontFormat form, const CharacterTable& characters, const std::vector<KerningPair>& kernings,
                           const BMFontInfo& info) {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <vector>
 
+#include "glyphs/glyph_mode_facts.h"
+
 namespace zep {
 namespace {
 
@@ -93,10 +95,10 @@ void AppendPageSizes(std::string& text, const char* indent, const std::vector<Pa
 }
 
 // Only in a bake of distance fields: what the pages' alpha holds.
-std::string DistanceFieldObject(const GlyphStyle& style) {
+std::string DistanceFieldObject(const GlyphModeFacts& facts) {
   std::string text = "\t\t\t\"distanceField\" : \n\t\t\t{\n";
-  AppendMember(text, "\t\t\t\t", "spread", style.spread);
-  text += "\t\t\t\t\"type\" : \"sdf\"\n\t\t\t},\n";
+  AppendMember(text, "\t\t\t\t", "spread", facts.fieldSpread);
+  text += "\t\t\t\t\"type\" : \"" + std::string(facts.fieldType) + "\"\n\t\t\t},\n";
   return text;
 }
 
@@ -111,7 +113,8 @@ std::string FontInfoObject(const FontSummary& font) {
     AppendMember(text, kIndent, "ascender", font.extended->ascender);
     AppendMember(text, kIndent, "descender", font.extended->descender);
   }
-  if (font.style.rendering == GlyphRendering::DistanceField) text += DistanceFieldObject(font.style);
+  const GlyphModeFacts facts = FactsOf(font.style);
+  if (facts.fieldType != nullptr) text += DistanceFieldObject(facts);
   AppendMember(text, kIndent, "familyName", font.familyName);
   if (font.extended) AppendMember(text, kIndent, "lineHeight", font.extended->lineHeight);
   AppendMember(text, kIndent, "maxHeight", font.maxHeight);

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "glyphs/glyph_mode_facts.h"
 #include "preview/field_shading.h"
 #include "texture/png_writer.h"
 #include "texture/texture_image.h"
@@ -26,6 +27,18 @@ struct GlyphAlpha {
   std::vector<std::uint8_t> alpha;  // the page's alpha alone, rows from the top
 };
 using GlyphAlphas = std::map<const CharacterInfo*, GlyphAlpha>;  // by the record in the character table
+
+// How page pixels are shown: the mode's shading and what it reads.
+struct Shading {
+  PageShading kind = PageShading::AsStored;
+  std::int32_t fieldSpread = 0;
+  Color outlineColor;
+};
+
+Shading ShadingOf(const GlyphStyle& style) {
+  const GlyphModeFacts facts = FactsOf(style);
+  return {facts.shading, facts.fieldSpread, style.effects.outlineColor};
+}
 
 // Records whose bitmaps the text draws, grouped by page.
 using GlyphsByPage = std::map<std::uint32_t, std::vector<const CharacterInfo*>>;
@@ -86,7 +99,7 @@ void ColourChannels(const std::uint8_t* page, Color outlineColour, std::uint8_t*
   pixel[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
 }
 
-GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const GlyphStyle& style) {
+GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const Shading& shading) {
   GlyphAlpha glyph{record.width, record.height, {}, {}};
   glyph.rgba.resize(std::size_t{record.width} * record.height * 4);
   glyph.alpha.reserve(std::size_t{record.width} * record.height);
@@ -96,8 +109,8 @@ GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const Glyp
     for (std::uint32_t column = 0; column < record.width; ++column, target += 4) {
       const std::uint8_t* source = page.pixels.data() + (start + column) * 4;
       glyph.alpha.push_back(source[3]);
-      if (style.channels == PageChannels::GlyphAndOutline) {
-        ColourChannels(source, style.effects.outlineColor, target);
+      if (shading.kind == PageShading::GlyphOverOutline) {
+        ColourChannels(source, shading.outlineColor, target);
       } else {
         std::copy(source, source + 4, target);
       }
@@ -107,7 +120,7 @@ GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const Glyp
 }
 
 // Decodes each page once, in page order, keeping only the glyphs cut out of it.
-PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, const GlyphStyle& style,
+PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage, const Shading& shading,
                            GlyphAlphas& glyphs) {
   for (const auto& [pageIndex, records] : byPage) {
     RgbaImage page;
@@ -116,7 +129,7 @@ PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage,
     }
     for (const CharacterInfo* record : records) {
       if (!LiesInside(*record, page)) return {PreviewOutcome::GlyphOutsidePage, record->code, 0, 0, pageIndex};
-      glyphs.emplace(record, CutOut(*record, page, style));
+      glyphs.emplace(record, CutOut(*record, page, shading));
     }
   }
   return {};
@@ -133,15 +146,14 @@ RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
 
 // The alpha a page pixel is drawn with: its own, or for a distance field
 // the coverage an engine draws from it at the baked size.
-std::uint8_t ShownAlpha(std::uint8_t pageAlpha, const GlyphStyle& style) {
-  if (style.rendering != GlyphRendering::DistanceField) return pageAlpha;
-  return FieldAlpha(pageAlpha, style.spread, 1.0);
+std::uint8_t ShownAlpha(std::uint8_t pageAlpha, const Shading& shading) {
+  if (shading.kind != PageShading::DistanceField) return pageAlpha;
+  return FieldAlpha(pageAlpha, shading.fieldSpread, 1.0);
 }
 
 // Composites the part of `glyph` that lands on the canvas, with its top left
 // corner at (left, top).
-void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, const GlyphStyle& style,
-               RgbImage& canvas) {
+void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, const Shading& shading, RgbImage& canvas) {
   const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
   const std::int64_t endColumn = std::min<std::int64_t>(glyph.width, std::int64_t{canvas.width} - left);
   const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
@@ -151,7 +163,7 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, con
     const std::int64_t canvasRowStart = (top + row) * canvas.width + left;
     for (std::int64_t column = firstColumn; column < endColumn; ++column) {
       const std::uint8_t* colour = source + column * 4;
-      const std::uint8_t alpha = ShownAlpha(colour[3], style);
+      const std::uint8_t alpha = ShownAlpha(colour[3], shading);
       if (alpha == 0) continue;
       std::uint8_t* pixel = canvas.pixels.data() + (canvasRowStart + column) * 3;
       for (int channel = 0; channel < 3; ++channel) pixel[channel] = Over(pixel[channel], colour[channel], alpha);
@@ -224,25 +236,26 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
     return result;
   }
 
+  const Shading shading = ShadingOf(style);
   GlyphAlphas glyphs;
-  result.status = CutOutGlyphs(survey.ByPage(), loadPage, style, glyphs);
+  result.status = CutOutGlyphs(survey.ByPage(), loadPage, shading, glyphs);
   if (result.status.outcome != PreviewOutcome::Drawn) return result;
 
   // The second walk places every character exactly as the first did.
   RgbImage canvas = BlankCanvas(layout.width, layout.height);
-  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas, &style](const PlacedCharacter& placed) {
+  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas, &shading](const PlacedCharacter& placed) {
     const auto glyph = glyphs.find(placed.record);
-    if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, style, canvas);
+    if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, shading, canvas);
   });
-  if (style.rendering != GlyphRendering::DistanceField) {
+  if (shading.kind != PageShading::DistanceField) {
     result.image = std::move(canvas);
     return result;
   }
   RgbImage scaled = ScaledCanvas(canvas);
-  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &scaled, &style](const PlacedCharacter& placed) {
+  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &scaled, &shading](const PlacedCharacter& placed) {
     const auto glyph = glyphs.find(placed.record);
     if (glyph == glyphs.end()) return;
-    CompositeScaled(glyph->second, placed.left * kFieldScale, placed.top * kFieldScale, style.spread, scaled);
+    CompositeScaled(glyph->second, placed.left * kFieldScale, placed.top * kFieldScale, shading.fieldSpread, scaled);
   });
   result.image = Stacked(canvas, scaled);
   return result;

@@ -33,9 +33,7 @@ TEST(WorkerFontPool, EachWorkerRendersWithFacesOfItsOwnOpenedOnce) {
   const FontFace main = std::move(faces[0]);
   const std::vector<FontFace> fallbacks(std::make_move_iterator(faces.begin() + 1),
                                         std::make_move_iterator(faces.end()));
-  ConvertSettings settings;
-  settings.fontSize = 16;
-  WorkerFontPool pool(main, fallbacks, 3, settings, PageLimit{});
+  WorkerFontPool pool(main, fallbacks, 3, 16, GlyphStyle{}, PageLimit{});
   ASSERT_EQ(pool.Workers(), 3u);
   EXPECT_FALSE(pool.Opened(1));
   std::vector<GlyphRasterizer>& zero = pool.RasterizersOf(0);

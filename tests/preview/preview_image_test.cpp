@@ -192,14 +192,19 @@ TEST_F(PreviewPlacement, GlyphsPastTheCanvasEdgesAreClipped) {
   EXPECT_EQ(PictureOf(result.image), WhiteBoxes({{9, 10, 2, 3}, {0, 10, 1, 3}, {2, 0, 2, 23}}));
 }
 
+// The style of a distance field bake of `spread`, as the settings make it.
+GlyphStyle FieldStyle(std::int32_t spread) {
+  ConvertSettings settings;
+  settings.distanceField = DistanceField::SDF;
+  settings.distanceFieldSpread = spread;
+  return GlyphStyleOf(settings);
+}
+
 // A distance field, spread 4: 255 is 4 pixels inside the outline, 0 is 4
 // outside. At the baked size an engine draws coverage 0.5 + distance; four
 // times larger, 0.5 + 4 x distance of the field sampled between pixels.
 TEST(PreviewDistanceField, DrawnAsAnEngineDoesAndAgainFourTimesLarger) {
-  GlyphStyle field;
-  field.rendering = GlyphRendering::DistanceField;
-  field.channels = PageChannels::AlphaDistance;
-  field.spread = 4;
+  const GlyphStyle field = FieldStyle(4);
   // A 4 x 4 field: a 2 x 2 inside (255) amid outside (0).
   const std::vector<std::uint8_t> values = {0, 0, 0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 0, 0, 0};
   Bake bake;
@@ -246,10 +251,7 @@ TEST(PreviewDistanceField, DrawnAsAnEngineDoesAndAgainFourTimesLarger) {
 // A long line: the copy four times larger is cut so that the whole image
 // keeps to the preview's limits of side and pixel count.
 TEST(PreviewDistanceField, TheLargerCopyIsCutToThePreviewLimits) {
-  GlyphStyle field;
-  field.rendering = GlyphRendering::DistanceField;
-  field.channels = PageChannels::AlphaDistance;
-  field.spread = 4;
+  const GlyphStyle field = FieldStyle(4);
   Bake bake;
   bake.Add(Glyph('A', 2, 2, 0, 2, 5), 0, {255, 255, 255, 255});
   const std::string line(3000, 'A');  // 15,016 pixels wide at the baked size

@@ -1,0 +1,64 @@
+#include "glyphs/glyph_mode_facts.h"
+
+namespace zep {
+namespace {
+
+// What the pixels of a glyph are, by how they are made.
+GlyphModeFacts PixelFacts(GlyphRendering rendering) {
+  GlyphModeFacts facts;
+  if (rendering == GlyphRendering::Monochrome) {
+    facts.ink = GlyphInk::Mono;
+    facts.smooth = false;
+  }
+  return facts;
+}
+
+// The glyph's coverage (or set bits) in alpha; colour white in the glyphs.
+GlyphModeFacts CoverageFacts(const GlyphStyle& style) { return PixelFacts(style.rendering); }
+
+// The signed distance field in alpha; colour white on every pixel.
+GlyphModeFacts DistanceFieldFacts(const GlyphStyle& style) {
+  GlyphModeFacts facts = PixelFacts(style.rendering);
+  facts.fieldType = "sdf";
+  facts.fieldSpread = style.spread;
+  facts.fieldRange = 2 * style.spread;
+  facts.shading = PageShading::DistanceField;
+  facts.whitePages = true;
+  return facts;
+}
+
+// Glyph over outline over shadow, straight, in every channel: a colour image
+// to draw as it is. Not "glyph and outline" (2), which readers such as Godot
+// 4's take for glyph and outline packed into 4 bits each.
+GlyphModeFacts ComposedColourFacts(const GlyphStyle& style) {
+  GlyphModeFacts facts = PixelFacts(style.rendering);
+  facts.channels = {ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph};
+  return facts;
+}
+
+// The glyph's coverage in red, the outline's (the glyph grown by its width)
+// in alpha, for an engine to colour the two at run time.
+GlyphModeFacts GlyphAndOutlineFacts(const GlyphStyle& style) {
+  GlyphModeFacts facts = PixelFacts(style.rendering);
+  facts.channels = {ChannelHolds::Outline, ChannelHolds::Glyph, ChannelHolds::Zero, ChannelHolds::Zero};
+  facts.shading = PageShading::GlyphOverOutline;
+  return facts;
+}
+
+}  // namespace
+
+GlyphModeFacts FactsOf(const GlyphStyle& style) {
+  switch (style.channels) {
+    case PageChannels::AlphaDistance:
+      return DistanceFieldFacts(style);
+    case PageChannels::ComposedColour:
+      return ComposedColourFacts(style);
+    case PageChannels::GlyphAndOutline:
+      return GlyphAndOutlineFacts(style);
+    case PageChannels::AlphaCoverage:
+      break;
+  }
+  return CoverageFacts(style);
+}
+
+}  // namespace zep

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+#include "glyphs/glyph_style.h"
+#include "texture/texture_image.h"
+
+namespace zep {
+
+// What one page channel holds, valued as BMFont's *Chnl fields value it.
+enum class ChannelHolds : std::uint32_t {
+  Glyph = 0,            // the glyph (its coverage, its field or its composed colour)
+  Outline = 1,          // the outline's coverage
+  GlyphAndOutline = 2,  // both, in one value
+  Zero = 3,
+  One = 4,
+};
+
+// What each channel of a page pixel holds.
+struct PageChannelsHold {
+  ChannelHolds alpha = ChannelHolds::Glyph;
+  ChannelHolds red = ChannelHolds::One;
+  ChannelHolds green = ChannelHolds::One;
+  ChannelHolds blue = ChannelHolds::One;
+};
+
+// How the preview shows a page pixel.
+enum class PageShading {
+  AsStored,          // its colour over the canvas by its alpha
+  GlyphOverOutline,  // red the glyph, drawn white, over alpha the outline, drawn in the outline colour
+  DistanceField,     // alpha a distance field, drawn as an engine draws it (preview/field_shading)
+};
+
+// What the outputs and the preview know of a way of drawing glyphs: one
+// record per mode, with no FreeType in it. The metrics writers, the preview
+// and the page drawing read these; nothing else asks which mode is on.
+struct GlyphModeFacts {
+  PageChannelsHold channels;
+  std::uint32_t glyphChannels = 15;  // the channels a glyph lies in, as BMFont's chnl (bits blue, green, red, alpha)
+  // A distance field's type word as the metrics name it ("sdf"); null for
+  // pages that hold no field.
+  const char* fieldType = nullptr;
+  std::int32_t fieldSpread = 0;  // distance in pixels from the outline to the field's 0 and 255; 0 without a field
+  std::int32_t fieldRange = 0;   // distance between the field's 0 and 255, as engines read it: twice the spread
+  PageShading shading = PageShading::AsStored;
+  GlyphInk ink = GlyphInk::Coverage;  // how the page drawing paints one-channel bitmaps
+  bool smooth = true;                 // grey levels rather than one bit a pixel
+  // Every page pixel starts white, whatever PageBackground says: a distance
+  // field's pixels outside the glyphs still carry the field, and an engine
+  // filters across them.
+  bool whitePages = false;
+};
+
+// The facts of the mode `style` draws with.
+GlyphModeFacts FactsOf(const GlyphStyle& style);
+
+// BMFont's value of what a channel holds.
+inline std::uint32_t BMFontChannelValue(ChannelHolds holds) { return static_cast<std::uint32_t>(holds); }
+
+}  // namespace zep
