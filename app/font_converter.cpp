@@ -9,15 +9,15 @@
 #include <utility>
 
 #include "app/dependency_file.h"
-#include "app/worker_fonts.h"
 #include "font/font_loading.h"
 #include "font/font_locator.h"
 #include "glyphs/character_collection.h"
+#include "glyphs/collection_ahead.h"
 #include "glyphs/glyph_mode_facts.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/kerning.h"
+#include "glyphs/worker_fonts.h"
 #include "messages/message_catalogue.h"
-#include "platform/parallel.h"
 #include "text/unicode_reader.h"
 
 namespace zep {
@@ -29,17 +29,6 @@ struct GlyphOutcome {
   std::set<std::uint32_t> mendedCodes;  // drawn with light hinting: the hinted glyph had no pixels
   bool inkMeasured = false;             // some glyph has pixels
 };
-
-// Measures `code` with the first of `rasterizers` whose font maps it, which
-// `font` then gives (or the number of fonts when none does).
-GlyphLoad MeasureInFirstFont(std::vector<GlyphRasterizer>& rasterizers, std::uint32_t code, GlyphMetrics& metrics,
-                             std::size_t& font) {
-  for (font = 0; font < rasterizers.size(); ++font) {
-    const GlyphLoad load = rasterizers[font].Measure(code, metrics);
-    if (load != GlyphLoad::Undefined) return load;
-  }
-  return GlyphLoad::Undefined;
-}
 
 // Measures with the first of `rasterizers` (the main font's, then the
 // fallbacks') whose font maps the character, noting the outcome and, in
@@ -56,73 +45,6 @@ MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome
     if (load == GlyphLoad::Rendered && metrics.hintingMended) outcome.mendedCodes.insert(code);
     return load;
   };
-}
-
-// The characters of `ranges` some font maps, as ranges of their own. A range
-// over every code point holds mostly codes no font has, which the collection
-// would otherwise ask about one by one on one thread; here the workers look
-// them up at once, a stretch of the code space each at a time. The
-// collection finds the same characters either way: it skips a range's code
-// no font maps without a word. When a worker's faces could not open, the
-// ranges stay as they are and the collection asks about every code itself.
-std::vector<CodeRange> RangesSomeFontMaps(const std::vector<CodeRange>& ranges, WorkerFontPool& pool) {
-  constexpr std::uint32_t kStretch = 1u << 14;  // codes a worker looks up at a time
-  const std::vector<CodeRange> distinct = DistinctCodeRanges(ranges);
-  if (distinct.empty()) return distinct;
-  const std::size_t stretches = distinct.back().last / kStretch + 1;
-  std::vector<std::vector<std::uint32_t>> found(stretches);
-  auto lookUp = [&](std::size_t stretch, unsigned worker) {
-    const std::vector<GlyphRasterizer>& fonts = pool.RasterizersOf(worker);
-    if (!pool.FontsOpen(worker)) return false;
-    const std::uint32_t first = static_cast<std::uint32_t>(stretch) * kStretch;
-    const std::uint32_t last = first + (kStretch - 1);
-    auto range = std::lower_bound(distinct.begin(), distinct.end(), first,
-                                  [](const CodeRange& r, std::uint32_t code) { return r.last < code; });
-    for (; range != distinct.end() && range->first <= last; ++range) {
-      for (std::uint32_t code = std::max(range->first, first); code <= std::min(range->last, last); ++code) {
-        const bool mapped =
-            std::any_of(fonts.begin(), fonts.end(), [code](const GlyphRasterizer& font) { return font.Maps(code); });
-        if (mapped) found[stretch].push_back(code);
-      }
-    }
-    return true;
-  };
-  std::vector<std::uint32_t> mapped;
-  const platform::ParallelOutcome outcome = platform::RunInParallel(
-      stretches, pool.Workers(), lookUp,
-      [&](std::size_t stretch) { mapped.insert(mapped.end(), found[stretch].begin(), found[stretch].end()); });
-  return outcome.ok ? RangesOfCodes(mapped) : ranges;
-}
-
-// Measures the glyphs of `codes` on the pool's workers at once, a batch of
-// codes at a time, then hands what they measured to worker 0's rasterizers,
-// so that the collection, which reads its sources in order on one thread
-// and prints as it goes, finds them measured. A glyph measures the same on
-// any face of the same font bytes, size, mode and page, so the collection's
-// outcome and messages stay as they are without this. No more threads start
-// than there are batches, since each worker's first batch opens its fonts.
-void MeasureAhead(const std::vector<std::uint32_t>& codes, WorkerFontPool& pool) {
-  constexpr std::size_t kBatch = 64;  // codes a worker takes at a time
-  const std::size_t batches = (codes.size() + kBatch - 1) / kBatch;
-  const unsigned workers = static_cast<unsigned>(std::min<std::size_t>(pool.Workers(), batches));
-  if (workers <= 1) return;  // the collection measures them as it goes
-  auto measure = [&](std::size_t batch, unsigned worker) {
-    std::vector<GlyphRasterizer>& own = pool.RasterizersOf(worker);
-    GlyphMetrics metrics;
-    std::size_t font = 0;
-    const std::size_t end = std::min(codes.size(), (batch + 1) * kBatch);
-    for (std::size_t i = batch * kBatch; i < end; ++i) MeasureInFirstFont(own, codes[i], metrics, font);
-    return true;
-  };
-  platform::RunInParallel(batches, workers, measure, [](std::size_t) {});
-  std::vector<GlyphRasterizer>& collecting = pool.RasterizersOf(0);
-  for (unsigned worker = 1; worker < workers; ++worker) {
-    if (!pool.Opened(worker)) continue;  // its thread did not start
-    std::vector<GlyphRasterizer>& own = pool.RasterizersOf(worker);
-    for (std::size_t font = 0; font < collecting.size(); ++font) {
-      collecting[font].TakeMeasurements(std::move(own[font]));
-    }
-  }
 }
 
 // Damaged glyphs are left out with a warning each, once per character. When
@@ -317,8 +239,8 @@ std::vector<std::string> FontConverter::InputFiles() const {
 // The glyph style is made here, once a run; the bake carries it on.
 std::optional<CollectedCharacters> FontConverter::CollectCharacters() {
   const GlyphStyle style = GlyphStyleOf(settings_);
-  workerFonts_ = std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_), settings_.fontSize, style,
-                                                  PageLimitOf(settings_));
+  workerFonts_ = std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_.threads), settings_.fontSize,
+                                                  style, PageLimitOf(settings_));
   CollectionRequest request = CollectionRequestOf(settings_);
   request.characterRanges = RangesSomeFontMaps(request.characterRanges, *workerFonts_);
   if (workerFonts_->Workers() > 1) MeasureAhead(CodesToLookUp(request), *workerFonts_);

@@ -3,8 +3,8 @@
 
 #include "app/font_converter.h"
 #include "app/output_table.h"
-#include "app/worker_fonts.h"
 #include "glyphs/glyph_rasterizer.h"
+#include "glyphs/worker_fonts.h"
 #include "messages/message_catalogue.h"
 #include "platform/console.h"
 #include "platform/file_reading.h"

@@ -3,16 +3,15 @@
 #include <memory>
 #include <vector>
 
-#include "config/settings.h"
 #include "font/font_face.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/glyph_style.h"
 
 namespace zep {
 
-// How many threads the settings ask to work on: Threads, or one for each
-// processor the process may use when it is 0.
-unsigned WorkerCount(const ConvertSettings& settings);
+// How many threads to work on for a Threads value of `threads`: that many,
+// or one for each processor the process may use when it is 0.
+unsigned WorkerCount(std::int32_t threads);
 
 // The fonts every worker thread of a run measures and renders with, kept for
 // the whole run so that measuring ahead and drawing share them: each worker's

@@ -1,4 +1,4 @@
-#include "app/worker_fonts.h"
+#include "glyphs/worker_fonts.h"
 
 #include <algorithm>
 
@@ -6,8 +6,8 @@
 
 namespace zep {
 
-unsigned WorkerCount(const ConvertSettings& settings) {
-  return settings.threads > 0 ? static_cast<unsigned>(settings.threads) : platform::UsableProcessorCount();
+unsigned WorkerCount(std::int32_t threads) {
+  return threads > 0 ? static_cast<unsigned>(threads) : platform::UsableProcessorCount();
 }
 
 WorkerFontPool::WorkerFontPool(const FontFace& face, const std::vector<FontFace>& fallbacks, unsigned workers,

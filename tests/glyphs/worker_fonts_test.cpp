@@ -1,4 +1,4 @@
-#include "app/worker_fonts.h"
+#include "glyphs/worker_fonts.h"
 
 #include <gtest/gtest.h>
 
