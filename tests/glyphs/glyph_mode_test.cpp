@@ -1,0 +1,120 @@
+#include "glyphs/glyph_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "glyphs/glyph_mode_facts.h"
+#include "glyphs/glyph_rasterizer.h"
+#include "tests/support/sized_face.h"
+#include "tests/support/test_fonts.h"
+
+namespace zep {
+namespace {
+
+const std::string kBitmapFont = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/tiny.bdf";
+
+// Every mode the settings choose, over an outline font and a bitmap font. A
+// new mode adds its settings here.
+struct ModeCase {
+  const char* name;
+  std::function<void(ConvertSettings&)> set;
+};
+
+const std::vector<ModeCase>& ModeCases() {
+  static const std::vector<ModeCase> cases = {
+      {"coverage", [](ConvertSettings&) {}},
+      {"monochrome", [](ConvertSettings& s) { s.pixelMode = PixelMode::Monochrome; }},
+      {"padding",
+       [](ConvertSettings& s) {
+         s.padding = {1, 2, 3, 4};
+       }},
+      {"outline", [](ConvertSettings& s) { s.outlineQuarters = 6; }},
+      {"shadow",
+       [](ConvertSettings& s) {
+         s.shadow = true;
+         s.shadowX = 2;
+         s.shadowY = -1;
+         s.shadowBlur = 1;
+       }},
+      {"monochrome outline and shadow",
+       [](ConvertSettings& s) {
+         s.pixelMode = PixelMode::Monochrome;
+         s.outlineQuarters = 4;
+         s.shadow = true;
+         s.shadowX = 1;
+         s.shadowY = 1;
+       }},
+      {"channels",
+       [](ConvertSettings& s) {
+         s.outlineQuarters = 8;
+         s.effectLayout = EffectLayout::Channels;
+       }},
+      {"distance field", [](ConvertSettings& s) { s.distanceField = DistanceField::SDF; }},
+      {"padded distance field",
+       [](ConvertSettings& s) {
+         s.distanceField = DistanceField::SDF;
+         s.distanceFieldSpread = 3;
+         s.padding = {2, 0, 1, 0};
+       }},
+  };
+  return cases;
+}
+
+// The byte of channel `channel` (0 red .. 3 alpha) of every pixel of an RGBA bitmap.
+std::vector<std::uint8_t> ChannelOf(const BitmapView& bitmap, int channel) {
+  std::vector<std::uint8_t> values;
+  for (std::uint32_t row = 0; row < bitmap.rows; ++row) {
+    const std::uint8_t* pixel = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+    for (std::uint32_t column = 0; column < bitmap.width; ++column) values.push_back(pixel[column * 4 + channel]);
+  }
+  return values;
+}
+
+// Whether a channel that the facts say holds zero or one does so in every
+// pixel of the mode's four-channel bitmaps.
+void ExpectChannelHolds(const BitmapView& bitmap, int channel, ChannelHolds holds) {
+  if (bitmap.format != BitmapFormat::Rgba || (holds != ChannelHolds::Zero && holds != ChannelHolds::One)) return;
+  const std::uint8_t expected = holds == ChannelHolds::Zero ? 0 : 255;
+  for (const std::uint8_t value : ChannelOf(bitmap, channel)) ASSERT_EQ(value, expected) << "channel " << channel;
+}
+
+// What each mode measures is what it renders, and what it renders is what
+// its facts tell the outputs: one channel of coverage, bits or field, or
+// four whose constant channels the facts name.
+TEST(GlyphModes, RenderWhatTheyMeasureAndWhatTheirFactsSay) {
+  for (const std::string& path : {testing::kDejaVuSans, kBitmapFont}) {
+    const FontFace face = testing::OpenSizedFace(path, path == kBitmapFont ? 8 : 20);
+    for (const ModeCase& mode : ModeCases()) {
+      SCOPED_TRACE(std::string(mode.name) + " of " + path);
+      ConvertSettings settings;
+      mode.set(settings);
+      const GlyphStyle style = GlyphStyleOf(settings);
+      const GlyphModeFacts facts = FactsOf(style);
+      GlyphRasterizer rasterizer(face, style);
+      for (const std::uint32_t code : {U'A', U'g', U' ', U'_', U'@'}) {
+        SCOPED_TRACE(code);
+        GlyphMetrics measured;
+        if (rasterizer.Measure(code, measured) == GlyphLoad::Undefined) continue;
+        BitmapView bitmap;
+        ASSERT_TRUE(rasterizer.Render(code, bitmap));
+        EXPECT_EQ(bitmap.width, measured.width);
+        EXPECT_EQ(bitmap.rows, measured.height);
+        if (bitmap.width == 0 || bitmap.rows == 0) continue;
+        if (facts.fieldType != nullptr) {
+          EXPECT_EQ(bitmap.format, BitmapFormat::Gray);
+        }
+        EXPECT_EQ(facts.smooth, facts.ink == GlyphInk::Coverage);
+        ExpectChannelHolds(bitmap, 0, facts.channels.red);
+        ExpectChannelHolds(bitmap, 1, facts.channels.green);
+        ExpectChannelHolds(bitmap, 2, facts.channels.blue);
+        ExpectChannelHolds(bitmap, 3, facts.channels.alpha);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zep
