@@ -87,9 +87,9 @@ TEST(MeasureAhead, Worker0FindsWhatItWouldMeasure) {
   for (std::uint32_t code = 0x4E00; code < 0x4E80; ++code) codes.push_back(code);
   codes.push_back(0xE000);  // a private use code neither font maps
   WorkerFontPool pool(fonts.main, fonts.fallbacks, 3, 16, GlyphStyle{}, PageLimit{});
+  // Which worker takes which batch depends on timing; whatever each took,
+  // worker 0 must end up with it.
   MeasureAhead(codes, pool);
-  EXPECT_TRUE(pool.Opened(1));
-  EXPECT_TRUE(pool.Opened(2));
   std::vector<GlyphRasterizer> own;
   own.emplace_back(fonts.main, GlyphStyle{});
   own.emplace_back(fonts.fallbacks[0], GlyphStyle{});
