@@ -7,7 +7,8 @@
 
 namespace zep {
 
-// How a glyph is loaded and turned into page pixels.
+// How a glyph's own pixels are made. Only the modes (MakeGlyphMode), their
+// facts (FactsOf) and GlyphStyleOf name these values.
 enum class GlyphRendering {
   Coverage,       // hinted, anti-aliased coverage
   Monochrome,     // hinted, one bit a pixel
@@ -25,7 +26,8 @@ struct GlyphBorder {
   std::int32_t bottom = 0;
 };
 
-// What the page channels hold.
+// What the page channels hold; each value has its row of facts (FactsOf),
+// which is what the outputs read.
 enum class PageChannels {
   AlphaCoverage,    // alpha: the glyph's coverage (or set bits); colour: white in the glyphs
   AlphaDistance,    // alpha: the signed distance field; colour: white on every pixel
