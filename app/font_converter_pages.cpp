@@ -55,8 +55,8 @@ std::optional<PageLayout> FontConverter::PlaceCells(const CollectedCharacters& c
   return layout;
 }
 
-// A distance field's pages are white on every pixel, whatever
-// PageBackground says (GlyphModeFacts::whitePages).
+// Pages whose mode asks for it (a distance field's) are white on every
+// pixel, whatever PageBackground says.
 PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphModeFacts& facts,
                       const std::vector<PageExtent>& pageSizes) {
   PageStyle style;
