@@ -22,12 +22,6 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 const FcChar8* AsFcText(const char* text) { return reinterpret_cast<const FcChar8*>(text); }
 const char* AsText(const FcChar8* text) { return reinterpret_cast<const char*>(text); }
 
-// The first family a pattern names; null when it names none.
-const FcChar8* FirstFamily(FcPattern* pattern) {
-  FcChar8* family = nullptr;
-  return FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch ? family : nullptr;
-}
-
 // Family names compare as fontconfig compares them: ASCII letter case and
 // spaces do not count ("notosanscjksc" is "Noto Sans CJK SC").
 std::string Folded(const FcChar8* name) {
@@ -38,12 +32,21 @@ std::string Folded(const FcChar8* name) {
   return folded;
 }
 
+// The first family a pattern names, folded; nothing when it names none. A
+// copy, because the alias rules rewrite the pattern's family list and free
+// the strings it held ("Sans", "sans-serif").
+std::optional<std::string> FoldedFirstFamily(FcPattern* pattern) {
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch) return std::nullopt;
+  return Folded(family);
+}
+
 // A font carries its family names in several languages ("IPAGothic",
 // "IPAゴシック"); any of them counts.
-bool HasFamily(FcPattern* font, const FcChar8* family) {
+bool HasFamily(FcPattern* font, const std::string& foldedFamily) {
   FcChar8* name = nullptr;
   for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-    if (Folded(name) == Folded(family)) return true;
+    if (Folded(name) == foldedFamily) return true;
   }
   return false;
 }
@@ -57,13 +60,13 @@ std::optional<FamilyMatch> FindFontByFamily(const std::string& name) {
   if (config == nullptr) return std::nullopt;
   const Pattern pattern(FcNameParse(AsFcText(name.c_str())));
   if (pattern == nullptr) return std::nullopt;
-  const FcChar8* family = FirstFamily(pattern.get());
-  if (family == nullptr) return std::nullopt;
+  const std::optional<std::string> family = FoldedFirstFamily(pattern.get());
+  if (!family) return std::nullopt;
   FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   const Pattern font(FcFontMatch(config.get(), pattern.get(), &result));
-  if (font == nullptr || !HasFamily(font.get(), family)) return std::nullopt;
+  if (font == nullptr || !HasFamily(font.get(), *family)) return std::nullopt;
   FcChar8* file = nullptr;
   int index = 0;
   if (FcPatternGetString(font.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;

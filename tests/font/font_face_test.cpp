@@ -272,10 +272,15 @@ TEST_F(FontFaceTest, FallbackEntriesNameAFaceAfterAHash) {
 // platform's ScopedEnvironment does not reach; set it for the test's span.
 class ScopedFontconfigFile {
  public:
-  explicit ScopedFontconfigFile(const std::string& path) {
+  // No path: fontconfig reads the machine's own configuration.
+  explicit ScopedFontconfigFile(const std::optional<std::string>& path) {
     const char* previous = std::getenv("FONTCONFIG_FILE");
     if (previous != nullptr) previous_ = previous;
-    ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
+    if (path) {
+      ::setenv("FONTCONFIG_FILE", path->c_str(), 1);
+    } else {
+      ::unsetenv("FONTCONFIG_FILE");
+    }
   }
   ~ScopedFontconfigFile() {
     if (previous_) {
@@ -324,6 +329,19 @@ TEST_F(FontFaceTest, AFamilyNameResolvesThroughFontconfigToItsFileAndFace) {
 TEST_F(FontFaceTest, AFamilyNameFontconfigOnlySubstitutesFails) {
   const ScopedFontconfigFile fontconfig(kCollectionDirectory + "/fonts.conf");
   for (const std::string name : {"DejaVu Sans", "Zep Test Face", "Zep Test Face 9", ":bold"}) {
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_FALSE(LoadFontFace(name, 16, face)) << name;
+    EXPECT_EQ(console.Error().substr(0, console.Error().find('\n') + 1), ReadFailedLine(name)) << name;
+  }
+}
+
+// The machine's alias rules rewrite a generic name's family list while it is
+// looked up (the name asked for must outlive them); no installed font has a
+// generic name as its own family, so these fail as missing files.
+TEST_F(FontFaceTest, GenericFamilyNamesThatAliasRulesRewriteFail) {
+  const ScopedFontconfigFile fontconfig(std::nullopt);
+  for (const std::string name : {"Sans", "Mono", "sans-serif", "Sans Serif", "serif", "monospace:bold"}) {
     platform::ScopedConsoleCapture console;
     FontFace face;
     EXPECT_FALSE(LoadFontFace(name, 16, face)) << name;
