@@ -238,6 +238,20 @@ constexpr CatalogueEntry kCatalogue[] = {
      "run time. Leave the key out, or bake without a distance field.",
      "'DistanceField = SDF'では'{}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
      "このキーを外すか，距離場なしで出力してください．"},
+    {MessageId::TextFileBytesSkipped,
+     "Skipped {2} byte(s) of '{0}' that are not {4} text, the first on line {1} (0x{3:f0>2X}); the rest of the "
+     "file was read.",
+     "'{0}'で{4}として読めないバイトを{2}個読み飛ばしました（最初は{1}行目の0x{3:f0>2X}）．ファイルの残りは"
+     "読み込みました．"},
+    {MessageId::TextFileReadsAsShiftJis,
+     "'{}' reads as Shift_JIS without an error: 'TextEncoding = Shift_JIS' reads it so.",
+     "'{}'はShift_JISとしてなら誤りなく読めます．'TextEncoding = Shift_JIS'と設定するとShift_JISとして"
+     "読み込みます．"},
+    {MessageId::ConfigFileExists,
+     "'{}' already exists and differs from the template, so it is left as it is. Remove it, or give another "
+     "file name.",
+     "'{}'はすでにあり，ひな形と内容が異なるため，そのままにしました．削除するか，別のファイル名を指定して"
+     "ください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

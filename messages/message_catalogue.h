@@ -93,6 +93,11 @@ enum class MessageId : std::int32_t {
   SettingQuarterPixels = 67,  // key, lowest, highest, value
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
+  // Text files that are not in the encoding they are read in.
+  TextFileBytesSkipped = 70,     // text file, line, count, first byte, encoding
+  TextFileReadsAsShiftJis = 71,  // text file
+  // init
+  ConfigFileExists = 72,  // the configuration file
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

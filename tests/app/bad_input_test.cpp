@@ -347,8 +347,8 @@ TEST(BadInputTest, TextFiles) {
        {},
        1,
        Fixed("Error: 'TextEncoding' cannot be 'SJIS': use one of Auto, Shift_JIS.\n")},
-      // Under MissingCharacters Once and Fail an invalid code names its file
-      // and line, and Fail fails on it.
+      // An undecodable byte is skipped and the file read on, with one error
+      // naming the file and the line of the first; only Fail fails on it.
       {"invalid Shift_JIS, MissingCharacters = Once",
        [](Scene& s) {
          s.Write("chars.txt",
@@ -358,7 +358,8 @@ TEST(BadInputTest, TextFiles) {
        },
        {},
        0,
-       Fixed("Error: Detected invalid character code: U+00A0 in 'chars.txt', line 2\n"
+       Fixed("Error: Skipped 1 byte(s) of 'chars.txt' that are not Shift_JIS text, the first on line 2 (0xA0); the "
+             "rest of the file was read.\n"
              "Warning: Detected undefined character: U+3042(\xE3\x81\x82), first in 'chars.txt' at line 2, "
              "occurrences: 1\n")},
       {"invalid Shift_JIS, MissingCharacters = Fail",
@@ -370,8 +371,9 @@ TEST(BadInputTest, TextFiles) {
        },
        {},
        1,
-       Fixed("Error: Detected invalid character code: U+00A0 in 'chars.txt', line 2\n" + kConvertFailed)},
-      // The rest of that file is abandoned; the collection goes on and the run succeeds.
+       Fixed("Error: Skipped 1 byte(s) of 'chars.txt' that are not Shift_JIS text, the first on line 2 (0xA0); the "
+             "rest of the file was read.\n" +
+             kConvertFailed)},
       {"invalid UTF-8",
        [](Scene& s) {
          s.Write("chars.txt",
@@ -381,7 +383,19 @@ TEST(BadInputTest, TextFiles) {
        },
        {},
        0,
-       Fixed("Error: Detected invalid character code: U+0080\n")},
+       Fixed("Error: Skipped 1 byte(s) of 'chars.txt' that are not UTF-8 text, the first on line 1 (0x80); the rest "
+             "of the file was read.\n")},
+      {"a Shift_JIS file read as UTF-8",
+       [](Scene& s) {
+         s.Write("chars.txt", "AB\n\x82\xA0\x82\xA2");  // "AB", then hiragana a and i
+         s.config = Config(kDejaVuSans, "TextFiles = chars.txt\nMissingCharacters = Fail\n");
+       },
+       {},
+       1,
+       Fixed("Error: Skipped 4 byte(s) of 'chars.txt' that are not UTF-8 text, the first on line 2 (0x82); the rest "
+             "of the file was read.\n"
+             "  'chars.txt' reads as Shift_JIS without an error: 'TextEncoding = Shift_JIS' reads it so.\n" +
+             kConvertFailed)},
   });
 }
 

@@ -204,6 +204,29 @@ const CatalogueCase kCatalogueCases[] = {
      "'marks.txt'のプレビューは文字を重ねすぎています．描くと40×52ピクセルの画像を64回より多く塗り重ねることに"
      "なります．"
      "結合文字など送り幅のない文字は一か所に積み重なるので，その並びを短くしてください．"},
+    {MessageId::TextFileBytesSkipped,
+     {A::String("script.txt"), A::Unsigned(11), A::Unsigned(3), A::Unsigned(0xE9), A::String("UTF-8")},
+     "Skipped 3 byte(s) of 'script.txt' that are not UTF-8 text, the first on line 11 (0xE9); the rest of the file "
+     "was read.",
+     "'script.txt'でUTF-8として読めないバイトを3個読み飛ばしました（最初は11行目の0xE9）．ファイルの残りは"
+     "読み込みました．"},
+    {MessageId::TextFileBytesSkipped,
+     {A::String("a.txt"), A::Unsigned(1), A::Unsigned(1), A::Unsigned(0x5), A::String("Shift_JIS")},
+     "Skipped 1 byte(s) of 'a.txt' that are not Shift_JIS text, the first on line 1 (0x05); the rest of the file "
+     "was read.",
+     "'a.txt'でShift_JISとして読めないバイトを1個読み飛ばしました（最初は1行目の0x05）．ファイルの残りは"
+     "読み込みました．"},
+    {MessageId::TextFileReadsAsShiftJis,
+     {A::String("script.txt")},
+     "'script.txt' reads as Shift_JIS without an error: 'TextEncoding = Shift_JIS' reads it so.",
+     "'script.txt'はShift_JISとしてなら誤りなく読めます．'TextEncoding = Shift_JIS'と設定するとShift_JISとして"
+     "読み込みます．"},
+    {MessageId::ConfigFileExists,
+     {A::String("my.config")},
+     "'my.config' already exists and differs from the template, so it is left as it is. Remove it, or give another "
+     "file name.",
+     "'my.config'はすでにあり，ひな形と内容が異なるため，そのままにしました．削除するか，別のファイル名を指定して"
+     "ください．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
