@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -129,10 +130,27 @@ int RunCommand(int argc, const char* const* argv) {
 
 }  // namespace
 
+std::string CompileTimeText(std::int64_t secondsSinceEpoch) {
+  // Month names of their own: strftime's follow the locale.
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+  std::tm parts{};
+  if (::gmtime_r(&time, &parts) == nullptr) return std::to_string(secondsSinceEpoch);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %2d %04d %02d:%02d:%02d", kMonths[parts.tm_mon], parts.tm_mday,
+                parts.tm_year + 1900, parts.tm_hour, parts.tm_min, parts.tm_sec);
+  return text;
+}
+
 const char* VersionLine() {
+#ifdef ZEP_SOURCE_DATE_EPOCH
+  static const std::string compiledAt = CompileTimeText(ZEP_SOURCE_DATE_EPOCH);
+#else
+  static const std::string compiledAt = __DATE__ " " __TIME__;
+#endif
   static char line[128];
-  std::snprintf(line, sizeof line, "%s version %s (compiled at %s %s)\n", kProgramName, ZEP_VERSION, __DATE__,
-                __TIME__);
+  std::snprintf(line, sizeof line, "%s version %s (compiled at %s)\n", kProgramName, ZEP_VERSION, compiledAt.c_str());
   return line;
 }
 
