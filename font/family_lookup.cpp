@@ -1,11 +1,16 @@
 #include "font/family_lookup.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <type_traits>
+
+#include "messages/message_catalogue.h"
 
 namespace zep {
 namespace {
@@ -51,9 +56,47 @@ bool HasFamily(FcPattern* font, const std::string& foldedFamily) {
   return false;
 }
 
+struct StringDeleter {
+  void operator()(FcChar8* text) const { FcStrFree(text); }
+};
+
+// The file fontconfig would read for FONTCONFIG_FILE, found as fontconfig
+// finds it (FONTCONFIG_PATH, its own folder, "~/") without reading it;
+// empty when the variable is unset or names no readable file.
+std::string ConfigurationFileOf(const char* variable) {
+  if (variable == nullptr || *variable == '\0') return "";
+  const Config empty(FcConfigCreate());
+  if (empty == nullptr) return "";
+  const std::unique_ptr<FcChar8, StringDeleter> found(FcConfigGetFilename(empty.get(), AsFcText(variable)));
+  return found != nullptr ? AsText(found.get()) : "";
+}
+
+// Fontconfig reads its configuration file to its end, whatever it is: a
+// device or a FIFO would never end. Such a file, or one too large to be a
+// configuration, is refused with a warning before fontconfig starts.
+bool ConfigurationFileIsSound() {
+  const char* variable = std::getenv("FONTCONFIG_FILE");
+  const std::string path = ConfigurationFileOf(variable);
+  if (path.empty()) return true;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return true;  // fontconfig reports what it cannot read
+  const FormatArgumentList named = {FormatArgument::String(variable)};
+  if (!S_ISREG(status.st_mode)) {
+    PrintWarning(MessageId::FontconfigFileNotRegular, named);
+    return false;
+  }
+  if (static_cast<std::uint64_t>(status.st_size) > kLargestFontconfigFile) {
+    PrintWarning(MessageId::FontconfigFileTooLarge,
+                 {FormatArgument::String(variable), FormatArgument::Unsigned(kLargestFontconfigFile)});
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<FamilyMatch> FindFontByFamily(const std::string& name) {
+  if (!ConfigurationFileIsSound()) return std::nullopt;
   // A configuration of its own, released after the lookup, so that nothing
   // of fontconfig stays loaded for the rest of the run.
   const Config config(FcInitLoadConfigAndFonts());

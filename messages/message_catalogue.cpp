@@ -252,6 +252,16 @@ constexpr CatalogueEntry kCatalogue[] = {
      "file name.",
      "'{}'はすでにあり，ひな形と内容が異なるため，そのままにしました．削除するか，別のファイル名を指定して"
      "ください．"},
+    {MessageId::FontconfigFileNotRegular,
+     "FONTCONFIG_FILE names '{}', which is not a regular file: fontconfig is not started, so no font is looked up "
+     "by its family name.",
+     "FONTCONFIG_FILEが指す'{}'は通常のファイルではないため，fontconfigを起動しません．ファミリー名による"
+     "フォントの検索は行いません．"},
+    {MessageId::FontconfigFileTooLarge,
+     "FONTCONFIG_FILE names '{}', which is larger than {} bytes: fontconfig is not started, so no font is looked "
+     "up by its family name.",
+     "FONTCONFIG_FILEが指す'{}'は{}バイトより大きいため，fontconfigを起動しません．ファミリー名による"
+     "フォントの検索は行いません．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

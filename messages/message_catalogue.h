@@ -98,6 +98,9 @@ enum class MessageId : std::int32_t {
   TextFileReadsAsShiftJis = 71,  // text file
   // init
   ConfigFileExists = 72,  // the configuration file
+  // FONTCONFIG_FILE
+  FontconfigFileNotRegular = 73,  // FONTCONFIG_FILE's value
+  FontconfigFileTooLarge = 74,    // FONTCONFIG_FILE's value, the largest size in bytes
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -1,12 +1,14 @@
 #include "font/font_face.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "font/family_lookup.h"
 #include "font/font_loading.h"
 #include "font/freetype_handles.h"
 #include "platform/console.h"
@@ -334,6 +336,52 @@ TEST_F(FontFaceTest, AFamilyNameFontconfigOnlySubstitutesFails) {
     EXPECT_FALSE(LoadFontFace(name, 16, face)) << name;
     EXPECT_EQ(console.Error().substr(0, console.Error().find('\n') + 1), ReadFailedLine(name)) << name;
   }
+}
+
+// Fontconfig reads its configuration to the end, whatever it is: a device, a
+// FIFO, a directory or a huge file is refused before fontconfig starts, with
+// a warning, and the name fails as a missing file does.
+TEST_F(FontFaceTest, AFontconfigFileThatIsNoSaneFileIsNotRead) {
+  ASSERT_EQ(mkfifo(files_.File("fifo.conf").c_str(), 0644), 0);
+  fs::create_directory(files_.File("folder.conf"));
+  const std::string big = files_.Write("big.conf", "");
+  fs::resize_file(big, kLargestFontconfigFile + 1);
+  const std::string notRegular = "' is not a regular file";
+  struct Case {
+    std::string file;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"/dev/zero",
+       "Warning: FONTCONFIG_FILE names '/dev/zero', which is not a regular file: fontconfig is not started, so no "
+       "font is looked up by its family name.\n"},
+      {files_.File("fifo.conf"), "Warning: FONTCONFIG_FILE names '" + files_.File("fifo.conf") +
+                                     "', which is not a regular file: fontconfig is not started, so no font is "
+                                     "looked up by its family name.\n"},
+      {files_.File("folder.conf"), "Warning: FONTCONFIG_FILE names '" + files_.File("folder.conf") +
+                                       "', which is not a regular file: fontconfig is not started, so no font is "
+                                       "looked up by its family name.\n"},
+      {big, "Warning: FONTCONFIG_FILE names '" + big +
+                "', which is larger than 1048576 bytes: fontconfig is not started, so no font is looked up by its "
+                "family name.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ScopedFontconfigFile fontconfig(c.file);
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_FALSE(LoadFontFace("Zep Test Face 1", 16, face));
+    EXPECT_EQ(console.Error().substr(0, console.Error().find('\n') + 1), c.warning);
+    EXPECT_NE(console.Error().find(ReadFailedLine("Zep Test Face 1")), std::string::npos);
+  }
+  // A configuration of exactly the largest size is read.
+  std::string configuration = ReadFileBytes(kCollectionDirectory + "/fonts.conf");
+  configuration += std::string(kLargestFontconfigFile - configuration.size(), '\n');
+  const ScopedFontconfigFile fontconfig(files_.Write("largest.conf", configuration));
+  platform::ScopedConsoleCapture console;
+  FontFace face;
+  EXPECT_TRUE(LoadFontFace("Zep Test Face 1", 16, face));
+  EXPECT_EQ(console.Error(), "");
 }
 
 // The machine's alias rules rewrite a generic name's family list while it is

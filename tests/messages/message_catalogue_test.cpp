@@ -227,6 +227,18 @@ const CatalogueCase kCatalogueCases[] = {
      "file name.",
      "'my.config'はすでにあり，ひな形と内容が異なるため，そのままにしました．削除するか，別のファイル名を指定して"
      "ください．"},
+    {MessageId::FontconfigFileNotRegular,
+     {A::String("/dev/zero")},
+     "FONTCONFIG_FILE names '/dev/zero', which is not a regular file: fontconfig is not started, so no font is "
+     "looked up by its family name.",
+     "FONTCONFIG_FILEが指す'/dev/zero'は通常のファイルではないため，fontconfigを起動しません．ファミリー名による"
+     "フォントの検索は行いません．"},
+    {MessageId::FontconfigFileTooLarge,
+     {A::String("big.conf"), A::Unsigned(1048576)},
+     "FONTCONFIG_FILE names 'big.conf', which is larger than 1048576 bytes: fontconfig is not started, so no font "
+     "is looked up by its family name.",
+     "FONTCONFIG_FILEが指す'big.conf'は1048576バイトより大きいため，fontconfigを起動しません．ファミリー名による"
+     "フォントの検索は行いません．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
