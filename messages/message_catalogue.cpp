@@ -262,6 +262,11 @@ constexpr CatalogueEntry kCatalogue[] = {
      "up by its family name.",
      "FONTCONFIG_FILEが指す'{}'は{}バイトより大きいため，fontconfigを起動しません．ファミリー名による"
      "フォントの検索は行いません．"},
+    {MessageId::FontSizeBeyondFreeType,
+     "'{}' cannot be baked at FontSize = {}: its metrics at that size are beyond what FreeType can compute and "
+     "would come out as wrong numbers. Use a FontSize of at most {}.",
+     "'{}'はFontSize = {}では出力できません．この大きさではメトリクスがFreeTypeの計算できる範囲を超え，"
+     "誤った値になります．FontSizeを{}以下にしてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

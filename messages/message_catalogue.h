@@ -101,6 +101,8 @@ enum class MessageId : std::int32_t {
   // FONTCONFIG_FILE
   FontconfigFileNotRegular = 73,  // FONTCONFIG_FILE's value
   FontconfigFileTooLarge = 74,    // FONTCONFIG_FILE's value, the largest size in bytes
+  // Sizes FreeType cannot compute.
+  FontSizeBeyondFreeType = 75,  // font, FontSize, the largest size that works
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -29,6 +29,7 @@ using testing::kIpaGothic;
 using testing::ReadFileBytes;
 using testing::ScopedWorkingDirectory;
 using testing::TempDirectory;
+using testing::WithUnitsPerEm;
 
 std::string ReadFailedLine(const std::string& path) { return "Error: Failed to read '" + path + "'.\n"; }
 
@@ -394,6 +395,43 @@ TEST_F(FontFaceTest, GenericFamilyNamesThatAliasRulesRewriteFail) {
     FontFace face;
     EXPECT_FALSE(LoadFontFace(name, 16, face)) << name;
     EXPECT_EQ(console.Error().substr(0, console.Error().find('\n') + 1), ReadFailedLine(name)) << name;
+  }
+}
+
+// FreeType's scale, pixels × 64 / units per em in 16.16 fixed point, wraps at
+// 512 pixels per font unit and every metric with it; such a size is refused,
+// naming the largest that works. Just below it the metrics are the font's
+// units scaled.
+TEST_F(FontFaceTest, ASizeBeyondFreeTypesScaleIsRefused) {
+  const std::string dejaVu = ReadFileBytes(kDejaVuSans);
+  struct Case {
+    std::uint16_t unitsPerEm;
+    std::int32_t size;
+    std::int32_t largest;  // 0: the size opens
+  };
+  const Case cases[] = {
+      {16, 8191, 0},   {16, 8192, 8191},    {16, 65535, 8191}, {100, 51199, 0},  {100, 51200, 51199},
+      {127, 65023, 0}, {127, 65024, 65023}, {128, 65535, 0},   {2048, 65535, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unitsPerEm) + " units per em at " + std::to_string(c.size));
+    const std::string path = files_.Write("units.ttf", WithUnitsPerEm(dejaVu, c.unitsPerEm));
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_EQ(LoadFontFace(path, c.size, face), c.largest == 0);
+    if (c.largest != 0) {
+      EXPECT_EQ(console.Error(), "Error: '" + path + "' cannot be baked at FontSize = " + std::to_string(c.size) +
+                                     ": its metrics at that size are beyond what FreeType can compute and would "
+                                     "come out as wrong numbers. Use a FontSize of at most " +
+                                     std::to_string(c.largest) + ".\n");
+      continue;
+    }
+    EXPECT_EQ(console.Error(), "");
+    // DejaVu Sans: ascender 1901, descender -483, line height 2384 font units.
+    const double scale = static_cast<double>(c.size) / c.unitsPerEm;
+    EXPECT_NEAR(face.Lines().ascender, 1901 * scale, 2.0);
+    EXPECT_NEAR(face.Lines().descender, -483 * scale, 2.0);
+    EXPECT_NEAR(face.Lines().height, 2384 * scale, 2.0);
   }
 }
 

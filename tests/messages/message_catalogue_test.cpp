@@ -239,6 +239,12 @@ const CatalogueCase kCatalogueCases[] = {
      "is looked up by its family name.",
      "FONTCONFIG_FILEが指す'big.conf'は1048576バイトより大きいため，fontconfigを起動しません．ファミリー名による"
      "フォントの検索は行いません．"},
+    {MessageId::FontSizeBeyondFreeType,
+     {A::String("tiny.ttf"), A::Signed(65535), A::Signed(8191)},
+     "'tiny.ttf' cannot be baked at FontSize = 65535: its metrics at that size are beyond what FreeType can compute "
+     "and would come out as wrong numbers. Use a FontSize of at most 8191.",
+     "'tiny.ttf'はFontSize = 65535では出力できません．この大きさではメトリクスがFreeTypeの計算できる範囲を超え，"
+     "誤った値になります．FontSizeを8191以下にしてください．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
