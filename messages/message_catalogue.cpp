@@ -267,6 +267,14 @@ constexpr CatalogueEntry kCatalogue[] = {
      "would come out as wrong numbers. Use a FontSize of at most {}.",
      "'{}'はFontSize = {}では出力できません．この大きさではメトリクスがFreeTypeの計算できる範囲を超え，"
      "誤った値になります．FontSizeを{}以下にしてください．"},
+    {MessageId::BakeExceedsMemory,
+     "Drawing the pages would need about {} MiB of memory, more than the {} MiB this process may use: pages of up "
+     "to {} by {} pixels at 4 bytes a pixel, {} drawn at a time, with the largest glyph's buffers. Make it smaller "
+     "with Threads (fewer pages at a time), MaxPageSize or PalletWidth and PalletHeight (smaller pages), or "
+     "FontSize.",
+     "ページの描画には約{0} MiBのメモリが必要で，このプロセスが使える{1} MiBを超えます（最大{2}×{3}ピクセル，"
+     "1ピクセル4バイトのページを同時に{4}枚描き，最大のグリフ用のバッファも要ります）．Threads（同時に描く"
+     "ページ数），MaxPageSizeまたはPalletWidthとPalletHeight（ページの大きさ），FontSizeを小さくしてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

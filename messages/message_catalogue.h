@@ -103,6 +103,8 @@ enum class MessageId : std::int32_t {
   FontconfigFileTooLarge = 74,    // FONTCONFIG_FILE's value, the largest size in bytes
   // Sizes FreeType cannot compute.
   FontSizeBeyondFreeType = 75,  // font, FontSize, the largest size that works
+  // A bake larger than the memory it may use.
+  BakeExceedsMemory = 76,  // MiB needed, MiB the process may use, page width, page height, pages at a time
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

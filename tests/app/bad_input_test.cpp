@@ -1038,5 +1038,34 @@ TEST(BadInputTest, Environment) {
   });
 }
 
+// A bake whose pages cannot be drawn in the memory the process may use is
+// refused before anything is drawn, saying how much it needs and which keys
+// make it smaller: one page of 16384 by 16384 pixels is 1 GiB.
+TEST(BadInputTest, ABakeLargerThanTheMemoryItMayUse) {
+  if (testing::BuiltWithAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer cannot run under an address space limit";
+  const auto bigPages = [](const std::string& side, const std::string& threads, long long mebibytes) {
+    return [side, threads, mebibytes](Scene& s) {
+      s.config =
+          Config(kDejaVuSans, "PalletWidth = " + side + "\nPalletHeight = " + side + "\nThreads = " + threads + "\n");
+      s.options.addressSpaceLimit = mebibytes << 20;
+    };
+  };
+  RunCases({
+      {"one page of 1 GiB in 768 MiB",
+       bigPages("16384", "1", 768),
+       {},
+       1,
+       Fixed("Error: Drawing the pages would need about 1025 MiB of memory, more than the 768 MiB this process may "
+             "use: pages of up to 16384 by 16384 pixels at 4 bytes a pixel, 1 drawn at a time, with the largest "
+             "glyph's buffers. Make it smaller with Threads (fewer pages at a time), MaxPageSize or PalletWidth and "
+             "PalletHeight (smaller pages), or FontSize.\n" +
+             kConvertFailed)},
+      // One page is drawn by one thread, however many there may be: 64 MiB,
+      // not 8 times as much (the threads' own stacks and heaps take their
+      // share of the address space too).
+      {"one page of 64 MiB in 400 MiB, 8 threads", bigPages("4096", "8", 400), {}, 0, Fixed("")},
+  });
+}
+
 }  // namespace
 }  // namespace zep

@@ -245,6 +245,15 @@ const CatalogueCase kCatalogueCases[] = {
      "and would come out as wrong numbers. Use a FontSize of at most 8191.",
      "'tiny.ttf'はFontSize = 65535では出力できません．この大きさではメトリクスがFreeTypeの計算できる範囲を超え，"
      "誤った値になります．FontSizeを8191以下にしてください．"},
+    {MessageId::BakeExceedsMemory,
+     {A::Unsigned(16400), A::Unsigned(8192), A::Unsigned(16384), A::Unsigned(16384), A::Unsigned(16)},
+     "Drawing the pages would need about 16400 MiB of memory, more than the 8192 MiB this process may use: pages of "
+     "up to 16384 by 16384 pixels at 4 bytes a pixel, 16 drawn at a time, with the largest glyph's buffers. Make it "
+     "smaller with Threads (fewer pages at a time), MaxPageSize or PalletWidth and PalletHeight (smaller pages), or "
+     "FontSize.",
+     "ページの描画には約16400 MiBのメモリが必要で，このプロセスが使える8192 MiBを超えます（最大16384×16384ピクセル，"
+     "1ピクセル4バイトのページを同時に16枚描き，最大のグリフ用のバッファも要ります）．Threads（同時に描く"
+     "ページ数），MaxPageSizeまたはPalletWidthとPalletHeight（ページの大きさ），FontSizeを小さくしてください．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {
