@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "app/bake_memory.h"
 #include "app/dependency_file.h"
 #include "font/font_loading.h"
 #include "font/font_locator.h"
@@ -18,6 +19,7 @@
 #include "glyphs/kerning.h"
 #include "glyphs/worker_fonts.h"
 #include "messages/message_catalogue.h"
+#include "platform/memory_limit.h"
 #include "text/unicode_reader.h"
 
 namespace zep {
@@ -200,7 +202,10 @@ bool FontConverter::Convert() {
   };
   const OutputRun run{settings_, face_, bake, inputs, kerningOf, outputs_};
   // A bake an output cannot hold, or a place that cannot take its file,
-  // stops the run before any page is drawn.
+  // stops the run before any page is drawn; so does one that cannot fit in
+  // memory.
+  const DrawingMemory memory = DrawingMemoryOf(bake.pageSizes, workerFonts_->Workers(), bake.characters);
+  if (!CheckDrawingMemory(memory, platform::MemoryLimit())) return false;
   if (!CheckBeforeDrawing(run) || !DrawPageFiles(pages, bake)) return false;
   // Printed even when every metrics file is switched off; it covers the BMFont file too.
   PrintInfo(MessageId::OutputtingMetrics);

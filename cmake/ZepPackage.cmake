@@ -1,5 +1,5 @@
 # Installation and packaging. `cmake --install` puts in place the executable,
-# its manual page, the README, and a CMake package in lib/cmake/zep-glyfbake
+# its manual page, the README with the files it links, and a CMake package in lib/cmake/zep-glyfbake
 # (the imported executable zep-glyfbake::zep-glyfbake and
 # zep_glyfbake_bake()); `cpack -G DEB` makes a Debian package of the same
 # files, its Depends found by dpkg-shlibdeps.
@@ -17,7 +17,13 @@ install(FILES cmake/package/zep-glyfbake-config.cmake cmake/package/zep-glyfbake
         DESTINATION ${zep_package_directory})
 configure_file(docs/zep-glyfbake.1.in ${PROJECT_BINARY_DIR}/zep-glyfbake.1 @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zep-glyfbake.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The README with what it links and names, where its relative links find them.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/example-preview.png docs/example-page.png docs/performance.md docs/architecture.md
+              docs/reliability.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(PROGRAMS tools/preview_page.py DESTINATION ${CMAKE_INSTALL_DOCDIR}/tools)
 
 set(ZEP_PACKAGE_MAINTAINER "zep-glyfbake maintainers <maintainers@zep-glyfbake.invalid>"
     CACHE STRING "Maintainer field of the Debian package")

@@ -19,6 +19,12 @@ struct FamilyMatch {
 // the family asked for (letter case and blanks aside). Nothing when the name
 // has no family, no font of that family is installed, or fontconfig cannot
 // start.
+// A FONTCONFIG_FILE that is no regular file or larger than this is not
+// handed to fontconfig (with a warning), and nothing is found.
 std::optional<FamilyMatch> FindFontByFamily(const std::string& name);
+
+// The largest FONTCONFIG_FILE handed to fontconfig, in bytes: Debian's own
+// fonts.conf is under 3 KiB.
+constexpr std::uint64_t kLargestFontconfigFile = std::uint64_t{1} << 20;
 
 }  // namespace zep

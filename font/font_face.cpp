@@ -80,7 +80,16 @@ FaceOpening FontFace::Open(FontBytes bytes, std::int32_t pixelSize, std::int32_t
   // A bitmap-only face without a strike of this size would render nothing.
   const bool sized = pixelSize >= kMinPixelSize && pixelSize <= kMaxPixelSize &&
                      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0;
-  return sized ? FaceOpening::Opened : FaceOpening::BadSize;
+  if (!sized) return FaceOpening::BadSize;
+  // FreeType says nothing when its scale wraps: the advances and line
+  // metrics come out as other numbers.
+  return pixelSize <= LargestComputableSize() ? FaceOpening::Opened : FaceOpening::BeyondFreeType;
+}
+
+std::int32_t FontFace::LargestComputableSize() const {
+  if (!IsOpen() || !FT_IS_SCALABLE(handles_->face.get())) return kMaxPixelSize;
+  const std::int64_t largest = std::int64_t{512} * handles_->face->units_per_EM - 1;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(largest, kMaxPixelSize));
 }
 
 bool FontFace::IsOpen() const { return handles_ != nullptr; }

@@ -18,11 +18,13 @@ inline constexpr std::int32_t kMaxPixelSize = 0xFFFF;
 // What opening a face at a pixel size gave.
 enum class FaceOpening {
   Opened,
-  NoFreeType,  // FreeType could not be started
-  Unreadable,  // FreeType does not take the bytes as a font
-  NoSuchFace,  // the font has fewer faces than the index asks for
-  BadSize,     // the face cannot be set to the pixel size; it stays open for its
-               // names and strikes, but renders nothing useful
+  NoFreeType,      // FreeType could not be started
+  Unreadable,      // FreeType does not take the bytes as a font
+  NoSuchFace,      // the font has fewer faces than the index asks for
+  BadSize,         // the face cannot be set to the pixel size; it stays open for its
+                   // names and strikes, but renders nothing useful
+  BeyondFreeType,  // at that size FreeType's fixed-point scale overflows, and every metric with it; the face
+                   // stays open (see LargestComputableSize)
 };
 
 // The face's ascender, line height and descender at its pixel size, whole
@@ -65,6 +67,12 @@ class FontFace {
   // strike (its vertical pixels per em, rounded), ascending and without
   // repeats; empty for a scalable face.
   std::vector<std::int32_t> FixedSizes() const;
+  // The largest pixel size whose metrics FreeType computes without overflow:
+  // its scale, pixels × 64 / units per em in 16.16 fixed point, must fit 32
+  // bits, below 512 pixels per font unit (a font of 16 units per em, say,
+  // stops at 8191). Within it, every metric of 16-bit font units fits
+  // FreeType's 26.6 fixed point. kMaxPixelSize for a face without outlines.
+  std::int32_t LargestComputableSize() const;
   // The face report after its first line: the face's counts, flags and
   // names, and its first bitmap strike if it has any. One line each; control
   // characters in the names are shown as \x1B and the like.

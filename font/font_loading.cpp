@@ -130,6 +130,11 @@ bool OpenRequestedFace(const FontRequest& request, std::int32_t pixelSize, Found
     case FaceOpening::BadSize:
       ReportUnusableSize(FontPathForMessages(request.path), pixelSize, face);
       break;
+    case FaceOpening::BeyondFreeType:
+      PrintError(MessageId::FontSizeBeyondFreeType,
+                 {FormatArgument::String(FontPathForMessages(request.path)), FormatArgument::Signed(pixelSize),
+                  FormatArgument::Signed(face.LargestComputableSize())});
+      break;
   }
   return false;
 }

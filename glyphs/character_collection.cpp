@@ -6,6 +6,7 @@
 #include "glyphs/character_sets.h"
 #include "messages/message_catalogue.h"
 #include "messages/shift_jis.h"
+#include "text/utf8.h"
 
 namespace zep {
 namespace {
@@ -70,16 +71,57 @@ std::vector<std::string_view> ChosenBuiltInSets(const CollectionRequest& request
   return sets;
 }
 
-// Reads one TextFiles entry; a leading '!' silences the warnings for missing
-// characters. An invalid code abandons the rest of this file only.
 // A text file as TextEncoding says: without a byte-order mark, UTF-8 or
-// Shift_JIS.
+// Shift_JIS. UTF-8 is read strictly, so that a text in another encoding
+// comes out as invalid bytes rather than as other characters.
 bool ReadTextFile(const std::string& path, TextFileEncoding encoding, UnicodeReader& reader) {
   if (!reader.ReadFile(path)) return false;
-  if (encoding == TextFileEncoding::ShiftJis) reader.DecodeWithoutMarkBy(NextShiftJisCodePoint);
+  reader.DecodeWithoutMarkBy(encoding == TextFileEncoding::ShiftJis ? NextShiftJisCodePoint : NextStrictUtf8CodePoint);
   return true;
 }
 
+// The encoding a text file was read in, as a user names it.
+const char* EncodingName(const UnicodeReader& reader, TextFileEncoding encoding) {
+  if (!reader.HasBom()) return encoding == TextFileEncoding::ShiftJis ? "Shift_JIS" : "UTF-8";
+  switch (reader.Encoding()) {
+    case TextEncoding::Utf16BE:
+    case TextEncoding::Utf16LE:
+      return "UTF-16";
+    case TextEncoding::Utf32BE:
+    case TextEncoding::Utf32LE:
+      return "UTF-32";
+    default:
+      return "UTF-8";
+  }
+}
+
+// Whether the whole file `path` decodes as Shift_JIS without an invalid byte.
+bool ReadsAsShiftJis(const std::string& path) {
+  UnicodeReader reader;
+  if (!ReadTextFile(path, TextFileEncoding::ShiftJis, reader) || reader.HasBom()) return false;
+  while (!reader.AtEnd()) {
+    if ((reader.NextCodePoint() & InvalidCodeFlag) != 0) return false;
+  }
+  return true;
+}
+
+// One error for the file however many bytes were skipped, and, when the file
+// read as UTF-8 is Shift_JIS text, the setting that reads it.
+void ReportUndecodable(const std::string& path, const UnicodeReader& reader, TextFileEncoding encoding,
+                       const UndecodableInput& undecodable) {
+  const char* name = EncodingName(reader, encoding);
+  PrintError(MessageId::TextFileBytesSkipped,
+             {FormatArgument::String(path), FormatArgument::Unsigned(undecodable.firstLine),
+              FormatArgument::Unsigned(undecodable.count), FormatArgument::Unsigned(undecodable.firstValue),
+              FormatArgument::String(name)});
+  if (encoding == TextFileEncoding::Auto && !reader.HasBom() && ReadsAsShiftJis(path)) {
+    PrintErrorDetail(MessageId::TextFileReadsAsShiftJis, {FormatArgument::String(path)});
+  }
+}
+
+// Reads one TextFiles entry; a leading '!' silences the warnings for missing
+// characters. Bytes that decode as no character are skipped and the file is
+// read on.
 bool AddTextFile(const std::string& entry, const CollectionRequest& request, const MeasureGlyph& measure,
                  MissingCharacterLog& missing, CharacterTable& table) {
   const std::string path = TextFilePath(entry);
@@ -89,7 +131,12 @@ bool AddTextFile(const std::string& entry, const CollectionRequest& request, con
     PrintError(MessageId::ReadFailed, {FormatArgument::String(path)});
     return false;
   }
-  AddCharacters(reader, SourceFlags{true, !quiet, &missing, path}, request.alignmentSize, measure, table);
+  const UndecodableInput undecodable =
+      AddCharacters(reader, SourceFlags{true, !quiet, &missing, path}, request.alignmentSize, measure, table);
+  if (undecodable.count != 0) {
+    ReportUndecodable(path, reader, request.textEncoding, undecodable);
+    missing.NoteUndecodable();
+  }
   return true;
 }
 
@@ -116,13 +163,13 @@ class CodeSet {
   std::vector<std::uint64_t> words_ = std::vector<std::uint64_t>(kCodeSpace / 64);
 };
 
-// Notes the codes of a source from U+0020 up, to its end, a U+0000 or an
-// invalid sequence.
+// Notes the codes of a source from U+0020 up, to its end or a U+0000,
+// skipping invalid sequences as the collection does.
 void NoteCodes(UnicodeReader& reader, CodeSet& codes) {
   for (;;) {
     const std::uint32_t value = reader.NextCodePoint();
-    if (value == 0 || (value & InvalidCodeFlag) != 0) return;
-    if (value >= 0x20) codes.Add(value);
+    if ((value & ~InvalidCodeFlag) == 0) return;
+    if ((value & InvalidCodeFlag) == 0 && value >= 0x20) codes.Add(value);
   }
 }
 
@@ -191,15 +238,7 @@ void MissingCharacterLog::Note(std::uint32_t code, const std::string& source, st
   ++entry->second.count;
 }
 
-void MissingCharacterLog::NoteInvalidCode(std::uint32_t code, const std::string& source, std::uint64_t line) {
-  if (mode_ == MissingCharacters::Each) {
-    PrintError(MessageId::InvalidCharacterCode, {FormatArgument::Unsigned(code)});
-    return;
-  }
-  PrintError(MessageId::InvalidCharacterCodeAt,
-             {FormatArgument::Unsigned(code), FormatArgument::String(source), FormatArgument::Unsigned(line)});
-  invalidCode_ = true;
-}
+void MissingCharacterLog::NoteUndecodable() { invalidCode_ = true; }
 
 bool MissingCharacterLog::Report() const {
   for (const std::uint32_t code : order_) {
@@ -214,8 +253,9 @@ bool MissingCharacterLog::Report() const {
   return order_.empty() && !invalidCode_;
 }
 
-bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize, const MeasureGlyph& measure,
-                   CharacterTable& table) {
+UndecodableInput AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize,
+                               const MeasureGlyph& measure, CharacterTable& table) {
+  UndecodableInput undecodable;
   std::uint64_t line = 1;
   bool afterCr = false;  // an LF right after a CR ends no second line
   for (;;) {
@@ -223,14 +263,14 @@ bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t align
     const std::uint32_t code = value & ~InvalidCodeFlag;
     // The end of the text, a U+0000 in it and a truncated last unit all end
     // the source.
-    if (code == 0) return true;
+    if (code == 0) return undecodable;
+    // One bad byte loses nothing after it: it is counted and skipped.
     if ((value & InvalidCodeFlag) != 0) {
-      if (flags.missing != nullptr) {
-        flags.missing->NoteInvalidCode(code, flags.name, line);
-      } else {
-        PrintError(MessageId::InvalidCharacterCode, {FormatArgument::Unsigned(code)});
+      if (undecodable.count++ == 0) {
+        undecodable.firstLine = line;
+        undecodable.firstValue = code;
       }
-      return false;
+      continue;
     }
     // Line ends, tabs and other control codes are never characters.
     if (code < 0x20) {

@@ -44,11 +44,9 @@ class MissingCharacterLog {
   // first occurrences, naming where and how often; in mode Fail, when any
   // character is missing, then the MissingCharactersFailed error and false.
   bool Report() const;
-  // An undecodable sequence stopped the file `source` on line `line`. In
-  // modes Once and Fail the error names the file and line, and in mode Fail
-  // the report then fails; mode Each keeps the plain InvalidCharacterCode
-  // error.
-  void NoteInvalidCode(std::uint32_t code, const std::string& source, std::uint64_t line);
+  // A text file held bytes that decode as no character (reported where the
+  // file is read); in mode Fail the report then fails.
+  void NoteUndecodable();
 
  private:
   struct Occurrences {
@@ -75,12 +73,21 @@ struct SourceFlags {
 // when the alignment is 0. Unsigned 32-bit arithmetic.
 std::uint32_t AlignedCellSize(std::uint32_t size, std::uint32_t alignmentSize);
 
+// What of a source decoded as no character: how many such sequences were
+// skipped, and the line (from 1) and value (the byte, for UTF-8 and
+// Shift_JIS) of the first.
+struct UndecodableInput {
+  std::uint64_t count = 0;
+  std::uint64_t firstLine = 0;
+  std::uint32_t firstValue = 0;
+};
+
 // Reads `reader` to its end, entering each new character the font defines
 // into `table` (measured once) and counting uses as `flags` say. Codes below
-// U+0020 are skipped; U+0000 ends the source. False, after the
-// InvalidCharacterCode error, when an undecodable sequence stops it.
-bool AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize, const MeasureGlyph& measure,
-                   CharacterTable& table);
+// U+0020 are skipped; U+0000 ends the source. An undecodable sequence is
+// skipped and the source read on; nothing is printed about it here.
+UndecodableInput AddCharacters(UnicodeReader& reader, SourceFlags flags, std::uint32_t alignmentSize,
+                               const MeasureGlyph& measure, CharacterTable& table);
 
 // The file a TextFiles entry names: the entry without its leading '!' (which
 // only silences warnings).

@@ -238,6 +238,43 @@ constexpr CatalogueEntry kCatalogue[] = {
      "run time. Leave the key out, or bake without a distance field.",
      "'DistanceField = SDF'では'{}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
      "このキーを外すか，距離場なしで出力してください．"},
+    {MessageId::TextFileBytesSkipped,
+     "Skipped {2} byte(s) of '{0}' that are not {4} text, the first on line {1} (0x{3:f0>2X}); the rest of the "
+     "file was read.",
+     "'{0}'で{4}として読めないバイトを{2}個読み飛ばしました（最初は{1}行目の0x{3:f0>2X}）．ファイルの残りは"
+     "読み込みました．"},
+    {MessageId::TextFileReadsAsShiftJis,
+     "'{}' reads as Shift_JIS without an error: 'TextEncoding = Shift_JIS' reads it so.",
+     "'{}'はShift_JISとしてなら誤りなく読めます．'TextEncoding = Shift_JIS'と設定するとShift_JISとして"
+     "読み込みます．"},
+    {MessageId::ConfigFileExists,
+     "'{}' already exists and differs from the template, so it is left as it is. Remove it, or give another "
+     "file name.",
+     "'{}'はすでにあり，ひな形と内容が異なるため，そのままにしました．削除するか，別のファイル名を指定して"
+     "ください．"},
+    {MessageId::FontconfigFileNotRegular,
+     "FONTCONFIG_FILE names '{}', which is not a regular file: fontconfig is not started, so no font is looked up "
+     "by its family name.",
+     "FONTCONFIG_FILEが指す'{}'は通常のファイルではないため，fontconfigを起動しません．ファミリー名による"
+     "フォントの検索は行いません．"},
+    {MessageId::FontconfigFileTooLarge,
+     "FONTCONFIG_FILE names '{}', which is larger than {} bytes: fontconfig is not started, so no font is looked "
+     "up by its family name.",
+     "FONTCONFIG_FILEが指す'{}'は{}バイトより大きいため，fontconfigを起動しません．ファミリー名による"
+     "フォントの検索は行いません．"},
+    {MessageId::FontSizeBeyondFreeType,
+     "'{}' cannot be baked at FontSize = {}: its metrics at that size are beyond what FreeType can compute and "
+     "would come out as wrong numbers. Use a FontSize of at most {}.",
+     "'{}'はFontSize = {}では出力できません．この大きさではメトリクスがFreeTypeの計算できる範囲を超え，"
+     "誤った値になります．FontSizeを{}以下にしてください．"},
+    {MessageId::BakeExceedsMemory,
+     "Drawing the pages would need about {} MiB of memory, more than the {} MiB this process may use: pages of up "
+     "to {} by {} pixels at 4 bytes a pixel, {} drawn at a time, with the largest glyph's buffers. Make it smaller "
+     "with Threads (fewer pages at a time), MaxPageSize or PalletWidth and PalletHeight (smaller pages), or "
+     "FontSize.",
+     "ページの描画には約{0} MiBのメモリが必要で，このプロセスが使える{1} MiBを超えます（最大{2}×{3}ピクセル，"
+     "1ピクセル4バイトのページを同時に{4}枚描き，最大のグリフ用のバッファも要ります）．Threads（同時に描く"
+     "ページ数），MaxPageSizeまたはPalletWidthとPalletHeight（ページの大きさ），FontSizeを小さくしてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

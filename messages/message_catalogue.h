@@ -93,6 +93,18 @@ enum class MessageId : std::int32_t {
   SettingQuarterPixels = 67,  // key, lowest, highest, value
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
+  // Text files that are not in the encoding they are read in.
+  TextFileBytesSkipped = 70,     // text file, line, count, first byte, encoding
+  TextFileReadsAsShiftJis = 71,  // text file
+  // init
+  ConfigFileExists = 72,  // the configuration file
+  // FONTCONFIG_FILE
+  FontconfigFileNotRegular = 73,  // FONTCONFIG_FILE's value
+  FontconfigFileTooLarge = 74,    // FONTCONFIG_FILE's value, the largest size in bytes
+  // Sizes FreeType cannot compute.
+  FontSizeBeyondFreeType = 75,  // font, FontSize, the largest size that works
+  // A bake larger than the memory it may use.
+  BakeExceedsMemory = 76,  // MiB needed, MiB the process may use, page width, page height, pages at a time
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -95,10 +95,14 @@ std::uint32_t NextShiftJisCodePoint(const std::uint8_t* bytes, std::uint64_t siz
   if (byte >= kFirstHalfWidthKatakanaByte && byte <= kLastHalfWidthKatakanaByte) {
     return kFirstHalfWidthKatakana + (byte - kFirstHalfWidthKatakanaByte);
   }
-  // A lead byte and the trail byte after it, if there is one.
-  const std::uint8_t trail = position < size ? bytes[position++] : 0;
+  // A lead byte and the trail byte after it, if there is one. A pair that is
+  // no character takes only its lead: the byte after it (often a line end or
+  // a letter) is read again as the next character.
+  const std::uint8_t trail = position < size ? bytes[position] : 0;
   const ShiftJisMapEntry* entry = FindCode(static_cast<std::uint16_t>(byte << 8 | trail));
-  return entry != nullptr ? entry->codePoint : InvalidCodeFlag | byte;
+  if (entry == nullptr) return InvalidCodeFlag | byte;
+  ++position;
+  return entry->codePoint;
 }
 
 bool ConvertShiftJisToUtf8(const char* bytes, std::size_t length, std::string& output) {

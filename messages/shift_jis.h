@@ -21,8 +21,8 @@ bool ConvertShiftJisToUtf8(const char* bytes, std::size_t length, std::string& o
 
 // Decodes the Shift_JIS character at `position` of the `size` bytes, as
 // ConvertShiftJisToUtf8 reads it, and moves `position` past it: its code
-// point, or InvalidCodeFlag with the offending (lead) byte in the low bits.
-// 0 at the end. The one Shift_JIS decoder: text files read in Shift_JIS
+// point, or InvalidCodeFlag with the offending (lead) byte in the low bits,
+// that byte alone taken. 0 at the end. The one Shift_JIS decoder: text files read in Shift_JIS
 // (UnicodeReader::DecodeWithoutMarkBy) use it too.
 std::uint32_t NextShiftJisCodePoint(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& position);
 

@@ -148,7 +148,8 @@ bool WriteKerningArray(const std::vector<KerningPair>& pairs, const platform::Wr
 }
 
 bool WriteCharacterArray(const CharacterTable& characters, const platform::WritePiece& write) {
-  if (characters.empty()) return true;  // no empty array: the key is left out
+  // An empty array, not a missing key, so a reader finds the member it expects.
+  if (characters.empty()) return write("\t\t\"characterInfo\" : [],\n");
   if (!write("\t\t\"characterInfo\" : \n\t\t[\n")) return false;
   std::string piece;
   std::size_t remaining = characters.size();

@@ -12,7 +12,7 @@ namespace zep {
 std::string JsonMetricsFileName(const std::string& basePath);
 
 // The metrics document: {"fontMetrics": {"characterInfo": [...], "fontInfo": {...}}}
-// with one object per character in code order ("characterInfo" left out when
+// with one object per character in code order (an empty "characterInfo" when
 // there is none), laid out with tab indentation, keys in byte order, non-ASCII
 // text as \u escapes and no final line feed.
 std::string FormatJsonMetrics(const CharacterTable& characters, const FontSummary& font);

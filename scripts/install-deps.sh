@@ -3,7 +3,7 @@
 # Does nothing when everything is already there.
 set -eu
 packages="build-essential cmake pkg-config libfreetype-dev libpng-dev zlib1g-dev libjsoncpp-dev \
-libharfbuzz-dev libstb-dev libfontconfig-dev python3-fonttools libgtest-dev libgmock-dev libexpat1-dev ninja-build clang-14 libclang-rt-14-dev fonts-dejavu-core fonts-ipafont-gothic \
+libharfbuzz-dev libstb-dev libfontconfig-dev python3-fonttools libgtest-dev libgmock-dev libexpat1-dev ninja-build clang-14 libclang-rt-14-dev fonts-dejavu-core fonts-ipafont-gothic fonts-noto-cjk \
 groff-base dpkg-dev"
 missing=""
 for package in $packages; do

@@ -17,8 +17,10 @@ cmake -S . -B "$normal" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTI
 cmake --build "$normal" -j "$jobs"
 (cd "$normal" && ctest --output-on-failure -j "$jobs")
 
-cmake -S . -B "$sanitized" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON \
-  -DBUILD_TESTING=ON -DZEP_WERROR=ON
+# Configured as a reproducible build is (clang's own __DATE__ ignores
+# SOURCE_DATE_EPOCH), so the version line's time is tested too.
+SOURCE_DATE_EPOCH=1700000000 cmake -S . -B "$sanitized" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=Debug -DZEP_SANITIZE=ON -DBUILD_TESTING=ON -DZEP_WERROR=ON
 cmake --build "$sanitized" -j "$jobs"
 (cd "$sanitized" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")

@@ -1,5 +1,7 @@
 #include "text/utf8.h"
 
+#include "text/unicode_reader.h"
+
 namespace zep {
 
 Utf8Character DecodeUtf8At(std::string_view text, std::size_t at) {
@@ -22,6 +24,14 @@ Utf8Character DecodeUtf8At(std::string_view text, std::size_t at) {
   }
   if (code < kLowest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return invalid;
   return {code, length, true};
+}
+
+std::uint32_t NextStrictUtf8CodePoint(const std::uint8_t* bytes, std::uint64_t size, std::uint64_t& position) {
+  if (position >= size) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  const Utf8Character character = DecodeUtf8At(text, static_cast<std::size_t>(position));
+  position += character.length;
+  return character.valid ? character.code : InvalidCodeFlag | character.code;
 }
 
 std::string FontSuppliedText(std::string_view bytes) {

@@ -347,8 +347,8 @@ TEST(BadInputTest, TextFiles) {
        {},
        1,
        Fixed("Error: 'TextEncoding' cannot be 'SJIS': use one of Auto, Shift_JIS.\n")},
-      // Under MissingCharacters Once and Fail an invalid code names its file
-      // and line, and Fail fails on it.
+      // An undecodable byte is skipped and the file read on, with one error
+      // naming the file and the line of the first; only Fail fails on it.
       {"invalid Shift_JIS, MissingCharacters = Once",
        [](Scene& s) {
          s.Write("chars.txt",
@@ -358,7 +358,8 @@ TEST(BadInputTest, TextFiles) {
        },
        {},
        0,
-       Fixed("Error: Detected invalid character code: U+00A0 in 'chars.txt', line 2\n"
+       Fixed("Error: Skipped 1 byte(s) of 'chars.txt' that are not Shift_JIS text, the first on line 2 (0xA0); the "
+             "rest of the file was read.\n"
              "Warning: Detected undefined character: U+3042(\xE3\x81\x82), first in 'chars.txt' at line 2, "
              "occurrences: 1\n")},
       {"invalid Shift_JIS, MissingCharacters = Fail",
@@ -370,8 +371,9 @@ TEST(BadInputTest, TextFiles) {
        },
        {},
        1,
-       Fixed("Error: Detected invalid character code: U+00A0 in 'chars.txt', line 2\n" + kConvertFailed)},
-      // The rest of that file is abandoned; the collection goes on and the run succeeds.
+       Fixed("Error: Skipped 1 byte(s) of 'chars.txt' that are not Shift_JIS text, the first on line 2 (0xA0); the "
+             "rest of the file was read.\n" +
+             kConvertFailed)},
       {"invalid UTF-8",
        [](Scene& s) {
          s.Write("chars.txt",
@@ -381,7 +383,19 @@ TEST(BadInputTest, TextFiles) {
        },
        {},
        0,
-       Fixed("Error: Detected invalid character code: U+0080\n")},
+       Fixed("Error: Skipped 1 byte(s) of 'chars.txt' that are not UTF-8 text, the first on line 1 (0x80); the rest "
+             "of the file was read.\n")},
+      {"a Shift_JIS file read as UTF-8",
+       [](Scene& s) {
+         s.Write("chars.txt", "AB\n\x82\xA0\x82\xA2");  // "AB", then hiragana a and i
+         s.config = Config(kDejaVuSans, "TextFiles = chars.txt\nMissingCharacters = Fail\n");
+       },
+       {},
+       1,
+       Fixed("Error: Skipped 4 byte(s) of 'chars.txt' that are not UTF-8 text, the first on line 2 (0x82); the rest "
+             "of the file was read.\n"
+             "  'chars.txt' reads as Shift_JIS without an error: 'TextEncoding = Shift_JIS' reads it so.\n" +
+             kConvertFailed)},
   });
 }
 
@@ -1021,6 +1035,35 @@ TEST(BadInputTest, Environment) {
        {},
        0,
        Fixed("")},
+  });
+}
+
+// A bake whose pages cannot be drawn in the memory the process may use is
+// refused before anything is drawn, saying how much it needs and which keys
+// make it smaller: one page of 16384 by 16384 pixels is 1 GiB.
+TEST(BadInputTest, ABakeLargerThanTheMemoryItMayUse) {
+  if (testing::BuiltWithAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer cannot run under an address space limit";
+  const auto bigPages = [](const std::string& side, const std::string& threads, long long mebibytes) {
+    return [side, threads, mebibytes](Scene& s) {
+      s.config =
+          Config(kDejaVuSans, "PalletWidth = " + side + "\nPalletHeight = " + side + "\nThreads = " + threads + "\n");
+      s.options.addressSpaceLimit = mebibytes << 20;
+    };
+  };
+  RunCases({
+      {"one page of 1 GiB in 768 MiB",
+       bigPages("16384", "1", 768),
+       {},
+       1,
+       Fixed("Error: Drawing the pages would need about 1025 MiB of memory, more than the 768 MiB this process may "
+             "use: pages of up to 16384 by 16384 pixels at 4 bytes a pixel, 1 drawn at a time, with the largest "
+             "glyph's buffers. Make it smaller with Threads (fewer pages at a time), MaxPageSize or PalletWidth and "
+             "PalletHeight (smaller pages), or FontSize.\n" +
+             kConvertFailed)},
+      // One page is drawn by one thread, however many there may be: 64 MiB,
+      // not 8 times as much (the threads' own stacks and heaps take their
+      // share of the address space too).
+      {"one page of 64 MiB in 400 MiB, 8 threads", bigPages("4096", "8", 400), {}, 0, Fixed("")},
   });
 }
 

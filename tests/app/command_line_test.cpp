@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "messages/message_catalogue.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_directory.h"
@@ -64,6 +65,25 @@ TEST(ProgramRun, VersionPrintsOnlyTheVersionLine) {
     EXPECT_THAT(run.output, ::testing::MatchesRegex(VersionPattern()));
     EXPECT_EQ(run.error, "");
   }
+}
+
+// The times as g++ writes __DATE__ and __TIME__ under SOURCE_DATE_EPOCH.
+TEST(ProgramRun, CompileTimeTextIsTheCompilersDateAndTime) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {0, "Jan  1 1970 00:00:00"},         {1700000000, "Nov 14 2023 22:13:20"}, {951782399, "Feb 28 2000 23:59:59"},
+      {951782400, "Feb 29 2000 00:00:00"}, {1798761600, "Jan  1 2027 00:00:00"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(CompileTimeText(seconds), text) << seconds;
+}
+
+// A build configured with SOURCE_DATE_EPOCH names that time, so two builds of
+// one commit print the same line.
+TEST(ProgramRun, VersionNamesTheSourceDateEpochOfTheBuild) {
+  const std::string epoch = ZEP_SOURCE_DATE_EPOCH_TEXT;
+  if (epoch.empty()) GTEST_SKIP() << "the build was configured without SOURCE_DATE_EPOCH";
+  const auto run = RunTool({"--version"});
+  EXPECT_EQ(run.output, std::string("zep-glyfbake version ") + ZEP_VERSION + " (compiled at " +
+                            CompileTimeText(std::stoll(epoch)) + ")\n");
 }
 
 TEST(ProgramRun, HelpPrintsVersionThenHelpInTheUsersLanguage) {

@@ -263,7 +263,9 @@ std::string JsonObject(const Members& members, int depth, bool last) {
 std::string ExpectedJson(const std::vector<CharacterInfo>& records, const FontInfo& info) {
   using std::to_string;
   std::string text = "{\n\t\"fontMetrics\" : \n\t{\n";
-  if (!records.empty()) {
+  if (records.empty()) {
+    text += "\t\t\"characterInfo\" : [],\n";
+  } else {
     text += "\t\t\"characterInfo\" : \n\t\t[\n";
     for (std::size_t i = 0; i < records.size(); ++i) {
       const CharacterInfo& r = records[i];
@@ -568,7 +570,7 @@ TEST(Conversion, MonochromePagesHoldOnlyOpaqueWhiteAndTransparentBlack) {
 }
 
 // Only characters the font lacks, read without warnings: one blank page and
-// metrics with no character.
+// metrics with no character (an empty "characterInfo", which a reader expects).
 TEST(Conversion, EmptyCharacterSetGivesOneBlankPageAndEmptyMetrics) {
   TempDirectory directory;
   directory.Write("kanji.txt", "漢字");
@@ -586,6 +588,8 @@ TEST(Conversion, EmptyCharacterSetGivesOneBlankPageAndEmptyMetrics) {
   ExpectPage(directory.File("font_00.png"), 40, 24, ExpectedPage(font, {}, 0, 40, 24));
   const FontInfo info{"DejaVu Sans", "Book", 32, 0, 1, 2};
   EXPECT_EQ(ReadFileBytes(directory.File("font_metrics.json")), ExpectedJson({}, info));
+  const Json::Value root = ParseJson(ReadFileBytes(directory.File("font_metrics.json")));
+  EXPECT_TRUE(root["fontMetrics"]["characterInfo"].isArray() && root["fontMetrics"]["characterInfo"].empty());
   EXPECT_EQ(ReadFileBytes(directory.File("font_metrics.bin")), ExpectedBinary({}, info));
 }
 

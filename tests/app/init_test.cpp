@@ -118,15 +118,6 @@ const InitCase kInitCases[] = {
      "A configuration file will be created: my.config\nPlease open the configuration file and edit it.\n",
      "",
      0},
-    {"over an existing longer file",
-     {"init"},
-     {},
-     std::string(10000, 'x'),
-     "glyfbake.config",
-     false,
-     kEnglishCreated,
-     "",
-     0},
     {"Japanese user", {"init"}, {{"LANG", "ja_JP.UTF-8"}}, "", "glyfbake.config", true, kJapaneseCreated, "", 0},
     // The template follows the language alone; the messages also need a code page that shows it.
     {"Japanese user, Latin code page",
@@ -210,15 +201,60 @@ TEST(InitRun, FailureLeavesNothingBehind) {
   EXPECT_TRUE(std::filesystem::is_empty(directory.Path()));
 }
 
-// A user who may write the file but not its directory: the template is
-// written into the file in place; a file the user may not write is refused.
+// A file already there is never replaced: the template itself is left as it
+// is with the usual message, anything else is refused and kept.
+TEST(InitRun, AnExistingFileIsKept) {
+  std::string edited = Template(false);
+  edited[edited.find("FontSize = 32")] = 'f';  // one byte of a user's edit, the size unchanged
+  const std::string refused =
+      "Error: 'glyfbake.config' already exists and differs from the template, so it is left as it is. Remove it, or "
+      "give another file name.\n";
+  struct Case {
+    const char* name;
+    std::string existing;
+    std::map<std::string, std::string> environment;
+    std::string output;
+    std::string error;
+    int status;
+  };
+  const Case cases[] = {
+      {"the template", Template(false), {}, kEnglishCreated, "", 0},
+      {"the template, Japanese", Template(true), {{"LANG", "ja_JP.UTF-8"}}, kJapaneseCreated, "", 0},
+      {"an edited template", edited, {}, "", refused, 1},
+      {"a longer file", std::string(10000, 'x'), {}, "", refused, 1},
+      {"an empty file", "", {}, "", refused, 1},
+      {"the other language's template", Template(true), {}, "", refused, 1},
+      {"an edited template, Japanese",
+       edited,
+       {{"LANG", "ja_JP.UTF-8"}},
+       "",
+       "Error: 'glyfbake.config'はすでにあり，ひな形と内容が異なるため，そのままにしました．削除するか，"
+       "別のファイル名を指定してください．\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDirectory directory;
+    const std::string path = directory.Write("glyfbake.config", c.existing);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);  // a file left as it is is not even opened for writing
+    const auto run = RunTool({"init"}, c.environment, directory.Path());
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.error, c.error);
+    EXPECT_EQ(ReadFileBytes(path), c.existing);
+    EXPECT_EQ(zep::testing::FilesIn(directory.Path()), (std::set<std::string>{"glyfbake.config"}));
+  }
+}
+
+// A user who may write the file but not its directory, or neither: a file
+// already there is kept as before, and nothing is left beside it.
 TEST(InitRun, FileInADirectoryTheUserCannotWrite) {
   if (!zep::testing::CanRunUnprivileged()) GTEST_SKIP() << "needs root and the user nobody to run unprivileged";
   TempDirectory directory;
   namespace fs = std::filesystem;
   fs::permissions(directory.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
-  const std::string open = directory.Write("open.config", "old");
+  const std::string open = directory.Write("open.config", Template(false));
   fs::permissions(open, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
   const std::string closed = directory.Write("closed.config", "old");
   zep::testing::RunOptions nobody;
@@ -226,7 +262,8 @@ TEST(InitRun, FileInADirectoryTheUserCannotWrite) {
   EXPECT_EQ(RunTool({"init", "open.config"}, {}, directory.Path(), nobody).exitStatus, 0);
   EXPECT_EQ(ReadFileBytes(open), Template(false));
   EXPECT_EQ(RunTool({"init", "closed.config"}, {}, directory.Path(), nobody).error,
-            "Error: Failed to create 'closed.config'.\n  The system says: permission denied.\n");
+            "Error: 'closed.config' already exists and differs from the template, so it is left as it is. Remove it, "
+            "or give another file name.\n");
   EXPECT_EQ(ReadFileBytes(closed), "old");
   EXPECT_EQ(zep::testing::FilesIn(directory.Path()), (std::set<std::string>{"closed.config", "open.config"}));
 }

@@ -1,12 +1,14 @@
 #include "font/font_face.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "font/family_lookup.h"
 #include "font/font_loading.h"
 #include "font/freetype_handles.h"
 #include "platform/console.h"
@@ -27,6 +29,7 @@ using testing::kIpaGothic;
 using testing::ReadFileBytes;
 using testing::ScopedWorkingDirectory;
 using testing::TempDirectory;
+using testing::WithUnitsPerEm;
 
 std::string ReadFailedLine(const std::string& path) { return "Error: Failed to read '" + path + "'.\n"; }
 
@@ -272,10 +275,15 @@ TEST_F(FontFaceTest, FallbackEntriesNameAFaceAfterAHash) {
 // platform's ScopedEnvironment does not reach; set it for the test's span.
 class ScopedFontconfigFile {
  public:
-  explicit ScopedFontconfigFile(const std::string& path) {
+  // No path: fontconfig reads the machine's own configuration.
+  explicit ScopedFontconfigFile(const std::optional<std::string>& path) {
     const char* previous = std::getenv("FONTCONFIG_FILE");
     if (previous != nullptr) previous_ = previous;
-    ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
+    if (path) {
+      ::setenv("FONTCONFIG_FILE", path->c_str(), 1);
+    } else {
+      ::unsetenv("FONTCONFIG_FILE");
+    }
   }
   ~ScopedFontconfigFile() {
     if (previous_) {
@@ -328,6 +336,102 @@ TEST_F(FontFaceTest, AFamilyNameFontconfigOnlySubstitutesFails) {
     FontFace face;
     EXPECT_FALSE(LoadFontFace(name, 16, face)) << name;
     EXPECT_EQ(console.Error().substr(0, console.Error().find('\n') + 1), ReadFailedLine(name)) << name;
+  }
+}
+
+// Fontconfig reads its configuration to the end, whatever it is: a device, a
+// FIFO, a directory or a huge file is refused before fontconfig starts, with
+// a warning, and the name fails as a missing file does.
+TEST_F(FontFaceTest, AFontconfigFileThatIsNoSaneFileIsNotRead) {
+  ASSERT_EQ(mkfifo(files_.File("fifo.conf").c_str(), 0644), 0);
+  fs::create_directory(files_.File("folder.conf"));
+  const std::string big = files_.Write("big.conf", "");
+  fs::resize_file(big, kLargestFontconfigFile + 1);
+  const std::string notRegular = "' is not a regular file";
+  struct Case {
+    std::string file;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"/dev/zero",
+       "Warning: FONTCONFIG_FILE names '/dev/zero', which is not a regular file: fontconfig is not started, so no "
+       "font is looked up by its family name.\n"},
+      {files_.File("fifo.conf"), "Warning: FONTCONFIG_FILE names '" + files_.File("fifo.conf") +
+                                     "', which is not a regular file: fontconfig is not started, so no font is "
+                                     "looked up by its family name.\n"},
+      {files_.File("folder.conf"), "Warning: FONTCONFIG_FILE names '" + files_.File("folder.conf") +
+                                       "', which is not a regular file: fontconfig is not started, so no font is "
+                                       "looked up by its family name.\n"},
+      {big, "Warning: FONTCONFIG_FILE names '" + big +
+                "', which is larger than 1048576 bytes: fontconfig is not started, so no font is looked up by its "
+                "family name.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ScopedFontconfigFile fontconfig(c.file);
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_FALSE(LoadFontFace("Zep Test Face 1", 16, face));
+    EXPECT_EQ(console.Error().substr(0, console.Error().find('\n') + 1), c.warning);
+    EXPECT_NE(console.Error().find(ReadFailedLine("Zep Test Face 1")), std::string::npos);
+  }
+  // A configuration of exactly the largest size is read.
+  std::string configuration = ReadFileBytes(kCollectionDirectory + "/fonts.conf");
+  configuration += std::string(kLargestFontconfigFile - configuration.size(), '\n');
+  const ScopedFontconfigFile fontconfig(files_.Write("largest.conf", configuration));
+  platform::ScopedConsoleCapture console;
+  FontFace face;
+  EXPECT_TRUE(LoadFontFace("Zep Test Face 1", 16, face));
+  EXPECT_EQ(console.Error(), "");
+}
+
+// The machine's alias rules rewrite a generic name's family list while it is
+// looked up (the name asked for must outlive them); no installed font has a
+// generic name as its own family, so these fail as missing files.
+TEST_F(FontFaceTest, GenericFamilyNamesThatAliasRulesRewriteFail) {
+  const ScopedFontconfigFile fontconfig(std::nullopt);
+  for (const std::string name : {"Sans", "Mono", "sans-serif", "Sans Serif", "serif", "monospace:bold"}) {
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_FALSE(LoadFontFace(name, 16, face)) << name;
+    EXPECT_EQ(console.Error().substr(0, console.Error().find('\n') + 1), ReadFailedLine(name)) << name;
+  }
+}
+
+// FreeType's scale, pixels × 64 / units per em in 16.16 fixed point, wraps at
+// 512 pixels per font unit and every metric with it; such a size is refused,
+// naming the largest that works. Just below it the metrics are the font's
+// units scaled.
+TEST_F(FontFaceTest, ASizeBeyondFreeTypesScaleIsRefused) {
+  const std::string dejaVu = ReadFileBytes(kDejaVuSans);
+  struct Case {
+    std::uint16_t unitsPerEm;
+    std::int32_t size;
+    std::int32_t largest;  // 0: the size opens
+  };
+  const Case cases[] = {
+      {16, 8191, 0},   {16, 8192, 8191},    {16, 65535, 8191}, {100, 51199, 0},  {100, 51200, 51199},
+      {127, 65023, 0}, {127, 65024, 65023}, {128, 65535, 0},   {2048, 65535, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unitsPerEm) + " units per em at " + std::to_string(c.size));
+    const std::string path = files_.Write("units.ttf", WithUnitsPerEm(dejaVu, c.unitsPerEm));
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_EQ(LoadFontFace(path, c.size, face), c.largest == 0);
+    if (c.largest != 0) {
+      EXPECT_EQ(console.Error(), "Error: '" + path + "' cannot be baked at FontSize = " + std::to_string(c.size) +
+                                     ": its metrics at that size are beyond what FreeType can compute and would "
+                                     "come out as wrong numbers. Use a FontSize of at most " +
+                                     std::to_string(c.largest) + ".\n");
+      continue;
+    }
+    EXPECT_EQ(console.Error(), "");
+    // DejaVu Sans: ascender 1901, descender -483, line height 2384 font units.
+    const double scale = static_cast<double>(c.size) / c.unitsPerEm;
+    EXPECT_NEAR(face.Lines().ascender, 1901 * scale, 2.0);
+    EXPECT_NEAR(face.Lines().descender, -483 * scale, 2.0);
+    EXPECT_NEAR(face.Lines().height, 2384 * scale, 2.0);
   }
 }
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "messages/shift_jis.h"
 #include "platform/console.h"
 #include "tests/support/temp_directory.h"
+#include "text/utf8.h"
 
 namespace zep {
 namespace {
@@ -38,12 +40,13 @@ struct FakeFont {
   }
 };
 
-// Adds the UTF-8 `text` as one source into `table`.
+// Adds the UTF-8 `text` as one source into `table`; true when all of it
+// decodes.
 bool AddText(const std::string& text, SourceFlags flags, FakeFont& font, CharacterTable& table,
              std::uint32_t alignmentSize = 2) {
   UnicodeReader reader;
   reader.AttachUtf8(text.data(), text.size());
-  return AddCharacters(reader, flags, alignmentSize, font.Measure(), table);
+  return AddCharacters(reader, flags, alignmentSize, font.Measure(), table).count == 0;
 }
 
 // code -> useCount of every record.
@@ -138,17 +141,54 @@ TEST(CharacterCollectionTest, ControlCodesAreSkippedAndNulEndsTheSource) {
   }
 }
 
-TEST(CharacterCollectionTest, InvalidSequenceStopsTheSourceWithAnError) {
-  FakeFont font;
-  CharacterTable table;
-  platform::ScopedConsoleCapture console;
-  EXPECT_FALSE(
-      AddText("A\x80"
-              "B",
-              kCounted, font, table));
-  EXPECT_EQ(console.Error(), "Error: Detected invalid character code: U+0080\n");
-  EXPECT_EQ(console.Output(), "");
-  EXPECT_EQ(UseCounts(table), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}}));
+// A byte that decodes as no character loses nothing after it: it is counted,
+// with the line and value of the first, and the text is read on. The file
+// decoders are the ones text files are read with.
+TEST(CharacterCollectionTest, UndecodableBytesAreSkippedAndCounted) {
+  struct Case {
+    std::string text;
+    CodeDecoder decoder;
+    std::string codes;  // the characters collected, in code order
+    std::uint64_t count;
+    std::uint64_t firstLine;
+    std::uint32_t firstValue;
+  };
+  const Case cases[] = {
+      {"A\x80"
+       "B",
+       NextStrictUtf8CodePoint, "AB", 1, 1, 0x80},
+      // Latin-1: a lead byte whose continuation bytes are not ones.
+      {"ab\ncaf\xE9 au\r\nlait \xE9t\xE9", NextStrictUtf8CodePoint, " abcfiltu", 3, 2, 0xE9},
+      {"x\xC0\xAFy", NextStrictUtf8CodePoint, "xy", 2, 1, 0xC0},      // overlong
+      {"x\xED\xA0\x80y", NextStrictUtf8CodePoint, "xy", 3, 1, 0xED},  // a surrogate
+      {"\n\n\xE3\x81", NextStrictUtf8CodePoint, "", 2, 3, 0xE3},      // cut off at the end
+      {"\xE3\x81\x82\xF0\x9F\x98\x80", NextStrictUtf8CodePoint, "\xE3\x81\x82\xF0\x9F\x98\x80", 0, 0, 0},
+      // Shift_JIS: a lead byte without its trail takes only itself, so the
+      // line end and letter after it stay.
+      {"AB\n\xA0"
+       "CD",
+       NextShiftJisCodePoint, "ABCD", 1, 2, 0xA0},
+      {"\x82\n\x82\xA0"
+       "E\x80",
+       NextShiftJisCodePoint, "E\xE3\x81\x82", 2, 1, 0x82},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    FakeFont font;
+    CharacterTable table;
+    UnicodeReader reader;
+    reader.LoadBytes(std::vector<std::uint8_t>(c.text.begin(), c.text.end()));
+    reader.DecodeWithoutMarkBy(c.decoder);
+    platform::ScopedConsoleCapture console;
+    const UndecodableInput undecodable = AddCharacters(reader, kCounted, 0, font.Measure(), table);
+    EXPECT_EQ(console.Error() + console.Output(), "");
+    std::string codes;
+    for (const auto& record : table) codes += EncodeUtf8(record.first);
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(undecodable.count, c.count);
+    EXPECT_EQ(undecodable.firstLine, c.firstLine);
+    EXPECT_EQ(undecodable.firstValue, c.firstValue);
+  }
 }
 
 TEST(CharacterCollectionTest, MissingCharactersAreWarnedAboutAtEveryOccurrence) {
@@ -335,18 +375,51 @@ TEST_F(CollectCharactersTest, FailureKeepsEarlierFilesAndThePreviousResults) {
   EXPECT_EQ(maxHeight_, 99u);
 }
 
-TEST_F(CollectCharactersTest, InvalidTextStopsOnlyItsOwnFile) {
-  request_.textFiles = {files_.Write("bad.txt",
-                                     "A\xFF"
-                                     "B"),
-                        files_.Write("good.txt", "C"),
+// Undecodable bytes are skipped and the file read on, with one error per file
+// naming it and the line of the first; a file that reads as Shift_JIS says
+// which setting reads it. Only MissingCharacters = Fail fails on them.
+TEST_F(CollectCharactersTest, UndecodableBytesAreSkippedWithOneErrorPerFile) {
+  const std::string bad = files_.Write("bad.txt",
+                                       "A\xFF"
+                                       "B\n\xFF");
+  // "あい\nカナ" in Shift_JIS, read as UTF-8.
+  const std::string shiftJis = files_.Write("sjis.txt", "\x82\xA0\x82\xA2\n\x83J\x83i");
+  const std::string latin1 = files_.Write("latin1.txt", "one\ntwo\nd\xE9j\xE0 vu\nZ");
+  request_.textFiles = {bad, files_.Write("good.txt", "C"),
                         files_.Write("utf16.txt", std::string("\xFF\xFE"
                                                               "D\0E",
-                                                              5))};  // cut-off last unit
+                                                              5)),  // cut-off last unit, no error
+                        shiftJis, latin1};
+  const std::string errors = "Error: Skipped 2 byte(s) of '" + bad +
+                             "' that are not UTF-8 text, the first on line 1 (0xFF); the rest of the file was read.\n"
+                             "Error: Skipped 6 byte(s) of '" +
+                             shiftJis +
+                             "' that are not UTF-8 text, the first on line 1 (0x82); the rest of the file was read.\n"
+                             "  '" +
+                             shiftJis +
+                             "' reads as Shift_JIS without an error: 'TextEncoding = Shift_JIS' reads it so.\n"
+                             "Error: Skipped 2 byte(s) of '" +
+                             latin1 +
+                             "' that are not UTF-8 text, the first on line 3 (0xE9); the rest of the file was read.\n";
+  for (const MissingCharacters mode : {MissingCharacters::Each, MissingCharacters::Once, MissingCharacters::Fail}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    request_.missingCharacters = mode;
+    platform::ScopedConsoleCapture console;
+    EXPECT_EQ(Collect(), mode != MissingCharacters::Fail);
+    EXPECT_EQ(console.Error(), errors);
+    if (mode == MissingCharacters::Fail) continue;
+    std::string codes;
+    for (const auto& record : table_) codes += EncodeUtf8(record.first);
+    EXPECT_EQ(codes, " ABCDJZdeijnotuvw");
+  }
+  // Read as Shift_JIS, the same file holds its kana and no error.
+  request_.textFiles = {shiftJis};
+  request_.textEncoding = TextFileEncoding::ShiftJis;
   platform::ScopedConsoleCapture console;
   EXPECT_TRUE(Collect());
-  EXPECT_EQ(console.Error(), "Error: Detected invalid character code: U+00FF\n");
-  EXPECT_EQ(UseCounts(table_), (std::map<std::uint32_t, std::uint32_t>{{'A', 1}, {'C', 1}, {'D', 1}}));
+  EXPECT_EQ(console.Error(), "");
+  EXPECT_EQ(UseCounts(table_),
+            (std::map<std::uint32_t, std::uint32_t>{{0x3042, 1}, {0x3044, 1}, {0x30AB, 1}, {0x30CA, 1}}));
 }
 
 TEST_F(CollectCharactersTest, SortedCharactersAndMaxHeightFollowTheTable) {
@@ -438,8 +511,8 @@ TEST(CharacterCollectionTest, DistinctCodeRangesHoldEachCodeOnce) {
 }
 
 // The codes listed for measuring ahead are exactly those the collection
-// looks up, read from the same sources, also where a file stops at an
-// invalid sequence or a U+0000, and none from a file that cannot be read.
+// looks up, read from the same sources, also past an invalid sequence and
+// where a file stops at a U+0000, and none from a file that cannot be read.
 TEST_F(CollectCharactersTest, CodesToLookUpAreTheCodesTheCollectionLooksUp) {
   request_.katakana = true;
   request_.characterRanges = {{0x2190, 0x2193}, {0x41, 0x43}};
@@ -458,7 +531,7 @@ TEST_F(CollectCharactersTest, CodesToLookUpAreTheCodesTheCollectionLooksUp) {
   EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
   EXPECT_EQ(std::set<std::uint32_t>(listed.begin(), listed.end()), lookedUp);
   EXPECT_EQ(listed.size(), lookedUp.size());
-  EXPECT_EQ(lookedUp.count('s'), 0u);
+  EXPECT_EQ(lookedUp.count('s'), 1u);
   EXPECT_EQ(lookedUp.count('n'), 0u);
   // A file the collection cannot read adds nothing to the list.
   request_.textFiles.push_back(files_.File("absent.txt"));

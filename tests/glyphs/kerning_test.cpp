@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,12 +123,18 @@ std::vector<Pair> ScriptKerning(const std::string& listPath, int size) {
   return pairs;
 }
 
+// What the features other than kern are while a pair is shaped: off (the
+// definition: the nominal glyphs, as the bake draws them), or as HarfBuzz
+// sets them by default (as a shaping engine draws text).
+enum class OtherFeatures { Off, Default };
+
 // The definition, pair by pair: every pair shaped alone with HarfBuzz, with
 // the kern feature on and off and every other feature off, in the script
 // HarfBuzz would guess for its text.
 class PairByPairKerning {
  public:
-  explicit PairByPairKerning(const std::string& path) : bytes_(FontBytes(path)) {
+  explicit PairByPairKerning(const std::string& path, OtherFeatures others = OtherFeatures::Off)
+      : bytes_(FontBytes(path)) {
     blob_.reset(hb_blob_create(reinterpret_cast<const char*>(bytes_.data()), static_cast<unsigned>(bytes_.size()),
                                HB_MEMORY_MODE_READONLY, nullptr, nullptr));
     face_.reset(hb_face_create(blob_.get(), 0));
@@ -140,6 +147,7 @@ class PairByPairKerning {
         if (tags[i] != HB_TAG('k', 'e', 'r', 'n')) kernOn_.push_back({tags[i], 0, 0, HB_FEATURE_GLOBAL_END});
       }
     }
+    if (others == OtherFeatures::Default) kernOn_.clear();
     kernOff_ = kernOn_;
     kernOff_.push_back({HB_TAG('k', 'e', 'r', 'n'), 0, 0, HB_FEATURE_GLOBAL_END});
   }
@@ -159,6 +167,19 @@ class PairByPairKerning {
       }
     }
     return pairs;
+  }
+
+  // The glyph of `code` in the font's character map, and the glyph the kern-on
+  // shaping of the pair gives the second character.
+  hb_codepoint_t NominalGlyph(std::uint32_t code) {
+    hb_codepoint_t glyph = 0;
+    hb_font_get_nominal_glyph(font_.get(), code, &glyph);
+    return glyph;
+  }
+  hb_codepoint_t ShapedSecondGlyph(std::uint32_t first, std::uint32_t second) {
+    if (!Measure(first, second, kernOn_)) return 0;
+    unsigned count = 0;
+    return hb_buffer_get_glyph_infos(buffer_.get(), &count)[1].codepoint;
   }
 
  private:
@@ -275,6 +296,39 @@ TEST(KerningTest, EqualsShapingEachPairAlone) {
 // The production measure of pairs shaped alone, which the preview uses and
 // the other tests take as the kerning's definition, is that definition: it
 // gives what shaping each pair alone with HarfBuzz directly gives.
+// Noto Sans CJK JP kerns in GPOS alone. Shaping engines kern U+2026 with
+// Latin letters ("F…" by -3, "…T" by -4 at 32 pixels): in Latin text its
+// locl feature turns the full-width ellipsis of the character map, which the
+// bake draws, into a Western one, and kerns that. The bake holds exactly the
+// pairs of the glyphs it draws, pair by pair as HarfBuzz shapes them, and no
+// pair of a glyph it does not hold.
+TEST(KerningTest, NotoSansCjkKernsTheGlyphsTheBakeDraws) {
+  const std::string subset = ZEP_NOTO_SUBSET;
+  const std::vector<std::uint32_t> codes =
+      Join({Range(0x20, 0x7E), {0x2026, 0x3001, 0x3002, 0x300C, 0x300D}, Range(0x3041, 0x3093), Range(0x30A1, 0x30F6)});
+  PairByPairKerning nominal(subset);
+  const std::vector<Pair> baked = Kerning(subset, codes, 32);
+  EXPECT_EQ(baked, nominal.Find(codes, 32));
+  EXPECT_GT(baked.size(), 400u);  // Latin pairs such as "AV"
+  const auto withEllipsis = [](const std::vector<Pair>& pairs) {
+    std::vector<Pair> found;
+    std::copy_if(pairs.begin(), pairs.end(), std::back_inserter(found),
+                 [](const Pair& pair) { return std::get<0>(pair) == 0x2026 || std::get<1>(pair) == 0x2026; });
+    return found;
+  };
+  EXPECT_EQ(withEllipsis(baked), std::vector<Pair>{});
+  // What a shaping engine draws: 23 pairs with the ellipsis, every one of
+  // them with the Western glyph.
+  PairByPairKerning shaped(subset, OtherFeatures::Default);
+  const std::vector<Pair> engine = withEllipsis(shaped.Find(codes, 32));
+  EXPECT_EQ(engine.size(), 23u);
+  for (const Pair& pair : {Pair{'F', 0x2026, -3}, Pair{0x2026, 'T', -4}, Pair{'T', 0x2026, -4}}) {
+    EXPECT_NE(std::find(engine.begin(), engine.end(), pair), engine.end()) << std::get<0>(pair);
+  }
+  EXPECT_NE(shaped.ShapedSecondGlyph('F', 0x2026), nominal.NominalGlyph(0x2026));
+  EXPECT_EQ(nominal.ShapedSecondGlyph('F', 0x2026), nominal.NominalGlyph(0x2026));
+}
+
 TEST(KerningTest, PairAloneMeasureIsTheDefinition) {
   const std::vector<std::uint32_t> dejaVu = Join({Range(0x20, 0x7E), Range(0x300, 0x304), Range(0x391, 0x3A9)});
   const std::vector<std::uint32_t> codes = Join({kTestFontCodes, {0x301}});

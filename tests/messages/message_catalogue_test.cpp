@@ -204,6 +204,56 @@ const CatalogueCase kCatalogueCases[] = {
      "'marks.txt'のプレビューは文字を重ねすぎています．描くと40×52ピクセルの画像を64回より多く塗り重ねることに"
      "なります．"
      "結合文字など送り幅のない文字は一か所に積み重なるので，その並びを短くしてください．"},
+    {MessageId::TextFileBytesSkipped,
+     {A::String("script.txt"), A::Unsigned(11), A::Unsigned(3), A::Unsigned(0xE9), A::String("UTF-8")},
+     "Skipped 3 byte(s) of 'script.txt' that are not UTF-8 text, the first on line 11 (0xE9); the rest of the file "
+     "was read.",
+     "'script.txt'でUTF-8として読めないバイトを3個読み飛ばしました（最初は11行目の0xE9）．ファイルの残りは"
+     "読み込みました．"},
+    {MessageId::TextFileBytesSkipped,
+     {A::String("a.txt"), A::Unsigned(1), A::Unsigned(1), A::Unsigned(0x5), A::String("Shift_JIS")},
+     "Skipped 1 byte(s) of 'a.txt' that are not Shift_JIS text, the first on line 1 (0x05); the rest of the file "
+     "was read.",
+     "'a.txt'でShift_JISとして読めないバイトを1個読み飛ばしました（最初は1行目の0x05）．ファイルの残りは"
+     "読み込みました．"},
+    {MessageId::TextFileReadsAsShiftJis,
+     {A::String("script.txt")},
+     "'script.txt' reads as Shift_JIS without an error: 'TextEncoding = Shift_JIS' reads it so.",
+     "'script.txt'はShift_JISとしてなら誤りなく読めます．'TextEncoding = Shift_JIS'と設定するとShift_JISとして"
+     "読み込みます．"},
+    {MessageId::ConfigFileExists,
+     {A::String("my.config")},
+     "'my.config' already exists and differs from the template, so it is left as it is. Remove it, or give another "
+     "file name.",
+     "'my.config'はすでにあり，ひな形と内容が異なるため，そのままにしました．削除するか，別のファイル名を指定して"
+     "ください．"},
+    {MessageId::FontconfigFileNotRegular,
+     {A::String("/dev/zero")},
+     "FONTCONFIG_FILE names '/dev/zero', which is not a regular file: fontconfig is not started, so no font is "
+     "looked up by its family name.",
+     "FONTCONFIG_FILEが指す'/dev/zero'は通常のファイルではないため，fontconfigを起動しません．ファミリー名による"
+     "フォントの検索は行いません．"},
+    {MessageId::FontconfigFileTooLarge,
+     {A::String("big.conf"), A::Unsigned(1048576)},
+     "FONTCONFIG_FILE names 'big.conf', which is larger than 1048576 bytes: fontconfig is not started, so no font "
+     "is looked up by its family name.",
+     "FONTCONFIG_FILEが指す'big.conf'は1048576バイトより大きいため，fontconfigを起動しません．ファミリー名による"
+     "フォントの検索は行いません．"},
+    {MessageId::FontSizeBeyondFreeType,
+     {A::String("tiny.ttf"), A::Signed(65535), A::Signed(8191)},
+     "'tiny.ttf' cannot be baked at FontSize = 65535: its metrics at that size are beyond what FreeType can compute "
+     "and would come out as wrong numbers. Use a FontSize of at most 8191.",
+     "'tiny.ttf'はFontSize = 65535では出力できません．この大きさではメトリクスがFreeTypeの計算できる範囲を超え，"
+     "誤った値になります．FontSizeを8191以下にしてください．"},
+    {MessageId::BakeExceedsMemory,
+     {A::Unsigned(16400), A::Unsigned(8192), A::Unsigned(16384), A::Unsigned(16384), A::Unsigned(16)},
+     "Drawing the pages would need about 16400 MiB of memory, more than the 8192 MiB this process may use: pages of "
+     "up to 16384 by 16384 pixels at 4 bytes a pixel, 16 drawn at a time, with the largest glyph's buffers. Make it "
+     "smaller with Threads (fewer pages at a time), MaxPageSize or PalletWidth and PalletHeight (smaller pages), or "
+     "FontSize.",
+     "ページの描画には約16400 MiBのメモリが必要で，このプロセスが使える8192 MiBを超えます（最大16384×16384ピクセル，"
+     "1ピクセル4バイトのページを同時に16枚描き，最大のグリフ用のバッファも要ります）．Threads（同時に描く"
+     "ページ数），MaxPageSizeまたはPalletWidthとPalletHeight（ページの大きさ），FontSizeを小さくしてください．"},
 };
 
 TEST(MessageCatalogue, EveryMessageInEnglish) {

@@ -93,13 +93,16 @@ const char kSampleDocument[] =
 
 TEST(JsonMetrics, TwoCharacterDocument) { EXPECT_EQ(FormatJsonMetrics(SampleTable(), SampleFont()), kSampleDocument); }
 
-TEST(JsonMetrics, EmptyTableHasOnlyFontInfo) {
+// A reader finds "characterInfo" even when no character was baked.
+TEST(JsonMetrics, EmptyTableHasAnEmptyCharacterArray) {
   FontSummary font;
   font.fontSize = 16;
-  EXPECT_EQ(FormatJsonMetrics({}, font),
+  const std::string document = FormatJsonMetrics({}, font);
+  EXPECT_EQ(document,
             "{\n"
             "\t\"fontMetrics\" : \n"
             "\t{\n"
+            "\t\t\"characterInfo\" : [],\n"
             "\t\t\"fontInfo\" : \n"
             "\t\t{\n"
             "\t\t\t\"alignmentSize\" : 0,\n"
@@ -152,6 +155,7 @@ TEST(JsonMetrics, NumbersAndNames) {
 std::string JsoncppDocument(const CharacterTable& characters, const FontSummary& font) {
   Json::Value root;
   Json::Value& metrics = root["fontMetrics"];
+  metrics["characterInfo"] = Json::Value(Json::arrayValue);
   Json::ArrayIndex index = 0;
   for (const auto& [code, info] : characters) {
     Json::Value& object = metrics["characterInfo"][index++];

@@ -3,7 +3,8 @@
 #  1. the manual page passes groff's warnings;
 #  2. the tool's own dependency file, read by Ninja with no CMake between,
 #     gives back names holding spaces, '#', ':' and '$' exactly;
-#  3. `cmake --install` to a temporary prefix, then the consumer project
+#  3. `cmake --install` to a temporary prefix, where every file the README
+#     links is installed beside it, then the consumer project
 #     examples/cmake, configured against it from a copy whose path holds
 #     spaces and '$', once with Ninja and once with Unix Makefiles: the first
 #     build bakes, a second does nothing, touching the configuration, the font
@@ -71,6 +72,17 @@ text #1 \$HOME.txt"
 echo "# CMake package and consumer project"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+# Every file the installed README links, and the ones its text tells to use,
+# are installed where its relative links find them.
+documentation="$prefix/share/doc/zep-glyfbake"
+for linked in $(grep -o '](\([^)#:]*\))' "$documentation/README.md" | sed 's/^](//; s/)$//' | sort -u) \
+  tools/preview_page.py examples/glyfbake.config examples/sample_text.txt examples/preview.txt; do
+  check "the installed README's $linked is installed" test -f "$documentation/$linked"
+done
+check "the installed tools/preview_page.py can be run" test -x "$documentation/tools/preview_page.py"
+readme_tool=$(grep -o '\./[a-z-]*/zep-glyfbake' "$documentation/README.md" | head -n 1)
+example_tool=$(grep -o '\./[a-z-]*/zep-glyfbake' "$documentation/examples/glyfbake.config" | head -n 1)
+check "the example configuration runs the tool the README's first command builds" same_text "$example_tool" "$readme_tool"
 source="$work/glyf bake \$x"
 mkdir -p "$source"
 cp -R "$repository/examples" "$source/"
@@ -176,6 +188,7 @@ cpack -G DEB -B "$work/deb" --config "$build/CPackConfig.cmake" >"$work/cpack.lo
 package=$(ls "$work"/deb/zep-glyfbake_*.deb)
 contents=$(dpkg-deb -c "$package" | awk '{print $6}')
 for file in ./usr/bin/zep-glyfbake ./usr/share/man/man1/zep-glyfbake.1 ./usr/share/doc/zep-glyfbake/README.md \
+  ./usr/share/doc/zep-glyfbake/docs/example-page.png ./usr/share/doc/zep-glyfbake/examples/glyfbake.config \
   ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-config.cmake ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-config-version.cmake \
   ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-targets.cmake ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-bake.cmake \
   ./usr/lib/cmake/zep-glyfbake/zep-glyfbake-depfile.cmake; do

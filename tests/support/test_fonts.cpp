@@ -67,6 +67,13 @@ std::string WithDamagedGlyph(std::string font, std::uint32_t glyphIndex) {
   return font;
 }
 
+std::string WithUnitsPerEm(std::string font, std::uint16_t unitsPerEm) {
+  const std::size_t at = FindTable(font, "head").offset + 18;
+  font[at] = static_cast<char>(unitsPerEm >> 8);
+  font[at + 1] = static_cast<char>(unitsPerEm & 0xFF);
+  return font;
+}
+
 // A font collection of `faceCount` faces, all sharing the tables of one
 // TrueType font: a "ttcf" header whose face offsets all point at the font's
 // table directory, whose table offsets then count from the collection's start.

@@ -49,6 +49,10 @@ TableSpan FindTable(const std::string& font, const char* tag);
 // glyph, and every other glyph stays as it was. Glyph 36 of DejaVu Sans is "A".
 std::string WithDamagedGlyph(std::string font, std::uint32_t glyphIndex);
 
+// The TrueType font `font` with `unitsPerEm` units per em in its head table:
+// with few units, every glyph and metric grows as much larger.
+std::string WithUnitsPerEm(std::string font, std::uint16_t unitsPerEm);
+
 // A font collection of `faceCount` faces that all share the tables of the
 // TrueType font `font`.
 std::string FontCollection(const std::string& font, std::uint32_t faceCount);
