@@ -132,9 +132,12 @@ bool MakeCandidate(const std::string& directory, RunMark& mark, std::string& pat
   std::set<std::string> fileEntry{candidate};
   std::map<std::string, std::string> directoryEntry{{candidate, directory}};
   path.reserve(candidate.size());
+  // The lists themselves are made on first use: make them before the file.
+  std::set<std::string>& files = Files();
+  std::map<std::string, std::string>& directories = DirectoryOfFile();
   if (!make(candidate)) return false;
-  Files().insert(fileEntry.extract(fileEntry.begin()));
-  DirectoryOfFile().insert(directoryEntry.extract(directoryEntry.begin()));
+  files.insert(fileEntry.extract(fileEntry.begin()));
+  directories.insert(directoryEntry.extract(directoryEntry.begin()));
   path.assign(candidate);  // within the reserved capacity
   ++mark.files;
   return true;
