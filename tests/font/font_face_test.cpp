@@ -259,6 +259,8 @@ TEST_F(FontFaceTest, FallbackEntriesNameAFaceAfterAHash) {
       {kCollection + "#", kCollection + "#", std::nullopt},            // no digits
       {kCollection + "#x1", kCollection + "#x1", std::nullopt},        // not only digits
       {kCollection + "#70000", kCollection + "#70000", std::nullopt},  // beyond any face index
+      {kCollection + "#65535", kCollection, 65535},                    // the last face index
+      {kCollection + "#65536", kCollection + "#65536", std::nullopt},  // a named instance's bits
       {"Zep Test Face 1#0", "Zep Test Face 1", 0},
   };
   for (const Case& c : cases) {
@@ -292,25 +294,34 @@ class ScopedFontconfigFile {
 TEST_F(FontFaceTest, AFamilyNameResolvesThroughFontconfigToItsFileAndFace) {
   const ScopedFontconfigFile fontconfig(kCollectionDirectory + "/fonts.conf");
   const std::string installed = kCollectionDirectory + "/fontconfig-fonts/faces.ttc";
+  const std::string variable = kCollectionDirectory + "/fontconfig-fonts/variable.ttf";
   struct Case {
     std::string name;
+    std::string file;
     std::int32_t faceIndex;
+    int faces;
   };
-  const Case cases[] = {{"Zep Test Face 1", 1}, {"zep test face 2", 2}, {"Zep Test Face 0:bold", 0}};
+  // Fontconfig numbers a variable font's named instances as faces with the
+  // instance above the low 16 bits (Black is 0x20000); the file has one face.
+  const Case cases[] = {{"Zep Test Face 1", installed, 1, 3},
+                        {"zep test face 2", installed, 2, 3},
+                        {"Zep Test Face 0:bold", installed, 0, 3},
+                        {"Zep Test Variable:style=Black", variable, 0, 1},
+                        {"Zep Test Variable:style=Thin", variable, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::ScopedConsoleCapture console;
     FontFace face;
     LoadedFontFile file;
     ASSERT_TRUE(LoadFontFace(FontRequest{c.name, std::nullopt}, 16, face, &file));
-    EXPECT_EQ(file.path, installed);
+    EXPECT_EQ(file.path, c.file);
     EXPECT_TRUE(file.namedFamily);
     EXPECT_EQ(face.FaceIndex(), c.faceIndex);
-    EXPECT_EQ(face.FamilyName(), ReferenceFamily(installed, c.faceIndex));
+    EXPECT_EQ(face.FamilyName(), ReferenceFamily(c.file, c.faceIndex));
     PrintFaceReport(c.name, face, file);
-    EXPECT_EQ(
-        console.Output().substr(0, console.Output().find(" face_flags")),
-        c.name + ":\n file: " + installed + "\n num_faces: 3\n face_index: " + std::to_string(c.faceIndex) + "\n");
+    EXPECT_EQ(console.Output().substr(0, console.Output().find(" face_flags")),
+              c.name + ":\n file: " + c.file + "\n num_faces: " + std::to_string(c.faces) +
+                  "\n face_index: " + std::to_string(c.faceIndex) + "\n");
   }
   // FaceIndex still chooses among the faces of the file a name resolves to.
   platform::ScopedConsoleCapture console;
