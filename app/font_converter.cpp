@@ -57,13 +57,11 @@ MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome
   };
 }
 
-// The characters of `ranges` some font maps, as ranges of their own. A range
-// over every code point holds mostly codes no font has, which the collection
-// would otherwise ask about one by one on one thread; here the workers look
-// them up at once, a stretch of the code space each at a time. The
-// collection finds the same characters either way: it skips a range's code
-// no font maps without a word. When a worker's faces could not open, the
-// ranges stay as they are and the collection asks about every code itself.
+}  // namespace
+
+// A range over every code point holds mostly codes no font has, which the
+// collection would otherwise ask about one by one on one thread; here the
+// workers look them up at once, a stretch of the code space each at a time.
 std::vector<CodeRange> RangesSomeFontMaps(const std::vector<CodeRange>& ranges, WorkerFontPool& pool) {
   constexpr std::uint32_t kStretch = 1u << 14;  // codes a worker looks up at a time
   const std::vector<CodeRange> distinct = DistinctCodeRanges(ranges);
@@ -92,6 +90,8 @@ std::vector<CodeRange> RangesSomeFontMaps(const std::vector<CodeRange>& ranges, 
       [&](std::size_t stretch) { mapped.insert(mapped.end(), found[stretch].begin(), found[stretch].end()); });
   return outcome.ok ? RangesOfCodes(mapped) : ranges;
 }
+
+namespace {
 
 // Measures the glyphs of `codes` on the pool's workers at once, a batch of
 // codes at a time, then hands what they measured to worker 0's rasterizers,

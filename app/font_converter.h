@@ -12,6 +12,7 @@
 #include "app/bake.h"
 #include "app/output_table.h"
 #include "app/worker_fonts.h"
+#include "config/character_ranges.h"
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "font/font_loading.h"
@@ -29,6 +30,13 @@ namespace zep {
 // `packingOrder` (font_converter_pages.cpp).
 std::vector<std::vector<CellToDraw>> PagesToDraw(const std::vector<std::uint32_t>& packingOrder,
                                                  const PageLayout& layout);
+
+// The characters of `ranges` some font of the pool maps, as ranges of their
+// own, looked up on the pool's workers. The collection finds the same
+// characters either way: it skips a range's code no font maps without a word.
+// When a worker's faces could not open, the ranges stay as they are and the
+// collection asks about every code itself.
+std::vector<CodeRange> RangesSomeFontMaps(const std::vector<CodeRange>& ranges, WorkerFontPool& pool);
 
 class FontConverter {
  public:

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "font/font_loading.h"
+#include "glyphs/character_collection.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "tests/support/png_file.h"
+#include "tests/support/reference_face.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
 
@@ -44,6 +47,46 @@ class FontConverterTest : public ::testing::Test {
   ScopedWorkingDirectory workingDirectory_;
   FontConverter converter_;
 };
+
+// The narrowed ranges hold the codes FreeType says the main font or the
+// fallback maps, on one worker or several: in the first stretch of the code
+// space, across the edge of the first two, and in the last one, which only
+// the range ending there reaches.
+TEST(RangesSomeFontMaps, KeepTheCodesSomeFontMapsInEveryStretch) {
+  std::vector<FontFace> faces(2);
+  platform::ScopedConsoleCapture quiet;
+  ASSERT_TRUE(LoadFontFace(kDejaVuSans, 16, faces[0]));
+  ASSERT_TRUE(LoadFontFace(kIpaGothic, 16, faces[1]));
+  const FontFace main = std::move(faces[0]);
+  const std::vector<FontFace> fallbacks(std::make_move_iterator(faces.begin() + 1),
+                                        std::make_move_iterator(faces.end()));
+  const std::vector<CodeRange> ranges = {{0x20, 0x7E}, {0x3FF0, 0x4E10}, {0xFB00, 0xFB06}};
+  const testing::ReferenceFace dejaVu = testing::OpenReferenceFace(kDejaVuSans);
+  const testing::ReferenceFace ipa = testing::OpenReferenceFace(kIpaGothic);
+  ASSERT_NE(dejaVu.face, nullptr);
+  ASSERT_NE(ipa.face, nullptr);
+  std::vector<std::uint32_t> mapped;
+  for (const CodeRange& range : ranges) {
+    for (std::uint32_t code = range.first; code <= range.last; ++code) {
+      if (FT_Get_Char_Index(dejaVu.face.get(), code) != 0 || FT_Get_Char_Index(ipa.face.get(), code) != 0) {
+        mapped.push_back(code);
+      }
+    }
+  }
+  ASSERT_GE(mapped.back(), 0xC000u);  // the last stretch (of 16,384 codes) holds some
+  const std::vector<CodeRange> expected = RangesOfCodes(mapped);
+  ConvertSettings settings;
+  settings.fontSize = 16;
+  for (const unsigned workers : {1u, 2u, 4u}) {
+    WorkerFontPool pool(main, fallbacks, workers, settings, PageLimit{});
+    const std::vector<CodeRange> narrowed = RangesSomeFontMaps(ranges, pool);
+    ASSERT_EQ(narrowed.size(), expected.size()) << workers;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(narrowed[i].first, expected[i].first) << workers << " " << i;
+      EXPECT_EQ(narrowed[i].last, expected[i].last) << workers << " " << i;
+    }
+  }
+}
 
 TEST_F(FontConverterTest, FaceReportShowsTheFontPathAsConfiguredAndErrorsAsResolved) {
   platform::ScopedEnvironment home({{"HOME", kDejaVuDirectory}});
