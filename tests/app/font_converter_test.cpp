@@ -1,8 +1,11 @@
 #include "app/font_converter.h"
+#include "app/output_table.h"
+#include "app/output_writers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,50 @@ TEST(RangesSomeFontMaps, KeepTheCodesSomeFontMapsInEveryStretch) {
       EXPECT_EQ(narrowed[i].first, expected[i].first) << workers << " " << i;
       EXPECT_EQ(narrowed[i].last, expected[i].last) << workers << " " << i;
     }
+  }
+}
+
+// The JSON metrics list each page's size, widths and heights apart and in
+// page order, only where the newer keys can make pages of other sizes
+// (fitted or trimmed pages) or ask for the extended metrics.
+TEST(JsonMetricsOutput, ListsThePageSizesOnlyWhereTheSettingsAskForThem) {
+  TempDirectory files;
+  FontFace face;
+  platform::ScopedConsoleCapture quiet;
+  ASSERT_TRUE(LoadFontFace(kDejaVuSans, 16, face));
+  Bake bake;
+  bake.pageSizes = {{256, 128}, {64, 32}};
+  bake.kerning.emplace();
+  const std::string widths = "\t\t\t\"pageWidth\" : \n\t\t\t[\n\t\t\t\t256,\n\t\t\t\t64\n\t\t\t],\n";
+  const std::string heights = "\t\t\t\"pageHeight\" : \n\t\t\t[\n\t\t\t\t128,\n\t\t\t\t32\n\t\t\t],\n";
+  struct Case {
+    const char* name;
+    std::function<void(ConvertSettings&)> set;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"fixed pages", [](ConvertSettings&) {}, false},
+      {"square pages", [](ConvertSettings& s) { s.pageSize = PageSize::FitSquare; }, true},
+      {"power-of-two pages", [](ConvertSettings& s) { s.pageSize = PageSize::FitPowerOfTwo; }, true},
+      {"a trimmed last page", [](ConvertSettings& s) { s.trimLastPage = true; }, true},
+      {"extended metrics", [](ConvertSettings& s) { s.extendedMetrics = true; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConvertSettings settings;
+    settings.fontSize = 16;
+    settings.outputBasePath = files.File("font");
+    c.set(settings);
+    const std::vector<std::string> inputs;
+    const KerningOfPairs kerningOf;
+    platform::OutputSet outputs;
+    const OutputRun run{settings, face, bake, inputs, kerningOf, outputs};
+    ASSERT_TRUE(WriteJsonMetricsOutput(run));
+    const std::string document = ReadFileBytes(outputs.PendingPathOf(files.File("font_metrics.json")));
+    ASSERT_FALSE(document.empty());
+    EXPECT_EQ(document.find(widths) != std::string::npos, c.listed);
+    EXPECT_EQ(document.find(heights) != std::string::npos, c.listed);
+    EXPECT_EQ(document.find("\"pageWidth\"") != std::string::npos, c.listed);
   }
 }
 
