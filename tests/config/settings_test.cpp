@@ -49,7 +49,7 @@ LoadResult LoadText(const std::string& config, ConvertSettings settings = {}) {
 
 // Comparable views of the effect fields.
 std::vector<std::int32_t> EffectFields(const ConvertSettings& s) {
-  return {s.padding.up,        s.padding.right,    s.padding.down,
+  return {s.padding.top,       s.padding.right,    s.padding.bottom,
           s.padding.left,      s.spacingX,         s.spacingY,
           s.outlineQuarters,   s.outlineColor.red, s.outlineColor.green,
           s.outlineColor.blue, s.shadow ? 1 : 0,   s.shadowX,
