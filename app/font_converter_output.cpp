@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "app/font_converter.h"
@@ -7,6 +10,7 @@
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
+#include "messages/system_reason.h"
 #include "platform/console.h"
 #include "platform/file_reading.h"
 #include "texture/page_drawing.h"
@@ -42,6 +46,32 @@ MakeRenderer RenderersOver(WorkerFontPool& pool, const std::map<std::uint32_t, s
   };
 }
 
+// The line under a page that cannot be written, saying why: a missing
+// output folder as such (it is never made), else the system's reason.
+void ExplainPageFailure(const std::string& path, int error) {
+  const platform::PathParts parts = platform::SplitAtLastSlash(path);
+  struct stat status;
+  if (error == ENOENT && stat(parts.directory.empty() ? "." : parts.directory.c_str(), &status) != 0 &&
+      errno == ENOENT) {
+    PrintErrorDetail(MessageId::OutputFolderMissing, {FormatArgument::String(parts.directory)});
+    return;
+  }
+  PrintSystemReason(error);
+}
+
+// Why page `page` was not drawn and written: its file's failure, or an image
+// too large to make. A glyph that rendered when measured and not when drawn
+// has no line of its own.
+void ExplainDrawingFailure(const std::string& path, const platform::OutputFailure& failure, PageExtent page) {
+  if (failure.path == path) {
+    ExplainPageFailure(path, failure.error);
+  } else if (!TextureImage::PageImageFits(static_cast<std::int32_t>(page.width),
+                                          static_cast<std::int32_t>(page.height))) {
+    PrintErrorDetail(MessageId::PageImageTooLarge,
+                     {FormatArgument::Unsigned(page.width), FormatArgument::Unsigned(page.height)});
+  }
+}
+
 // Whether the run writes the file of `row`: every enabled row's file but an
 // empty preview's.
 bool Written(const OutputRow& row, const ConvertSettings& settings, const platform::OutputSet& outputs) {
@@ -62,6 +92,7 @@ bool FontConverter::CheckBeforeDrawing(const OutputRun& run) {
     const std::string path = PageFileName(settings_.outputBasePath, page);
     if (!platform::CheckOutputPlace(path, failure)) {
       PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
+      ExplainPageFailure(path, failure.error);
       return false;
     }
   }
@@ -93,7 +124,13 @@ bool FontConverter::DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pa
                                                FormatArgument::Unsigned(characters)}));
       });
   if (drawn.ok) return true;
-  PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(PageFileName(base, drawn.failedPage))});
+  const std::string path = PageFileName(base, drawn.failedPage);
+  PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
+  const PageExtent page = drawn.failedPage < bake.pageSizes.size()
+                              ? bake.pageSizes[drawn.failedPage]
+                              : PageExtent{static_cast<std::uint32_t>(std::max(0, settings_.palletWidth)),
+                                           static_cast<std::uint32_t>(std::max(0, settings_.palletHeight))};
+  ExplainDrawingFailure(path, outputs_.Failure(), page);
   return false;
 }
 

@@ -175,7 +175,7 @@ TEST_F(FontConverterTest, ConvertStopsAfterAFailedCollection) {
   platform::ScopedConsoleCapture console;
   EXPECT_FALSE(converter_.Convert());
   EXPECT_EQ(console.Output(), "Collecting character data...\n");
-  EXPECT_EQ(console.Error(), "Error: Failed to read 'absent.txt'.\n");
+  EXPECT_EQ(console.Error(), "Error: Failed to read 'absent.txt'.\n  The system says: no such file or directory.\n");
   EXPECT_EQ(FilesIn(files_.Path()), std::set<std::string>{});
 }
 
