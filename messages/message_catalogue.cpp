@@ -270,9 +270,8 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::AllowedValues, "'{}' takes one of: {}.", "'{}'に指定できる値: {}．"},
     {MessageId::TextFilesSeparator, "'TextFiles' separates its files with ':', not ',': write TextFiles = {}",
      "'TextFiles'ではファイルを','ではなく':'で区切ります．次のように書いてください: TextFiles = {}"},
-    {MessageId::FontStyleNotFound,
-     "'{}' asks for a style the installed family does not have: the face '{}' is used.",
-     "'{}'で指定されたスタイルはインストール済みのファミリーにないため，フェイス'{}'を使用します．"},
+    {MessageId::FontStyleNotFound, "The face found for '{}' is '{}', not the style asked for: that face is baked.",
+     "'{}'で見つかったフェイスは指定されたスタイルではなく'{}'です．このフェイスで出力します．"},
     {MessageId::FontFamiliesClose, "Installed families with a close name: {}.",
      "名前の近いインストール済みファミリー: {}．"},
 };
