@@ -1,7 +1,4 @@
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 
 #include "app/font_converter.h"
@@ -10,7 +7,6 @@
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
-#include "messages/system_reason.h"
 #include "platform/console.h"
 #include "platform/file_reading.h"
 #include "texture/page_drawing.h"
@@ -46,36 +42,29 @@ MakeRenderer RenderersOver(WorkerFontPool& pool, const std::map<std::uint32_t, s
   };
 }
 
-// The line under a page that cannot be written, saying why: a missing
-// output folder as such (it is never made), else the system's reason.
-void ExplainPageFailure(const std::string& path, int error) {
-  const platform::PathParts parts = platform::SplitAtLastSlash(path);
-  struct stat status;
-  if (error == ENOENT && stat(parts.directory.empty() ? "." : parts.directory.c_str(), &status) != 0 &&
-      errno == ENOENT) {
-    PrintErrorDetail(MessageId::OutputFolderMissing, {FormatArgument::String(parts.directory)});
-    return;
-  }
-  PrintSystemReason(error);
-}
-
 // Why page `page` was not drawn and written: its file's failure, or an image
 // too large to make. A glyph that rendered when measured and not when drawn
 // has no line of its own.
-void ExplainDrawingFailure(const std::string& path, const platform::OutputFailure& failure, PageExtent page) {
+void ReportDrawingFailure(const std::string& path, const platform::OutputFailure& failure, PageExtent page) {
   if (failure.path == path) {
-    ExplainPageFailure(path, failure.error);
-  } else if (!TextureImage::PageImageFits(static_cast<std::int32_t>(page.width),
-                                          static_cast<std::int32_t>(page.height))) {
+    ReportPageFailure(path, failure.error);
+    return;
+  }
+  PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
+  if (!TextureImage::PageImageFits(static_cast<std::int32_t>(page.width), static_cast<std::int32_t>(page.height))) {
     PrintErrorDetail(MessageId::PageImageTooLarge,
                      {FormatArgument::Unsigned(page.width), FormatArgument::Unsigned(page.height)});
   }
 }
 
-// Whether the run writes the file of `row`: every enabled row's file but an
-// empty preview's.
-bool Written(const OutputRow& row, const ConvertSettings& settings, const platform::OutputSet& outputs) {
-  return row.enabled(settings) && !outputs.PendingPathOf(row.path(settings)).empty();
+// Whether the run writes a file of `row`: every enabled row's but an empty
+// preview's.
+bool Written(const OutputRow& row, const OutputRun& run) {
+  if (!row.enabled(run.request)) return false;
+  for (const std::string& path : row.files(run.request, run.bake.PageCount())) {
+    if (!run.outputs.PendingPathOf(path).empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -85,24 +74,17 @@ bool Written(const OutputRow& row, const ConvertSettings& settings, const platfo
 bool FontConverter::CheckBeforeDrawing(const OutputRun& run) {
   const std::vector<OutputRow>& rows = OutputRows();
   for (const OutputRow& row : rows) {
-    if (row.check != nullptr && row.enabled(settings_) && !row.check(run)) return false;
+    if (row.check != nullptr && row.enabled(run.request) && !row.check(run)) return false;
   }
   platform::OutputFailure failure;
-  for (std::uint32_t page = 0; page < run.bake.PageCount(); ++page) {
-    const std::string path = PageFileName(settings_.outputBasePath, page);
-    if (!platform::CheckOutputPlace(path, failure)) {
-      PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
-      ExplainPageFailure(path, failure.error);
-      return false;
-    }
-  }
   for (const OutputRow& row : rows) {
-    if (!row.enabled(settings_)) continue;
-    const std::string path = row.path(settings_);
-    if (row.checkPlace != nullptr) {
-      if (!row.checkPlace(run, path)) return false;
-    } else if (!platform::CheckOutputPlace(path, failure)) {
-      return ReportOutputFailure(failure);
+    if (!row.enabled(run.request)) continue;
+    for (const std::string& path : row.files(run.request, run.bake.PageCount())) {
+      if (row.checkPlace != nullptr) {
+        if (!row.checkPlace(run, path)) return false;
+      } else if (!platform::CheckOutputPlace(path, failure)) {
+        return ReportOutputFailure(failure);
+      }
     }
   }
   return true;
@@ -110,34 +92,34 @@ bool FontConverter::CheckBeforeDrawing(const OutputRun& run) {
 
 // Draws and writes the pages on the worker threads, showing the progress on
 // a terminal.
-bool FontConverter::DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pages, const Bake& bake) {
+bool FontConverter::DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pages, const OutputRun& run) {
+  const Bake& bake = run.bake;
   const std::uint32_t pageCount = bake.PageCount();
   const auto characters = static_cast<std::uint32_t>(bake.characters.size());
-  const std::string& base = settings_.outputBasePath;
+  const OutputRequest& request = run.request;
   const PagesDrawn drawn = DrawPages(
       pages, PageStyleOf(settings_, bake.pageSizes), workerFonts_->Workers(),
-      RenderersOver(*workerFonts_, bake.fallbackOf), [&base](std::uint32_t page) { return PageFileName(base, page); },
-      outputs_,
+      RenderersOver(*workerFonts_, bake.fallbackOf),
+      [&request](std::uint32_t page) { return PagePath(request, page); }, outputs_,
       [pageCount, characters](std::uint32_t done) {
         platform::ShowProgress(GetMessageText(MessageId::TextureProgress,
                                               {FormatArgument::Unsigned(done), FormatArgument::Unsigned(pageCount),
                                                FormatArgument::Unsigned(characters)}));
       });
   if (drawn.ok) return true;
-  const std::string path = PageFileName(base, drawn.failedPage);
-  PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
   const PageExtent page = drawn.failedPage < bake.pageSizes.size()
                               ? bake.pageSizes[drawn.failedPage]
                               : PageExtent{static_cast<std::uint32_t>(std::max(0, settings_.palletWidth)),
                                            static_cast<std::uint32_t>(std::max(0, settings_.palletHeight))};
-  ExplainDrawingFailure(path, outputs_.Failure(), page);
+  ReportDrawingFailure(PagePath(request, drawn.failedPage), outputs_.Failure(), page);
   return false;
 }
 
-// The rows' files in table order; the first that fails ends the run.
+// The rows' files in table order, the pages drawn already; the first that
+// fails ends the run.
 bool FontConverter::WriteOutputs(const OutputRun& run) {
   for (const OutputRow& row : OutputRows()) {
-    if (row.enabled(settings_) && !row.write(run)) return false;
+    if (row.write != nullptr && row.enabled(run.request) && !row.write(run)) return false;
   }
   return true;
 }
@@ -145,17 +127,21 @@ bool FontConverter::WriteOutputs(const OutputRun& run) {
 // Every output of the run appears together, with the pages of an earlier,
 // larger bake and the files an earlier bake recorded that this one does not
 // write removed, or none does. The files that describe the pages go in last.
-bool FontConverter::PublishOutputs(std::uint32_t pageCount) {
-  const std::string& base = settings_.outputBasePath;
+bool FontConverter::PublishOutputs(const OutputRun& run) {
+  const std::string& base = run.request.basePath;
+  const std::uint32_t pageCount = run.bake.PageCount();
   platform::PublishPlan plan;
   plan.lockPath = LockFileName(base);
   plan.obsoletePaths = [&base, pageCount] { return PageFilesFrom(base, pageCount); };
   // The usual set needs no record: it is the set an earlier bake without one wrote.
   plan.keepRecord = false;
   for (const OutputRow& row : OutputRows()) {
-    if (row.describesPages && row.enabled(settings_)) plan.lastPaths.push_back(row.path(settings_));
+    if (row.order == PublishOrder::AfterPages && row.enabled(run.request)) {
+      const std::vector<std::string> files = row.files(run.request, pageCount);
+      plan.lastPaths.insert(plan.lastPaths.end(), files.begin(), files.end());
+    }
     if (row.usual == UsualSet::NotCounted) continue;
-    if (Written(row, settings_, outputs_) != (row.usual == UsualSet::Member)) plan.keepRecord = true;
+    if (Written(row, run) != (row.usual == UsualSet::Member)) plan.keepRecord = true;
   }
   plan.recordPath = RecordFileName(base);
   plan.lastPaths.push_back(plan.recordPath);

@@ -125,7 +125,8 @@ TEST(JsonMetricsOutput, ListsThePageSizesOnlyWhereTheSettingsAskForThem) {
     const std::vector<std::string> inputs;
     const KerningOfPairs kerningOf;
     platform::OutputSet outputs;
-    const OutputRun run{settings, face, bake, inputs, kerningOf, outputs};
+    const OutputRequest request = OutputRequestOf(settings);
+    const OutputRun run{settings, request, face, bake, inputs, kerningOf, outputs};
     ASSERT_TRUE(WriteJsonMetricsOutput(run));
     const std::string document = ReadFileBytes(outputs.PendingPathOf(files.File("font_metrics.json")));
     ASSERT_FALSE(document.empty());
