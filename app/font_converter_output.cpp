@@ -99,8 +99,8 @@ bool FontConverter::DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pa
   const OutputRequest& request = run.request;
   const PagesDrawn drawn = DrawPages(
       pages, PageStyleOf(settings_, bake.pageSizes), workerFonts_->Workers(),
-      RenderersOver(*workerFonts_, bake.fallbackOf),
-      [&request](std::uint32_t page) { return PagePath(request, page); }, outputs_,
+      RenderersOver(*workerFonts_, bake.fallbackOf), [&request](std::uint32_t page) { return PagePath(request, page); },
+      outputs_,
       [pageCount, characters](std::uint32_t done) {
         platform::ShowProgress(GetMessageText(MessageId::TextureProgress,
                                               {FormatArgument::Unsigned(done), FormatArgument::Unsigned(pageCount),

@@ -28,9 +28,7 @@ bool DependencyFileOn(const OutputRequest& request) { return !request.dependency
 
 std::string JsonMetricsPath(const OutputRequest& request) { return JsonMetricsFileName(request.basePath); }
 std::string BinaryMetricsPath(const OutputRequest& request) { return BinaryMetricsFileName(request.basePath); }
-std::string BMFontPath(const OutputRequest& request) {
-  return BMFontFileName(request.basePath, request.bmfontFormat);
-}
+std::string BMFontPath(const OutputRequest& request) { return BMFontFileName(request.basePath, request.bmfontFormat); }
 std::string PreviewPath(const OutputRequest& request) { return PreviewFileName(request.basePath); }
 std::string DependencyPath(const OutputRequest& request) { return request.dependencyFile; }
 

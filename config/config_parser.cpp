@@ -83,9 +83,9 @@ bool ExplainCutValue(const std::vector<ConfigToken>& tokens, const Line& line) {
   const std::string value = Trimmed(line.substr(line.find('=') + 1));
   if (value.find('"') != std::string::npos) return false;
   const std::string shown = value.size() <= kLongestValueShown ? value : "...";
-  PrintErrorDetail(MessageId::ConfigLineValueNeedsQuotes,
-                   {FormatArgument::String(tokens[0].text),
-                    FormatArgument::String(tokens[0].text + " = \"" + shown + "\"")});
+  PrintErrorDetail(
+      MessageId::ConfigLineValueNeedsQuotes,
+      {FormatArgument::String(tokens[0].text), FormatArgument::String(tokens[0].text + " = \"" + shown + "\"")});
   return true;
 }
 
@@ -104,10 +104,10 @@ void ExplainLine(const Line& line) {
       return;
     case TokenizeFailure::BadNumber: {
       const std::string& number = problem.number;
-      PrintErrorDetail(MessageId::ConfigLineBadNumber,
-                       {FormatArgument::String(number.size() <= kLongestNumberShown
-                                                   ? number
-                                                   : number.substr(0, kLongestNumberShown) + "...")});
+      PrintErrorDetail(
+          MessageId::ConfigLineBadNumber,
+          {FormatArgument::String(
+              number.size() <= kLongestNumberShown ? number : number.substr(0, kLongestNumberShown) + "...")});
       return;
     }
     default:

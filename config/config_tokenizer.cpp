@@ -115,13 +115,13 @@ std::size_t ScanEnclosed(const Line& line, std::size_t begin, char close, Config
 
 // Emits the token starting at `begin`; returns where scanning goes on, or
 // kNotFound when the line cannot be tokenized, with the reason in `problem`.
-std::size_t ScanToken(const Line& line, std::size_t begin, std::vector<ConfigToken>& tokens,
-                      TokenizeProblem& problem) {
+std::size_t ScanToken(const Line& line, std::size_t begin, std::vector<ConfigToken>& tokens, TokenizeProblem& problem) {
   const char c = line[begin];
   if (c == '[' || c == '"') {
     const std::size_t next = ScanEnclosed(line, begin, c == '[' ? ']' : '"',
                                           c == '[' ? ConfigTokenKind::Section : ConfigTokenKind::String, tokens);
-    if (next == kNotFound) problem.failure = c == '[' ? TokenizeFailure::UnclosedBracket : TokenizeFailure::UnclosedQuote;
+    if (next == kNotFound)
+      problem.failure = c == '[' ? TokenizeFailure::UnclosedBracket : TokenizeFailure::UnclosedQuote;
     return next;
   }
   if (c == '=') {

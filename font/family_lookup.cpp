@@ -54,7 +54,8 @@ std::string Folded(const std::string& name) {
 std::vector<std::string> StringsOf(FcPattern* pattern, const char* object) {
   std::vector<std::string> strings;
   FcChar8* text = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, object, i, &text) == FcResultMatch; ++i) strings.emplace_back(AsText(text));
+  for (int i = 0; FcPatternGetString(pattern, object, i, &text) == FcResultMatch; ++i)
+    strings.emplace_back(AsText(text));
   return strings;
 }
 
@@ -92,8 +93,8 @@ bool HasStyle(FcPattern* asked, FcPattern* font) {
 
 // What the name asks for beyond its family and the face found lacks.
 bool StyleDiffers(FcPattern* asked, FcPattern* font) {
-  return !HasNumber(asked, font, FC_WEIGHT) || !HasNumber(asked, font, FC_SLANT) ||
-         !HasNumber(asked, font, FC_WIDTH) || !HasStyle(asked, font);
+  return !HasNumber(asked, font, FC_WEIGHT) || !HasNumber(asked, font, FC_SLANT) || !HasNumber(asked, font, FC_WIDTH) ||
+         !HasStyle(asked, font);
 }
 
 // The family part of a name, before fontconfig's properties.

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -84,9 +84,9 @@ void WarnIfAnotherStyle(const FontRequest& request, const FamilyMatch& match, co
                                       [&used](const std::string& style) { return FoldedStyle(style) == used; });
   }
   if (!differs) return;
-  PrintWarning(MessageId::FontStyleNotFound, {FormatArgument::String(FontPathForMessages(request.path)),
-                                              FormatArgument::String(face.FamilyNameForConsole() + " " +
-                                                                     face.StyleNameForConsole())});
+  PrintWarning(MessageId::FontStyleNotFound,
+               {FormatArgument::String(FontPathForMessages(request.path)),
+                FormatArgument::String(face.FamilyNameForConsole() + " " + face.StyleNameForConsole())});
 }
 
 // The line after ReadFailed for a font that no search found: a folder in

@@ -95,19 +95,19 @@ enum class MessageId : std::int32_t {
   EffectWithDistanceField = 69,  // key
   // Why an output, a configuration line or a setting was refused: the line
   // after the error.
-  OutputFolderMissing = 70,      // the folder as OutputPath names it
-  PageImageTooLarge = 71,        // page width, page height
+  OutputFolderMissing = 70,  // the folder as OutputPath names it
+  PageImageTooLarge = 71,    // page width, page height
   ConfigLineNoEquals = 72,
   ConfigLineUnclosedQuote = 73,
   ConfigLineUnclosedBracket = 74,
   ConfigLineValueNeedsQuotes = 75,  // key, the line written with the value quoted
   ConfigLineBadNumber = 76,         // the number as written (cut short when long)
   ConfigLineNotKeyValue = 77,
-  AllowedValues = 78,               // key, the values it takes
-  TextFilesSeparator = 79,          // the entry with ':' between its files
+  AllowedValues = 78,       // key, the values it takes
+  TextFilesSeparator = 79,  // the entry with ':' between its files
   // Fonts by name.
-  FontStyleNotFound = 80,      // the name as written, the face used (family and style)
-  FontFamiliesClose = 81,      // the installed families closest to the name, quoted and listed
+  FontStyleNotFound = 80,  // the name as written, the face used (family and style)
+  FontFamiliesClose = 81,  // the installed families closest to the name, quoted and listed
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -133,8 +133,8 @@ bool WriteBMFontJson(const CharacterTable& characters, const std::vector<Kerning
                      const std::string& faceName, const platform::WritePiece& write) {
   std::string head = "{" + MemberStart(field::kPages) + PagesArray(info.pageFiles) + ",\n";
   if (!write(head) || !WriteChars(characters, info.base, write)) return false;
-  std::string middle = MemberStart(field::kInfo) + InfoObject(info, faceName) + ",\n" +
-                       MemberStart(field::kCommon) + CommonObject(info) + ",\n";
+  std::string middle = MemberStart(field::kInfo) + InfoObject(info, faceName) + ",\n" + MemberStart(field::kCommon) +
+                       CommonObject(info) + ",\n";
   const std::int32_t range = DistanceRangeOf(info.style);
   if (range != 0) {
     middle += MemberStart(field::kDistanceField) +

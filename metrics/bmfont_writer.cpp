@@ -325,8 +325,7 @@ std::string XmlElement(const char* indent, const char* tag, const Attributes& at
 
 bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
                const platform::WritePiece& write) {
-  std::string head =
-      TextLine(field::kInfo, InfoAttributes(info, FaceNameForForm(BMFontFormat::Text, info.faceName)));
+  std::string head = TextLine(field::kInfo, InfoAttributes(info, FaceNameForForm(BMFontFormat::Text, info.faceName)));
   head += TextLine(field::kCommon, CommonAttributes(info));
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
     head += TextLine(field::kPage, PageAttributes(page, info.pageFiles[page]));

@@ -76,7 +76,8 @@ std::string SaveFailed(const std::string& path, const std::string& reason) {
 // The line under a page's error that gives the system's reason.
 std::string SystemReason(const std::string& reason) { return "The system says: " + reason + "."; }
 std::string FolderMissing(const std::string& folder) {
-  return "The folder '" + folder + "' does not exist: 'OutputPath' must name a folder that exists, as the tool does "
+  return "The folder '" + folder +
+         "' does not exist: 'OutputPath' must name a folder that exists, as the tool does "
          "not make one.";
 }
 
@@ -259,15 +260,17 @@ TEST(BadInputTest, ConfigurationFiles) {
        [](Scene& s) { s.config = std::string(10 << 20, '=') + "\n"; },
        {},
        1,
-       Fixed(ParserError(1, "The line is neither 'Key = value' nor a section '[Name]': write a key, then '=', then "
-                            "one value.") +
+       Fixed(ParserError(1,
+                         "The line is neither 'Key = value' nor a section '[Name]': write a key, then '=', then "
+                         "one value.") +
              ReadFailed("run.config"))},
       {"unclosed quote",
        [](Scene& s) { s.config = Config("\"" + kDejaVuSans); },
        {},
        1,
-       Fixed(ParserError(1, "A '\"' starts a quoted value that the line does not close: end the value with a second "
-                            "'\"' on the same line.") +
+       Fixed(ParserError(1,
+                         "A '\"' starts a quoted value that the line does not close: end the value with a second "
+                         "'\"' on the same line.") +
              ReadFailed("run.config"))},
       {"byte-order mark only",
        [](Scene& s) { s.config = "\xEF\xBB\xBF"; },
@@ -351,9 +354,11 @@ TEST(BadInputTest, TextFiles) {
        },
        {},
        1,
-       Fixed("Error: 'a.txt,b.txt'の読み込みに失敗しました．\n  システムからの理由: ファイルまたはディレクトリがありません．\n"
-             "  'TextFiles'ではファイルを','ではなく':'で区切ります．次のように書いてください: TextFiles = a.txt:b.txt\n"
-             "Error: コンバートに失敗しました．\n")},
+       Fixed(
+           "Error: 'a.txt,b.txt'の読み込みに失敗しました．\n  システムからの理由: "
+           "ファイルまたはディレクトリがありません．\n"
+           "  'TextFiles'ではファイルを','ではなく':'で区切ります．次のように書いてください: TextFiles = a.txt:b.txt\n"
+           "Error: コンバートに失敗しました．\n")},
       // A file whose own name holds a comma is no list.
       {"a missing file with a comma in its name",
        [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = x,y.txt\n"); },
@@ -701,7 +706,10 @@ TEST(BadInputTest, PageSizes) {
       pageCase("zero", "PalletWidth = 0\nPalletHeight = 0\n", spaceTooLarge + kConvertFailed),
       pageCase("negative", "PalletWidth = -256\n", spaceTooLarge + kConvertFailed),
       pageCase("1x1", "PalletWidth = 1\nPalletHeight = 1\n", spaceTooLarge + kConvertFailed),
-      pageCase("65536x65536", "PalletWidth = 65536\nPalletHeight = 65536\n", SaveFailed("out/font_00.png", "A page of 65536 by 65536 pixels is too large to draw: a page's image (4 bytes a pixel) must stay below 4 GiB. Make PalletWidth or PalletHeight smaller.")),
+      pageCase("65536x65536", "PalletWidth = 65536\nPalletHeight = 65536\n",
+               SaveFailed("out/font_00.png",
+                          "A page of 65536 by 65536 pixels is too large to draw: a page's image (4 bytes a pixel) must "
+                          "stay below 4 GiB. Make PalletWidth or PalletHeight smaller.")),
       // The low line is the first glyph whose cell (12 x 2) reaches the page edge.
       pageCase("a glyph larger than the page", "PalletWidth = 12\nPalletHeight = 12\n",
                "Error: Detected a character over the pallet size: U+5F: width 12: height 2\n" + kConvertFailed),
@@ -732,9 +740,10 @@ TEST(BadInputTest, OutputPlaces) {
        },
        {},
        1,
-       Fixed("Error: テクスチャの保存に失敗しました: missing/font_00.png\n"
-             "  フォルダ'missing/'がありません．このツールはフォルダを作成しないため，'OutputPath'には既にあるフォルダを"
-             "指定してください．\nError: コンバートに失敗しました．\n")},
+       Fixed(
+           "Error: テクスチャの保存に失敗しました: missing/font_00.png\n"
+           "  フォルダ'missing/'がありません．このツールはフォルダを作成しないため，'OutputPath'には既にあるフォルダを"
+           "指定してください．\nError: コンバートに失敗しました．\n")},
       {"a file size limit, in Japanese",
        [](Scene& s) {
          s.config = Config(kDejaVuSans);
@@ -766,7 +775,8 @@ TEST(BadInputTest, OutputPlaces) {
        },
        1, Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
       {"a page linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
-       [](Scene& s) { s.Link("out/font_00.png", "/dev/full"); }, 1, Fixed(SaveFailed("out/font_00.png", SystemReason(kNotRegular)))},
+       [](Scene& s) { s.Link("out/font_00.png", "/dev/full"); }, 1,
+       Fixed(SaveFailed("out/font_00.png", SystemReason(kNotRegular)))},
       {"the metrics linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) { s.Link("out/font_metrics.json", "/dev/full"); }, 1,
        Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
@@ -838,7 +848,8 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
          s.config = Config(kDejaVuSans, "FontSize = 17\n");
          s.options.unprivileged = true;
        },
-       [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1, Fixed(SaveFailed("out/font_00.png", SystemReason("permission denied")))},
+       [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1,
+       Fixed(SaveFailed("out/font_00.png", SystemReason("permission denied")))},
       // The files are written in place, under a lock on the directory.
       {"outputs the user may write in a directory the user cannot write", UnprivilegedWithTemporaryDirectory,
        [](Scene& s) { AllowEveryoneToWrite(s.Path("out")); }, 0, Fixed("")},

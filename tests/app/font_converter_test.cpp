@@ -1,6 +1,4 @@
 #include "app/font_converter.h"
-#include "app/output_table.h"
-#include "app/output_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/output_table.h"
+#include "app/output_writers.h"
 #include "font/font_loading.h"
 #include "glyphs/character_collection.h"
 #include "platform/console.h"

@@ -313,32 +313,39 @@ const ErrorCase kErrorCases[] = {
      false},
     {"FontPath missing and pixel mode bad", "PixelMode = x\nAlignmentSize = 3\n",
      "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
-    {"pixel mode in lower case", "FontPath = f\nPixelMode = grayscale\n", "Error: Unsupported pixel mode: grayscale\n" + kPixelModes,
+    {"pixel mode in lower case", "FontPath = f\nPixelMode = grayscale\n",
+     "Error: Unsupported pixel mode: grayscale\n" + kPixelModes,
      "Error: 未対応のピクセルモード: grayscale\n" + kJapanesePixelModes, false},
     {"pixel mode as a number", "FontPath = f\nPixelMode = 1  \n", "Error: Unsupported pixel mode: 1  \n" + kPixelModes,
      "Error: 未対応のピクセルモード: 1  \n" + kJapanesePixelModes, false},
     {"pixel mode empty", "FontPath = f\nPixelMode = \"\"\n", "Error: Unsupported pixel mode: \n" + kPixelModes,
      "Error: 未対応のピクセルモード: \n" + kJapanesePixelModes, false},
     {"pixel mode bad and no input", "FontPath = f\nPixelMode = Mono\nAppendAsciiCharacter = No\n",
-     "Error: Unsupported pixel mode: Mono\n" + kPixelModes, "Error: 未対応のピクセルモード: Mono\n" + kJapanesePixelModes, false},
+     "Error: Unsupported pixel mode: Mono\n" + kPixelModes,
+     "Error: 未対応のピクセルモード: Mono\n" + kJapanesePixelModes, false},
     {"no input text", "FontPath = f\nAppendAsciiCharacter = No\n", "Error: Input text is not specified.\n",
      "Error: 入力テキストが未指定です．\n", false},
     {"empty quoted text files", "FontPath = f\nTextFiles = \"\"\nAppendAsciiCharacter = 0\n",
      "Error: Input text is not specified.\n", "Error: 入力テキストが未指定です．\n", false},
     {"no input and bad alignment", "FontPath = f\nAppendAsciiCharacter = No\nAlignmentSize = 3\n",
      "Error: Input text is not specified.\n", "Error: 入力テキストが未指定です．\n", false},
-    {"alignment 1", "FontPath = f\nAlignmentSize = 1\n", "Error: The alignment size is incorrect: 1\n" + kAlignmentSizes,
+    {"alignment 1", "FontPath = f\nAlignmentSize = 1\n",
+     "Error: The alignment size is incorrect: 1\n" + kAlignmentSizes,
      "Error: アライメントサイズが正しくありません: 1\n" + kJapaneseAlignmentSizes, false},
-    {"alignment 3", "FontPath = f\nAlignmentSize = 3\n", "Error: The alignment size is incorrect: 3\n" + kAlignmentSizes,
+    {"alignment 3", "FontPath = f\nAlignmentSize = 3\n",
+     "Error: The alignment size is incorrect: 3\n" + kAlignmentSizes,
      "Error: アライメントサイズが正しくありません: 3\n" + kJapaneseAlignmentSizes, false},
-    {"alignment 128", "FontPath = f\nAlignmentSize = 128\n", "Error: The alignment size is incorrect: 128\n" + kAlignmentSizes,
+    {"alignment 128", "FontPath = f\nAlignmentSize = 128\n",
+     "Error: The alignment size is incorrect: 128\n" + kAlignmentSizes,
      "Error: アライメントサイズが正しくありません: 128\n" + kJapaneseAlignmentSizes, false},
-    {"alignment -1", "FontPath = f\nAlignmentSize = -1\n", "Error: The alignment size is incorrect: 4294967295\n" + kAlignmentSizes,
+    {"alignment -1", "FontPath = f\nAlignmentSize = -1\n",
+     "Error: The alignment size is incorrect: 4294967295\n" + kAlignmentSizes,
      "Error: アライメントサイズが正しくありません: 4294967295\n" + kJapaneseAlignmentSizes, false},
     {"alignment -2147483648", "FontPath = f\nAlignmentSize = -2147483648\n",
      "Error: The alignment size is incorrect: 2147483648\n" + kAlignmentSizes,
      "Error: アライメントサイズが正しくありません: 2147483648\n" + kJapaneseAlignmentSizes, false},
-    {"alignment -2.5", "FontPath = f\nAlignmentSize = -2.5\n", "Error: The alignment size is incorrect: 4294967294\n" + kAlignmentSizes,
+    {"alignment -2.5", "FontPath = f\nAlignmentSize = -2.5\n",
+     "Error: The alignment size is incorrect: 4294967294\n" + kAlignmentSizes,
      "Error: アライメントサイズが正しくありません: 4294967294\n" + kJapaneseAlignmentSizes, false},
     {"threads past 256", "FontPath = f\nThreads = 257\n",
      "Error: 'Threads' must be a whole number from 0 to 256: 257\n",
@@ -388,7 +395,8 @@ const ErrorCase kErrorCases[] = {
      "Error: 'TrimLastPage'に'yes'は指定できません．No, Yesのいずれかを指定してください．\n", false},
     // The word keys are checked after the pixel mode and before the input.
     {"pixel mode and BMFont format bad", "FontPath = f\nPixelMode = x\nBMFontFormat = y\n",
-     "Error: Unsupported pixel mode: x\n" + kPixelModes, "Error: 未対応のピクセルモード: x\n" + kJapanesePixelModes, false},
+     "Error: Unsupported pixel mode: x\n" + kPixelModes, "Error: 未対応のピクセルモード: x\n" + kJapanesePixelModes,
+     false},
     // The cell and effect keys.
     {"padding of three numbers", "FontPath = f\nPadding = 1,2,3\n",
      "Error: 'Padding' must be one whole number or 4 separated by commas, each from 0 to 64: 1,2,3\n",
@@ -640,10 +648,11 @@ TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPathAndWhy) {
   for (const Case& c : cases) {
     const LoadResult result = Load(c.path);
     EXPECT_FALSE(result.ok);
-    const std::string parserLine = c.path == cases[4].path ? "parser error: line 1\n  A '\"' starts a quoted value that "
-                                                             "the line does not close: end the value with a second "
-                                                             "'\"' on the same line.\n"
-                                                           : "";
+    const std::string parserLine = c.path == cases[4].path
+                                       ? "parser error: line 1\n  A '\"' starts a quoted value that "
+                                         "the line does not close: end the value with a second "
+                                         "'\"' on the same line.\n"
+                                       : "";
     EXPECT_EQ(result.error, parserLine + "Error: Failed to read '" + c.path + "'.\n" + c.lines);
     EXPECT_EQ(result.output, kEnglishHint);
   }

@@ -356,11 +356,13 @@ TEST_F(FontFaceTest, ANameCloseToInstalledFamiliesNamesThem) {
     std::string closest;  // the line after the reason; empty: none
   };
   const Case cases[] = {
-      {"Zep Test Fase 1", "  Installed families with a close name: 'Zep Test Face 1', 'Zep Test Face 0', "
-                          "'Zep Test Face 2'.\n"},
+      {"Zep Test Fase 1",
+       "  Installed families with a close name: 'Zep Test Face 1', 'Zep Test Face 0', "
+       "'Zep Test Face 2'.\n"},
       {"zeptest variabel:bold", "  Installed families with a close name: 'Zep Test Variable'.\n"},
-      {"Zep Test Varia", "  Installed families with a close name: 'Zep Test Variable', 'Zep Test Face 0', "
-                         "'Zep Test Face 1'.\n"},
+      {"Zep Test Varia",
+       "  Installed families with a close name: 'Zep Test Variable', 'Zep Test Face 0', "
+       "'Zep Test Face 1'.\n"},
       {"Something Else Entirely", ""},
       {"Zep Test Fase 1.ttf", ""},
       {"fonts/Zep Test Fase 1", ""},
@@ -376,7 +378,8 @@ TEST_F(FontFaceTest, ANameCloseToInstalledFamiliesNamesThem) {
   platform::ScopedConsoleCapture console;
   FontFace face;
   EXPECT_FALSE(LoadFontFace("zeptest variabel", 16, face));
-  EXPECT_NE(console.Error().find("\n  名前の近いインストール済みファミリー: 'Zep Test Variable'．\n"), std::string::npos)
+  EXPECT_NE(console.Error().find("\n  名前の近いインストール済みファミリー: 'Zep Test Variable'．\n"),
+            std::string::npos)
       << console.Error();
   platform::ScopedConsoleCapture warned;
   EXPECT_TRUE(LoadFontFace("Zep Test Face 0:bold", 16, face));
