@@ -200,16 +200,17 @@ bool FontConverter::Convert() {
   const KerningOfPairs kerningOf = [this, &bake](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
     return KerningOfListedPairs(pairs, bake.fallbackOf);
   };
-  const OutputRun run{settings_, face_, bake, inputs, kerningOf, outputs_};
+  const OutputRequest request = OutputRequestOf(settings_);
+  const OutputRun run{settings_, request, face_, bake, inputs, kerningOf, outputs_};
   // A bake an output cannot hold, or a place that cannot take its file,
   // stops the run before any page is drawn; so does one that cannot fit in
   // memory.
   const DrawingMemory memory = DrawingMemoryOf(bake.pageSizes, workerFonts_->Workers(), bake.characters);
   if (!CheckDrawingMemory(memory, platform::MemoryLimit())) return false;
-  if (!CheckBeforeDrawing(run) || !DrawPageFiles(pages, bake)) return false;
+  if (!CheckBeforeDrawing(run) || !DrawPageFiles(pages, run)) return false;
   // Printed even when every metrics file is switched off; it covers the BMFont file too.
   PrintInfo(MessageId::OutputtingMetrics);
-  return WriteOutputs(run) && PublishOutputs(bake.PageCount());
+  return WriteOutputs(run) && PublishOutputs(run);
 }
 
 // The one copy of the records takes the placing; the kerning is read here,

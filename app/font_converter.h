@@ -69,9 +69,9 @@ class FontConverter {
   // configuration, the fonts, the text files, the preview text.
   std::vector<std::string> InputFiles() const;
   bool CheckBeforeDrawing(const OutputRun& run);
-  bool DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pages, const Bake& bake);
+  bool DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pages, const OutputRun& run);
   bool WriteOutputs(const OutputRun& run);
-  bool PublishOutputs(std::uint32_t pageCount);
+  bool PublishOutputs(const OutputRun& run);
 
   bool LoadFonts(const ConvertSettings& settings);
 

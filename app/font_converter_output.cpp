@@ -25,10 +25,29 @@ MakeRenderer RenderersOver(WorkerFontPool& pool, const std::map<std::uint32_t, s
   };
 }
 
-// Whether the run writes the file of `row`: every enabled row's file but an
-// empty preview's.
-bool Written(const OutputRow& row, const ConvertSettings& settings, const platform::OutputSet& outputs) {
-  return row.enabled(settings) && !outputs.PendingPathOf(row.path(settings)).empty();
+// Why page `page` was not drawn and written: its file's failure, or an image
+// too large to make. A glyph that rendered when measured and not when drawn
+// has no line of its own.
+void ReportDrawingFailure(const std::string& path, const platform::OutputFailure& failure, PageExtent page) {
+  if (failure.path == path) {
+    ReportPageFailure(path, failure.error);
+    return;
+  }
+  PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
+  if (!TextureImage::PageImageFits(static_cast<std::int32_t>(page.width), static_cast<std::int32_t>(page.height))) {
+    PrintErrorDetail(MessageId::PageImageTooLarge,
+                     {FormatArgument::Unsigned(page.width), FormatArgument::Unsigned(page.height)});
+  }
+}
+
+// Whether the run writes a file of `row`: every enabled row's but an empty
+// preview's.
+bool Written(const OutputRow& row, const OutputRun& run) {
+  if (!row.enabled(run.request)) return false;
+  for (const std::string& path : row.files(run.request, run.bake.PageCount())) {
+    if (!run.outputs.PendingPathOf(path).empty()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -38,23 +57,17 @@ bool Written(const OutputRow& row, const ConvertSettings& settings, const platfo
 bool FontConverter::CheckBeforeDrawing(const OutputRun& run) {
   const std::vector<OutputRow>& rows = OutputRows();
   for (const OutputRow& row : rows) {
-    if (row.check != nullptr && row.enabled(settings_) && !row.check(run)) return false;
+    if (row.check != nullptr && row.enabled(run.request) && !row.check(run)) return false;
   }
   platform::OutputFailure failure;
-  for (std::uint32_t page = 0; page < run.bake.PageCount(); ++page) {
-    const std::string path = PageFileName(settings_.outputBasePath, page);
-    if (!platform::CheckOutputPlace(path, failure)) {
-      PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
-      return false;
-    }
-  }
   for (const OutputRow& row : rows) {
-    if (!row.enabled(settings_)) continue;
-    const std::string path = row.path(settings_);
-    if (row.checkPlace != nullptr) {
-      if (!row.checkPlace(run, path)) return false;
-    } else if (!platform::CheckOutputPlace(path, failure)) {
-      return ReportOutputFailure(failure);
+    if (!row.enabled(run.request)) continue;
+    for (const std::string& path : row.files(run.request, run.bake.PageCount())) {
+      if (row.checkPlace != nullptr) {
+        if (!row.checkPlace(run, path)) return false;
+      } else if (!platform::CheckOutputPlace(path, failure)) {
+        return ReportOutputFailure(failure);
+      }
     }
   }
   return true;
@@ -62,27 +75,33 @@ bool FontConverter::CheckBeforeDrawing(const OutputRun& run) {
 
 // Draws and writes the pages on the worker threads, showing the progress on
 // a terminal.
-bool FontConverter::DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pages, const Bake& bake) {
+bool FontConverter::DrawPageFiles(const std::vector<std::vector<CellToDraw>>& pages, const OutputRun& run) {
+  const Bake& bake = run.bake;
   const std::uint32_t pageCount = bake.PageCount();
   const auto characters = static_cast<std::uint32_t>(bake.characters.size());
-  const std::string& base = settings_.outputBasePath;
+  const OutputRequest& request = run.request;
   const PagesDrawn drawn = DrawPages(
       pages, bake.pageStyle, workerFonts_->Workers(), RenderersOver(*workerFonts_, bake.fallbackOf),
-      [&base](std::uint32_t page) { return PageFileName(base, page); }, outputs_,
+      [&request](std::uint32_t page) { return PagePath(request, page); }, outputs_,
       [pageCount, characters](std::uint32_t done) {
         platform::ShowProgress(GetMessageText(MessageId::TextureProgress,
                                               {FormatArgument::Unsigned(done), FormatArgument::Unsigned(pageCount),
                                                FormatArgument::Unsigned(characters)}));
       });
   if (drawn.ok) return true;
-  PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(PageFileName(base, drawn.failedPage))});
+  const PageExtent page = drawn.failedPage < bake.pageSizes.size()
+                              ? bake.pageSizes[drawn.failedPage]
+                              : PageExtent{static_cast<std::uint32_t>(std::max(0, settings_.palletWidth)),
+                                           static_cast<std::uint32_t>(std::max(0, settings_.palletHeight))};
+  ReportDrawingFailure(PagePath(request, drawn.failedPage), outputs_.Failure(), page);
   return false;
 }
 
-// The rows' files in table order; the first that fails ends the run.
+// The rows' files in table order, the pages drawn already; the first that
+// fails ends the run.
 bool FontConverter::WriteOutputs(const OutputRun& run) {
   for (const OutputRow& row : OutputRows()) {
-    if (row.enabled(settings_) && !row.write(run)) return false;
+    if (row.write != nullptr && row.enabled(run.request) && !row.write(run)) return false;
   }
   return true;
 }
@@ -90,17 +109,21 @@ bool FontConverter::WriteOutputs(const OutputRun& run) {
 // Every output of the run appears together, with the pages of an earlier,
 // larger bake and the files an earlier bake recorded that this one does not
 // write removed, or none does. The files that describe the pages go in last.
-bool FontConverter::PublishOutputs(std::uint32_t pageCount) {
-  const std::string& base = settings_.outputBasePath;
+bool FontConverter::PublishOutputs(const OutputRun& run) {
+  const std::string& base = run.request.basePath;
+  const std::uint32_t pageCount = run.bake.PageCount();
   platform::PublishPlan plan;
   plan.lockPath = LockFileName(base);
   plan.obsoletePaths = [&base, pageCount] { return PageFilesFrom(base, pageCount); };
   // The usual set needs no record: it is the set an earlier bake without one wrote.
   plan.keepRecord = false;
   for (const OutputRow& row : OutputRows()) {
-    if (row.describesPages && row.enabled(settings_)) plan.lastPaths.push_back(row.path(settings_));
+    if (row.order == PublishOrder::AfterPages && row.enabled(run.request)) {
+      const std::vector<std::string> files = row.files(run.request, pageCount);
+      plan.lastPaths.insert(plan.lastPaths.end(), files.begin(), files.end());
+    }
     if (row.usual == UsualSet::NotCounted) continue;
-    if (Written(row, settings_, outputs_) != (row.usual == UsualSet::Member)) plan.keepRecord = true;
+    if (Written(row, run) != (row.usual == UsualSet::Member)) plan.keepRecord = true;
   }
   plan.recordPath = RecordFileName(base);
   plan.lastPaths.push_back(plan.recordPath);

@@ -1,5 +1,9 @@
 #include "app/output_table.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "app/dependency_file.h"
 #include "app/output_writers.h"
 #include "messages/message_catalogue.h"
@@ -14,20 +18,39 @@
 namespace zep {
 namespace {
 
-bool JsonMetricsOn(const ConvertSettings& settings) { return settings.outputJSONMetrics; }
-bool BinaryMetricsOn(const ConvertSettings& settings) { return settings.outputBinaryMetrics; }
-bool BMFontOn(const ConvertSettings& settings) { return settings.bmfontFormat != BMFontFormat::None; }
-bool PreviewOn(const ConvertSettings& settings) { return !settings.previewText.empty(); }
-bool DependencyFileOn(const ConvertSettings& settings) { return !DependencyFilePath(settings).empty(); }
+bool Always(const OutputRequest&) { return true; }
+bool JsonMetricsOn(const OutputRequest& request) { return request.jsonMetrics; }
+bool BinaryMetricsOn(const OutputRequest& request) { return request.binaryMetrics; }
+bool BMFontOn(const OutputRequest& request) { return request.bmfontFormat != BMFontFormat::None; }
+bool PreviewOn(const OutputRequest& request) { return request.preview; }
+bool DependencyFileOn(const OutputRequest& request) { return !request.dependencyFile.empty(); }
 
-std::string JsonMetricsPath(const ConvertSettings& settings) { return JsonMetricsFileName(settings.outputBasePath); }
-std::string BinaryMetricsPath(const ConvertSettings& settings) {
-  return BinaryMetricsFileName(settings.outputBasePath);
+std::string JsonMetricsPath(const OutputRequest& request) { return JsonMetricsFileName(request.basePath); }
+std::string BinaryMetricsPath(const OutputRequest& request) { return BinaryMetricsFileName(request.basePath); }
+std::string BMFontPath(const OutputRequest& request) { return BMFontFileName(request.basePath, request.bmfontFormat); }
+std::string PreviewPath(const OutputRequest& request) { return PreviewFileName(request.basePath); }
+std::string DependencyPath(const OutputRequest& request) { return request.dependencyFile; }
+
+// A row of one file, whatever the page count.
+template <std::string (*Path)(const OutputRequest&)>
+std::vector<std::string> OneFile(const OutputRequest& request, std::uint32_t) {
+  return {Path(request)};
 }
-std::string BMFontPath(const ConvertSettings& settings) {
-  return BMFontFileName(settings.outputBasePath, settings.bmfontFormat);
+
+std::vector<std::string> PagePaths(const OutputRequest& request, std::uint32_t pageCount) {
+  std::vector<std::string> paths;
+  paths.reserve(pageCount);
+  for (std::uint32_t page = 0; page < pageCount; ++page) paths.push_back(PagePath(request, page));
+  return paths;
 }
-std::string PreviewPath(const ConvertSettings& settings) { return PreviewFileName(settings.outputBasePath); }
+
+// The place of every page is checked before any is drawn.
+bool CheckPagePlace(const OutputRun&, const std::string& path) {
+  platform::OutputFailure failure;
+  if (platform::CheckOutputPlace(path, failure)) return true;
+  ReportPageFailure(path, failure.error);
+  return false;
+}
 
 // Pages of other sizes than PalletWidth x PalletHeight come only from the
 // newer keys, and so does the list of sizes in the JSON metrics.
@@ -69,23 +92,64 @@ std::string HiddenFileBeside(const std::string& basePath, const char* extension)
 
 const std::vector<OutputRow>& OutputRows() {
   static const std::vector<OutputRow> rows = {
-      {JsonMetricsOn, JsonMetricsPath, nullptr, nullptr, WriteJsonMetricsOutput, true, UsualSet::Member, 2},
-      {BinaryMetricsOn, BinaryMetricsPath, nullptr, nullptr, WriteBinaryMetricsOutput, true, UsualSet::Member, 3},
-      {BMFontOn, BMFontPath, BMFontHoldsBake, nullptr, WriteBMFontOutput, true, UsualSet::Newer, 1},
-      {PreviewOn, PreviewPath, nullptr, nullptr, WritePreviewOutput, false, UsualSet::Newer, 0},
-      {DependencyFileOn, DependencyFilePath, nullptr, CheckDependencyFilePlace, WriteDependencyFileOutput, true,
-       UsualSet::NotCounted, 0},
+      OutputRow(Always, PagePaths, UsualSet::Member).PlaceCheckedBy(CheckPagePlace).TargetRank(4),
+      OutputRow(JsonMetricsOn, OneFile<JsonMetricsPath>, UsualSet::Member)
+          .WrittenBy(WriteJsonMetricsOutput)
+          .PublishedAfterPages()
+          .TargetRank(2),
+      OutputRow(BinaryMetricsOn, OneFile<BinaryMetricsPath>, UsualSet::Member)
+          .WrittenBy(WriteBinaryMetricsOutput)
+          .PublishedAfterPages()
+          .TargetRank(3),
+      OutputRow(BMFontOn, OneFile<BMFontPath>, UsualSet::Newer)
+          .CheckedBy(BMFontHoldsBake)
+          .WrittenBy(WriteBMFontOutput)
+          .PublishedAfterPages()
+          .TargetRank(1),
+      OutputRow(PreviewOn, OneFile<PreviewPath>, UsualSet::Newer).WrittenBy(WritePreviewOutput),
+      OutputRow(DependencyFileOn, OneFile<DependencyPath>, UsualSet::NotCounted)
+          .PlaceCheckedBy(CheckDependencyFilePlace)
+          .WrittenBy(WriteDependencyFileOutput)
+          .PublishedAfterPages(),
   };
   return rows;
 }
 
-std::string PrimaryOutputPath(const ConvertSettings& settings) {
+OutputRequest OutputRequestOf(const ConvertSettings& settings) {
+  OutputRequest request;
+  request.basePath = settings.outputBasePath;
+  request.jsonMetrics = settings.outputJSONMetrics;
+  request.binaryMetrics = settings.outputBinaryMetrics;
+  request.bmfontFormat = settings.bmfontFormat;
+  request.preview = !settings.previewText.empty();
+  request.dependencyFile = DependencyFilePath(settings);
+  return request;
+}
+
+std::string PagePath(const OutputRequest& request, std::uint32_t page) { return PageFileName(request.basePath, page); }
+
+std::string PrimaryOutputPath(const OutputRequest& request) {
   const OutputRow* primary = nullptr;
   for (const OutputRow& row : OutputRows()) {
-    if (row.targetRank == 0 || !row.enabled(settings)) continue;
+    if (row.targetRank == 0 || !row.enabled(request)) continue;
     if (primary == nullptr || row.targetRank < primary->targetRank) primary = &row;
   }
-  return primary != nullptr ? primary->path(settings) : PageFileName(settings.outputBasePath, 0);
+  // The pages row is always there: a run writes one page at least.
+  return primary->files(request, 1).front();
+}
+
+std::string PrimaryOutputPath(const ConvertSettings& settings) { return PrimaryOutputPath(OutputRequestOf(settings)); }
+
+void ReportPageFailure(const std::string& path, int error) {
+  PrintError(MessageId::SaveTextureFailed, {FormatArgument::String(path)});
+  const platform::PathParts parts = platform::SplitAtLastSlash(path);
+  struct stat status;
+  if (error == ENOENT && stat(parts.directory.empty() ? "." : parts.directory.c_str(), &status) != 0 &&
+      errno == ENOENT) {
+    PrintErrorDetail(MessageId::OutputFolderMissing, {FormatArgument::String(parts.directory)});
+    return;
+  }
+  PrintSystemReason(error);
 }
 
 std::string LockFileName(const std::string& basePath) { return HiddenFileBeside(basePath, ".lock"); }
@@ -94,8 +158,9 @@ std::string RecordFileName(const std::string& basePath) { return HiddenFileBesid
 
 // The extended metrics hold the kerning in either metrics file.
 bool AnOutputHoldsKerning(const ConvertSettings& settings) {
-  const bool metricsFile = JsonMetricsOn(settings) || BinaryMetricsOn(settings);
-  return BMFontOn(settings) || (settings.extendedMetrics && metricsFile);
+  const OutputRequest request = OutputRequestOf(settings);
+  const bool metricsFile = JsonMetricsOn(request) || BinaryMetricsOn(request);
+  return BMFontOn(request) || (settings.extendedMetrics && metricsFile);
 }
 
 bool ReportOutputFailure(const platform::OutputFailure& failure) {
@@ -106,28 +171,27 @@ bool ReportOutputFailure(const platform::OutputFailure& failure) {
 }
 
 bool WriteJsonMetricsOutput(const OutputRun& run) {
-  return WriteJsonMetricsFile(run.outputs, JsonMetricsPath(run.settings), run.bake.characters, SummaryOf(run)) ||
+  return WriteJsonMetricsFile(run.outputs, JsonMetricsPath(run.request), run.bake.characters, SummaryOf(run)) ||
          ReportOutputFailure(run.outputs.Failure());
 }
 
 bool WriteBinaryMetricsOutput(const OutputRun& run) {
-  return WriteBinaryMetricsFile(run.outputs, BinaryMetricsPath(run.settings), run.bake.characters, SummaryOf(run)) ||
+  return WriteBinaryMetricsFile(run.outputs, BinaryMetricsPath(run.request), run.bake.characters, SummaryOf(run)) ||
          ReportOutputFailure(run.outputs.Failure());
 }
 
 // A file the dependency file would overwrite is every file the run reads or
 // writes: its outputs, pages, lock and record, and its inputs.
 bool CheckDependencyFilePlace(const OutputRun& run, const std::string& path) {
-  const ConvertSettings& settings = run.settings;
+  const OutputRequest& request = run.request;
   std::vector<std::string> runFiles;
   for (const OutputRow& row : OutputRows()) {
-    if (row.enabled(settings) && row.checkPlace != CheckDependencyFilePlace) runFiles.push_back(row.path(settings));
+    if (!row.enabled(request) || row.checkPlace == CheckDependencyFilePlace) continue;
+    const std::vector<std::string> files = row.files(request, run.bake.PageCount());
+    runFiles.insert(runFiles.end(), files.begin(), files.end());
   }
-  for (std::uint32_t page = 0; page < run.bake.PageCount(); ++page) {
-    runFiles.push_back(PageFileName(settings.outputBasePath, page));
-  }
-  runFiles.push_back(LockFileName(settings.outputBasePath));
-  runFiles.push_back(RecordFileName(settings.outputBasePath));
+  runFiles.push_back(LockFileName(request.basePath));
+  runFiles.push_back(RecordFileName(request.basePath));
   runFiles.insert(runFiles.end(), run.inputs.begin(), run.inputs.end());
   if (!CheckDependencyFilePath(path, runFiles)) return false;
   platform::OutputFailure failure;
@@ -137,8 +201,7 @@ bool CheckDependencyFilePlace(const OutputRun& run, const std::string& path) {
 // The primary output depends on the configuration and on every file the
 // conversion read.
 bool WriteDependencyFileOutput(const OutputRun& run) {
-  return WriteDependencyFile(run.outputs, DependencyFilePath(run.settings), PrimaryOutputPath(run.settings),
-                             run.inputs);
+  return WriteDependencyFile(run.outputs, run.request.dependencyFile, PrimaryOutputPath(run.request), run.inputs);
 }
 
 }  // namespace zep

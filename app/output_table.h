@@ -18,10 +18,24 @@ namespace zep {
 using KerningOfPairs =
     std::function<std::vector<KerningPair>(const std::vector<std::pair<std::uint32_t, std::uint32_t>>&)>;
 
+// What the table's rows read of the settings: where the files go and which
+// are written. Made once per run (OutputRequestOf).
+struct OutputRequest {
+  std::string basePath;  // OutputPath joined with NamePrefix
+  bool jsonMetrics = true;
+  bool binaryMetrics = true;
+  BMFontFormat bmfontFormat = BMFontFormat::None;
+  bool preview = false;        // PreviewText names a file
+  std::string dependencyFile;  // DependencyFile, else ZEP_GLYFBAKE_DEPFILE; empty: none
+};
+
+OutputRequest OutputRequestOf(const ConvertSettings& settings);
+
 // What a row's check and writer read: the finished bake and what it was made
 // from. Only `outputs` changes.
 struct OutputRun {
-  const ConvertSettings& settings;
+  const ConvertSettings& settings;  // what the writers put in their files
+  const OutputRequest& request;
   const FontFace& face;  // the main font
   const Bake& bake;
   const std::vector<std::string>& inputs;  // every file the run read, for the dependency file
@@ -33,32 +47,77 @@ struct OutputRun {
 // (pages, JSON and binary metrics), which needs no record of what was written.
 enum class UsualSet { Member, Newer, NotCounted };
 
-// One file a run may write besides its pages.
+// When a row's files are moved into place: with the pages, or after them
+// (the files that describe the pages).
+enum class PublishOrder { WithPages, AfterPages };
+
+// One kind of file a run writes: the pages, or one file besides them. Made
+// by naming each field (OutputRow(...).WrittenBy(...).InUsualSet(...)), so
+// that no two fields of one type can change places unseen.
 struct OutputRow {
-  bool (*enabled)(const ConvertSettings& settings);
-  std::string (*path)(const ConvertSettings& settings);
-  // Whether the bake suits the file, asked once the cells are placed and
-  // before anything is drawn; prints its own error. Null: it always does.
-  bool (*check)(const OutputRun& run);
-  // Whether the path can take the file, asked after every check; prints its
-  // own error. Null: whether the place can take a file.
-  bool (*checkPlace)(const OutputRun& run, const std::string& path);
-  // Writes the file into `run.outputs`; false after its own error.
-  bool (*write)(const OutputRun& run);
-  bool describesPages;  // moved into place after the pages
+  using Enabled = bool (*)(const OutputRequest& request);
+  // The paths of the row's files, in publishing order; `pageCount` pages.
+  using Files = std::vector<std::string> (*)(const OutputRequest& request, std::uint32_t pageCount);
+  using Check = bool (*)(const OutputRun& run);
+  using CheckPlace = bool (*)(const OutputRun& run, const std::string& path);
+  using Write = bool (*)(const OutputRun& run);
+
+  OutputRow(Enabled enabledBy, Files filesOf, UsualSet set) : enabled(enabledBy), files(filesOf), usual(set) {}
+  OutputRow& CheckedBy(Check function) {
+    check = function;
+    return *this;
+  }
+  OutputRow& PlaceCheckedBy(CheckPlace function) {
+    checkPlace = function;
+    return *this;
+  }
+  OutputRow& WrittenBy(Write function) {
+    write = function;
+    return *this;
+  }
+  OutputRow& PublishedAfterPages() {
+    order = PublishOrder::AfterPages;
+    return *this;
+  }
+  OutputRow& TargetRank(int rank) {
+    targetRank = rank;
+    return *this;
+  }
+
+  Enabled enabled;
+  Files files;
   UsualSet usual;
+  // Whether the bake suits the files, asked once the cells are placed and
+  // before anything is drawn; prints its own error. Null: it always does.
+  Check check = nullptr;
+  // Whether a path can take its file, asked after every check; prints its
+  // own error. Null: whether the place can take a file.
+  CheckPlace checkPlace = nullptr;
+  // Writes the files into `run.outputs`; false after its own error. Null for
+  // the pages, which the drawing writes.
+  Write write = nullptr;
+  PublishOrder order = PublishOrder::WithPages;
   // Its rank as the file a build tool takes as the run's result (1 first); 0: never.
-  int targetRank;
+  int targetRank = 0;
 };
 
-// Every file a run may write besides its pages, in the order they are
+// Every kind of file a run may write, the pages first, in the order they are
 // checked, written and published.
 const std::vector<OutputRow>& OutputRows();
+
+// The path of page `page` (the pages row's files).
+std::string PagePath(const OutputRequest& request, std::uint32_t page);
 
 // The output a build tool takes as the result of a conversion with
 // `settings`: the first of the files it writes in the order BMFont
 // descriptor, JSON metrics, binary metrics, first page.
+std::string PrimaryOutputPath(const OutputRequest& request);
 std::string PrimaryOutputPath(const ConvertSettings& settings);
+
+// The error for a page that cannot be written, and the line that says why:
+// a missing output folder as such (it is never made), else the system's
+// reason for `error`.
+void ReportPageFailure(const std::string& path, int error);
 
 // The lock beside the outputs that runs on the same prefix publish under:
 // ".<NamePrefix>.lock".

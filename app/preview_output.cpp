@@ -78,8 +78,8 @@ bool WritePreviewOutput(const OutputRun& run) {
   platform::OutputSet& outputs = run.outputs;
   PreviewResult preview = DrawPreview(
       text, characters, kerning, MetricsOf(run.face, settings),
-      [&outputs, &base](std::uint32_t page, RgbaImage& image) {
-        return ReadPngFile(outputs.PendingPathOf(PageFileName(base, page)), image);
+      [&outputs, &run](std::uint32_t page, RgbaImage& image) {
+        return ReadPngFile(outputs.PendingPathOf(PagePath(run.request, page)), image);
       },
       run.bake.glyphStyle);
   for (const std::uint32_t code : preview.missingCharacters) {

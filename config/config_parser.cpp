@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "messages/message_catalogue.h"
 #include "platform/console.h"
 
 namespace zep {
@@ -53,8 +54,75 @@ bool IsValueKind(ConfigTokenKind kind) {
   return kind == ConfigTokenKind::String || kind == ConfigTokenKind::Integer || kind == ConfigTokenKind::Real;
 }
 
-void ReportLine(int lineNumber) {
+// Enough tokens to tell a value cut by '=' from a line of other shape.
+constexpr std::size_t kTokensToExplain = 16;
+// A value longer than this is not written out again in the example.
+constexpr std::size_t kLongestValueShown = 100;
+constexpr std::size_t kLongestNumberShown = 40;
+
+bool HasEquals(const std::vector<ConfigToken>& tokens) {
+  for (const ConfigToken& token : tokens) {
+    if (token.kind == ConfigTokenKind::Equals) return true;
+  }
+  return false;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "key = value" whose value the parser cut at a '=' in it or a '[' at its
+// start: the example quotes the whole of it, which cannot hold a '"'.
+bool ExplainCutValue(const std::vector<ConfigToken>& tokens, const Line& line) {
+  if (tokens.size() < 3 || !IsValueKind(tokens[0].kind) || tokens[0].quoted ||
+      tokens[1].kind != ConfigTokenKind::Equals || tokens[0].text.size() > kLongestValueShown) {
+    return false;
+  }
+  const std::string value = Trimmed(line.substr(line.find('=') + 1));
+  if (value.find('"') != std::string::npos) return false;
+  const std::string shown = value.size() <= kLongestValueShown ? value : "...";
+  PrintErrorDetail(
+      MessageId::ConfigLineValueNeedsQuotes,
+      {FormatArgument::String(tokens[0].text), FormatArgument::String(tokens[0].text + " = \"" + shown + "\"")});
+  return true;
+}
+
+// The line after "parser error: line N", in the run's language: what the
+// parser found in the line, and how to write it.
+void ExplainLine(const Line& line) {
+  std::vector<ConfigToken> tokens;
+  TokenizeProblem problem;
+  TokenizeLine(line, tokens, kTokensToExplain, &problem);
+  switch (problem.failure) {
+    case TokenizeFailure::UnclosedQuote:
+      PrintErrorDetail(MessageId::ConfigLineUnclosedQuote);
+      return;
+    case TokenizeFailure::UnclosedBracket:
+      PrintErrorDetail(MessageId::ConfigLineUnclosedBracket);
+      return;
+    case TokenizeFailure::BadNumber: {
+      const std::string& number = problem.number;
+      PrintErrorDetail(
+          MessageId::ConfigLineBadNumber,
+          {FormatArgument::String(
+              number.size() <= kLongestNumberShown ? number : number.substr(0, kLongestNumberShown) + "...")});
+      return;
+    }
+    default:
+      break;
+  }
+  if (!HasEquals(tokens)) {
+    PrintErrorDetail(MessageId::ConfigLineNoEquals);
+  } else if (!ExplainCutValue(tokens, line)) {
+    PrintErrorDetail(MessageId::ConfigLineNotKeyValue);
+  }
+}
+
+void ReportLine(int lineNumber, const Line& line) {
   platform::WriteStandardError("parser error: line " + std::to_string(lineNumber) + "\n");
+  ExplainLine(line);
 }
 }  // namespace
 
@@ -69,7 +137,7 @@ bool ConfigParser::Parse(UnicodeReader& reader) {
     if (!line.empty()) {
       tokens.clear();
       if (!TokenizeLine(line, tokens, kMaxTokensPerLine) || !ApplyLine(tokens, currentSection_)) {
-        ReportLine(lineNumber);
+        ReportLine(lineNumber, line);
         return false;
       }
       NoteKeyWithoutValue(tokens, line);

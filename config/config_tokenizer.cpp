@@ -114,11 +114,16 @@ std::size_t ScanEnclosed(const Line& line, std::size_t begin, char close, Config
 }
 
 // Emits the token starting at `begin`; returns where scanning goes on, or
-// kNotFound when the line cannot be tokenized.
-std::size_t ScanToken(const Line& line, std::size_t begin, std::vector<ConfigToken>& tokens) {
+// kNotFound when the line cannot be tokenized, with the reason in `problem`.
+std::size_t ScanToken(const Line& line, std::size_t begin, std::vector<ConfigToken>& tokens, TokenizeProblem& problem) {
   const char c = line[begin];
-  if (c == '[') return ScanEnclosed(line, begin, ']', ConfigTokenKind::Section, tokens);
-  if (c == '"') return ScanEnclosed(line, begin, '"', ConfigTokenKind::String, tokens);
+  if (c == '[' || c == '"') {
+    const std::size_t next = ScanEnclosed(line, begin, c == '[' ? ']' : '"',
+                                          c == '[' ? ConfigTokenKind::Section : ConfigTokenKind::String, tokens);
+    if (next == kNotFound)
+      problem.failure = c == '[' ? TokenizeFailure::UnclosedBracket : TokenizeFailure::UnclosedQuote;
+    return next;
+  }
   if (c == '=') {
     ConfigToken token;
     token.kind = ConfigTokenKind::Equals;
@@ -129,7 +134,11 @@ std::size_t ScanToken(const Line& line, std::size_t begin, std::vector<ConfigTok
   const std::size_t end = ValueEnd(line, begin);
   if (IsDigit(c) || c == '-') {
     ConfigToken token;
-    if (!MakeNumber(line, begin, end, token)) return kNotFound;
+    if (!MakeNumber(line, begin, end, token)) {
+      problem.failure = TokenizeFailure::BadNumber;
+      problem.number = TextOf(line, begin, TrimTrailingBlanks(line, begin, end));
+      return kNotFound;
+    }
     tokens.push_back(std::move(token));
   } else {
     tokens.push_back(MakeWord(line, begin, end));
@@ -149,21 +158,25 @@ float ConfigToken::RealValue() const {
 void ConfigToken::SetInteger(std::int32_t value) { number = static_cast<std::uint32_t>(value); }
 
 void ConfigToken::SetReal(float value) { std::memcpy(&number, &value, sizeof number); }
-bool TokenizeLine(std::string_view line, std::vector<ConfigToken>& tokens, std::size_t maxTokens) {
+bool TokenizeLine(std::string_view line, std::vector<ConfigToken>& tokens, std::size_t maxTokens,
+                  TokenizeProblem* problem) {
+  TokenizeProblem found;
+  if (problem != nullptr) *problem = found;
   std::size_t i = 0;
-  while (i < line.size()) {
+  while (i < line.size() && found.failure == TokenizeFailure::None) {
     if (IsBlank(line[i])) {
       ++i;
     } else if (line[i] == '#') {
       return true;  // the rest of the line is a comment
     } else if (tokens.size() == maxTokens) {
-      return false;  // checked before scanning, so a line of many tokens costs no more than a few
+      // Checked before scanning, so a line of many tokens costs no more than a few.
+      found.failure = TokenizeFailure::TooManyTokens;
     } else {
-      i = ScanToken(line, i, tokens);
-      if (i == kNotFound) return false;
+      i = ScanToken(line, i, tokens, found);
     }
   }
-  return true;
+  if (problem != nullptr) *problem = found;
+  return found.failure == TokenizeFailure::None;
 }
 
 }  // namespace zep

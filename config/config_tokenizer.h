@@ -36,11 +36,26 @@ struct ConfigToken {
 // text. No UTF-8 text holds this byte.
 constexpr char kUnwritableCodePoint = '\xFF';
 
+// Why a line could not be tokenized.
+enum class TokenizeFailure : std::int32_t {
+  None,
+  UnclosedQuote,
+  UnclosedBracket,
+  BadNumber,      // a token that starts like a number and cannot be read as one
+  TooManyTokens,  // the tokens before the one past the limit are kept
+};
+
+struct TokenizeProblem {
+  TokenizeFailure failure = TokenizeFailure::None;
+  std::string number;  // BadNumber: the token as written
+};
+
 // Appends the tokens of one line (UTF-8, no line end) to `tokens`. False for
 // an unclosed bracket or quote, a number the conversion cannot hold, or a line
-// of more than `maxTokens` tokens. Every delimiter is ASCII, so the line is
-// read byte by byte; the bytes of other characters are never delimiters.
+// of more than `maxTokens` tokens, which `problem` (when given) then names.
+// Every delimiter is ASCII, so the line is read byte by byte; the bytes of
+// other characters are never delimiters.
 bool TokenizeLine(std::string_view line, std::vector<ConfigToken>& tokens,
-                  std::size_t maxTokens = std::numeric_limits<std::size_t>::max());
+                  std::size_t maxTokens = std::numeric_limits<std::size_t>::max(), TokenizeProblem* problem = nullptr);
 
 }  // namespace zep

@@ -80,7 +80,11 @@ bool ReadPadding(const ConfigParser& parser, SideSizes& padding) {
   if (!parser.HasKey("Padding")) return true;
   if (!ReadOneOrList(parser, "Padding", 4, kMostPadding, numbers)) return false;
   if (numbers.size() == 1) numbers.assign(4, numbers.front());
-  padding = {numbers[0], numbers[1], numbers[2], numbers[3]};
+  // Written clockwise from the top.
+  padding.top = numbers[0];
+  padding.right = numbers[1];
+  padding.bottom = numbers[2];
+  padding.left = numbers[3];
   return true;
 }
 

@@ -164,6 +164,8 @@ bool ReadPixelMode(const ConfigParser& parser, PixelMode& mode) {
     }
   }
   PrintError(MessageId::UnsupportedPixelMode, {FormatArgument::String(text)});
+  PrintErrorDetail(MessageId::AllowedValues,
+                   {FormatArgument::String("PixelMode"), FormatArgument::String(ListOfNames(kPixelModes))});
   return false;
 }
 
@@ -195,6 +197,9 @@ bool CheckAlignmentSize(const ConvertSettings& settings) {
   // Shown as the unsigned view of the 32 bits: -1 reads 4294967295.
   PrintError(MessageId::InvalidAlignmentSize,
              {FormatArgument::Unsigned(static_cast<std::uint32_t>(settings.alignmentSize))});
+  std::string sizes;
+  for (const std::int32_t size : kAllowedAlignmentSizes) sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
+  PrintErrorDetail(MessageId::AllowedValues, {FormatArgument::String("AlignmentSize"), FormatArgument::String(sizes)});
   return false;
 }
 

@@ -73,12 +73,16 @@ struct RgbValue {
   std::int32_t blue = 0;
 };
 
-// Pixels on each side of something, clockwise from the top.
+// Pixels on each side of something: the padding asked for, and the border a
+// glyph style adds (GlyphBorder is this record). The one record of four
+// sides; its members are set by name, never by position, since the
+// configuration and BMFont list the sides clockwise from the top
+// (BMFontSidesOf gives BMFont's order).
 struct SideSizes {
-  std::int32_t up = 0;
-  std::int32_t right = 0;
-  std::int32_t down = 0;
   std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
 };
 
 // Defaults of the keys that make up other settings.

@@ -112,6 +112,8 @@ FontBytes FontFace::Bytes() const { return IsOpen() ? handles_->bytes : nullptr;
 
 std::string FontFace::FamilyNameForConsole() const { return IsOpen() ? NameOrNull(handles_->face->family_name) : ""; }
 
+std::string FontFace::StyleNameForConsole() const { return IsOpen() ? NameOrNull(handles_->face->style_name) : ""; }
+
 std::string FontFace::FamilyName() const { return IsOpen() ? NameOrEmpty(handles_->face->family_name) : ""; }
 
 std::string FontFace::StyleName() const { return IsOpen() ? NameOrEmpty(handles_->face->style_name) : ""; }

@@ -80,6 +80,8 @@ class FontFace {
   // The family name as the report shows it: control characters as \x1B and
   // the like, "(null)" when the face has none.
   std::string FamilyNameForConsole() const;
+  // The style name alike, "(null)" when the face has none.
+  std::string StyleNameForConsole() const;
 
  private:
   struct Handles;

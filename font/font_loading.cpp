@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -52,6 +55,40 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// A name like "Noto Sans JP" that no installed family has: the families
+// whose names are closest, when some are close.
+void SuggestFamilies(const std::string& name) {
+  std::string list;
+  for (const std::string& family : ClosestFamilies(name)) list += (list.empty() ? "'" : ", '") + family + "'";
+  if (!list.empty()) PrintErrorDetail(MessageId::FontFamiliesClose, {FormatArgument::String(list)});
+}
+
+// Folded as fontconfig compares style names: letter case and blanks aside.
+std::string FoldedStyle(const std::string& style) {
+  std::string folded;
+  for (const char c : style) {
+    if (c != ' ') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return folded;
+}
+
+// A family name with a style ("Noto Sans CJK JP:light") that fontconfig
+// answered with another face of the family, or with a named instance of a
+// variable font (whose default instance is what the face opens): the
+// warning names the face used.
+void WarnIfAnotherStyle(const FontRequest& request, const FamilyMatch& match, const FontFace& face) {
+  bool differs = match.styleDiffers;
+  if (match.namedInstance) {
+    const std::string used = FoldedStyle(face.StyleName());
+    differs = differs || std::none_of(match.instanceStyles.begin(), match.instanceStyles.end(),
+                                      [&used](const std::string& style) { return FoldedStyle(style) == used; });
+  }
+  if (!differs) return;
+  PrintWarning(MessageId::FontStyleNotFound,
+               {FormatArgument::String(FontPathForMessages(request.path)),
+                FormatArgument::String(face.FamilyNameForConsole() + " " + face.StyleNameForConsole())});
+}
+
 // The line after ReadFailed for a font that no search found: a folder in
 // its place, a file the search passed over (empty, or not readable), the
 // file meant when only letter case differs, or where it was looked for.
@@ -79,6 +116,7 @@ void ExplainNotFound(const std::string& fontPath, const std::string& resolvedPat
   } else {
     PrintErrorDetail(MessageId::FontNotFoundInDirectories,
                      {FormatArgument::String(SearchedDirectoriesForMessages(directories))});
+    SuggestFamilies(fontPath);
   }
 }
 
@@ -89,8 +127,10 @@ using LoadedBefore = std::function<bool(const FileIdentity& file, std::int32_t f
 // The file `request` names, by today's searches first; a name that names
 // no file is then taken as a family name. False when neither finds one. A
 // file whose face `loadedBefore` names is found but not read.
+// `family`, when given, is set to what fontconfig found when the face
+// index came from it (no FaceIndex given).
 bool FindRequestedFile(const FontRequest& request, FoundFontFile& found, LoadedFontFile& file, std::int32_t& faceIndex,
-                       const LoadedBefore& loadedBefore = {}) {
+                       const LoadedBefore& loadedBefore = {}, std::optional<FamilyMatch>* family = nullptr) {
   faceIndex = request.faceIndex.value_or(0);
   const ReadBefore readBefore = [&](const FileIdentity& identity) {
     return loadedBefore && loadedBefore(identity, faceIndex);
@@ -104,6 +144,7 @@ bool FindRequestedFile(const FontRequest& request, FoundFontFile& found, LoadedF
   faceIndex = request.faceIndex.value_or(match->faceIndex);
   if (!FindFontFile(match->path, {}, found, readBefore)) return false;
   file = {found.path, true};
+  if (family != nullptr && !request.faceIndex) *family = match;
   return true;
 }
 
@@ -170,11 +211,13 @@ bool LoadFontFace(const FontRequest& request, std::int32_t pixelSize, FontFace& 
   FoundFontFile found;
   LoadedFontFile loaded;
   std::int32_t faceIndex = 0;
-  if (!FindRequestedFile(request, found, loaded, faceIndex)) {
+  std::optional<FamilyMatch> family;
+  if (!FindRequestedFile(request, found, loaded, faceIndex, {}, &family)) {
     ReportNotFound(request);
     return false;
   }
   if (!OpenRequestedFace(request, pixelSize, found, loaded, faceIndex, face)) return false;
+  if (family) WarnIfAnotherStyle(request, *family, face);
   if (file != nullptr) *file = loaded;
   return true;
 }
@@ -198,7 +241,8 @@ bool FontSet::Load(const FontRequest& request, std::int32_t pixelSize, std::size
   };
   FoundFontFile found;
   std::int32_t faceIndex = 0;
-  if (!FindRequestedFile(request, found, file, faceIndex, loadedBefore)) {
+  std::optional<FamilyMatch> family;
+  if (!FindRequestedFile(request, found, file, faceIndex, loadedBefore, &family)) {
     ReportNotFound(request);
     return false;
   }
@@ -213,6 +257,7 @@ bool FontSet::Load(const FontRequest& request, std::int32_t pixelSize, std::size
     faces_.push_back(std::move(face));
     byIdentity_.emplace(identity, font);
   }
+  if (family) WarnIfAnotherStyle(request, *family, faces_[font]);
   byRequest_.emplace(key, std::make_pair(font, file));
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include FT_FREETYPE_H
 
@@ -16,6 +17,7 @@
 #include "font/font_face.h"
 #include "font/freetype_face.h"
 #include "glyphs/character_collection.h"
+#include "glyphs/effect_composition.h"
 #include "glyphs/glyph_mode_facts.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/glyph_style.h"
@@ -436,6 +438,152 @@ void FuzzFont(const std::uint8_t* data, std::size_t size) {
   for (const std::uint32_t code : codes) DrawCharacter(field, FactsOf(fieldStyle).ink, code, fieldPacker, page);
 }
 
+// ---- effect composition ----------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kLayerSide = 48;
+constexpr std::uint32_t kBitmapSide = 64;
+constexpr std::int32_t kLargestOutline = 6;
+constexpr std::int32_t kLargestBlur = 16;
+
+constexpr BitmapFormat kBitmapFormats[] = {BitmapFormat::Mono, BitmapFormat::Gray2, BitmapFormat::Gray4,
+                                           BitmapFormat::Gray, BitmapFormat::Rgba,  BitmapFormat::Other};
+
+// Bytes of one bitmap row of `width` pixels.
+std::uint32_t RowBytes(BitmapFormat format, std::uint32_t width) {
+  switch (format) {
+    case BitmapFormat::Mono:
+      return (width + 7) / 8;
+    case BitmapFormat::Gray2:
+      return (width + 3) / 4;
+    case BitmapFormat::Gray4:
+      return (width + 1) / 2;
+    case BitmapFormat::Rgba:
+      return width * 4;
+    default:
+      return width;
+  }
+}
+
+std::uint8_t LayerAt(const CoverageLayer& layer, std::int64_t x, std::int64_t y) {
+  if (layer.values.empty() || x < 0 || y < 0 || x >= layer.width || y >= layer.height) return 0;
+  return layer.values[static_cast<std::size_t>(y * layer.width + x)];
+}
+
+void CheckSize(const CoverageLayer& layer, std::uint32_t width, std::uint32_t height, const char* what) {
+  Check(layer.width == width && layer.height == height && layer.values.size() == std::size_t{width} * height, what);
+}
+
+// Each layer pixel holds the bitmap pixel over it, or nothing.
+void CheckPlaced(const CoverageLayer& layer, const BitmapView& bitmap, std::int32_t x, std::int32_t y) {
+  for (std::uint32_t row = 0; row < layer.height; ++row) {
+    for (std::uint32_t column = 0; column < layer.width; ++column) {
+      const std::int64_t bx = std::int64_t{column} - x;
+      const std::int64_t by = std::int64_t{row} - y;
+      const bool inside = bx >= 0 && by >= 0 && bx < bitmap.width && by < bitmap.rows;
+      const std::uint8_t expected =
+          inside ? CoverageAt(bitmap, static_cast<std::uint32_t>(bx), static_cast<std::uint32_t>(by)) : 0;
+      Check(LayerAt(layer, column, row) == expected, "a placed pixel is not the bitmap's");
+    }
+  }
+}
+
+void CheckComposed(const EffectLayers& layers) {
+  const std::vector<std::uint8_t> colours = ComposeColours(layers);
+  const std::vector<std::uint8_t> channels = ComposeChannels(layers);
+  const std::size_t count = layers.glyph.values.size();
+  Check(colours.size() == count * 4 && channels.size() == count * 4, "a composed glyph has the wrong size");
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t glyph = layers.glyph.values[i];
+    const std::uint8_t outline = layers.outline.values.empty() ? 0 : layers.outline.values[i];
+    const std::uint8_t shadow = layers.shadow.values.empty() ? 0 : layers.shadow.values[i];
+    const std::uint8_t* colour = &colours[i * 4];
+    // Layer over layer covers at least what each covers alone, and nothing
+    // covers nothing.
+    Check(colour[3] >= std::max({glyph, outline, shadow}), "the composed alpha is below a layer's");
+    if (glyph == 0 && outline == 0 && shadow == 0) Check(colour[3] == 0, "an uncovered pixel has alpha");
+    if (glyph == 255) {
+      Check(colour[0] == 255 && colour[1] == 255 && colour[2] == 255 && colour[3] == 255,
+            "a pixel inside the glyph is not opaque white");
+    }
+    const std::uint8_t* channel = &channels[i * 4];
+    Check(channel[0] == glyph && channel[1] == 0 && channel[2] == 0 && channel[3] == std::max(glyph, outline),
+          "the channels do not hold the glyph in red and the outline in alpha");
+  }
+}
+
+}  // namespace
+
+void FuzzEffectComposition(const std::uint8_t* data, std::size_t size) {
+  InputCursor input(data, size);
+  const std::uint32_t width = input.Byte() % kLayerSide + 1;
+  const std::uint32_t height = input.Byte() % kLayerSide + 1;
+  const std::uint8_t flags = input.Byte();
+  const bool outlined = (flags & 1) != 0;
+  const bool shadowed = (flags & 2) != 0;
+  const bool shadowOfOutline = (flags & 4) != 0;
+  BitmapView bitmap;
+  bitmap.format = kBitmapFormats[(flags >> 3 & 7) % std::size(kBitmapFormats)];
+  const bool bottomFirst = (flags & 0x40) != 0;
+  bitmap.width = input.Byte() % kBitmapSide;
+  bitmap.rows = input.Byte() % kBitmapSide;
+  const auto x = static_cast<std::int8_t>(input.Byte());
+  const auto y = static_cast<std::int8_t>(input.Byte());
+  const std::int32_t radius = input.Byte() % (kLargestOutline + 1);
+  const auto dx = static_cast<std::int8_t>(input.Byte());
+  const auto dy = static_cast<std::int8_t>(input.Byte());
+  const std::int32_t blur = input.Byte() % (kLargestBlur + 1);
+  EffectLayers layers;
+  layers.outlineColor = {input.Byte(), input.Byte(), input.Byte(), 255};
+  layers.shadowColor = {input.Byte(), input.Byte(), input.Byte(), 255};
+  // The bitmap's bytes, exactly as many as its rows take, so a read past
+  // them is caught; the input's rest fills them, then zeros.
+  const std::uint32_t rowBytes = RowBytes(bitmap.format, bitmap.width);
+  const std::string rest = input.Bytes(std::size_t{rowBytes} * bitmap.rows);
+  std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[std::max<std::size_t>(1, rest.size())]());
+  std::copy(rest.begin(), rest.end(), pixels.get());
+  const bool whole = rest.size() == std::size_t{rowBytes} * bitmap.rows;
+  if (!whole) bitmap.rows = rowBytes == 0 ? bitmap.rows : static_cast<std::uint32_t>(rest.size() / rowBytes);
+  bitmap.pitch = static_cast<std::int32_t>(rowBytes) * (bottomFirst ? -1 : 1);
+  bitmap.buffer = pixels.get();
+
+  layers.glyph = EmptyLayer(width, height);
+  PlaceCoverage(bitmap, x, y, layers.glyph);
+  CheckSize(layers.glyph, width, height, "placing changed the layer's size");
+  CheckPlaced(layers.glyph, bitmap, x, y);
+
+  if (outlined) {
+    layers.outline = DilatedLayer(layers.glyph, radius);
+    CheckSize(layers.outline, width, height, "the outline is not the glyph's size");
+    for (std::size_t i = 0; i < layers.glyph.values.size(); ++i) {
+      Check(layers.outline.values[i] >= layers.glyph.values[i], "the outline does not hold the glyph");
+      if (radius == 0) Check(layers.outline.values[i] == layers.glyph.values[i], "a radius of 0 grew the glyph");
+    }
+  }
+  if (shadowed) {
+    const CoverageLayer& source = shadowOfOutline && outlined ? layers.outline : layers.glyph;
+    layers.shadow = ShiftedLayer(source, dx, dy);
+    CheckSize(layers.shadow, width, height, "the shadow is not the glyph's size");
+    for (std::uint32_t row = 0; row < height; ++row) {
+      for (std::uint32_t column = 0; column < width; ++column) {
+        Check(LayerAt(layers.shadow, column, row) == LayerAt(source, std::int64_t{column} - dx, std::int64_t{row} - dy),
+              "a shadow pixel is not the one moved there");
+      }
+    }
+    const std::uint8_t highest = *std::max_element(layers.shadow.values.begin(), layers.shadow.values.end());
+    const std::vector<std::uint8_t> sharp = layers.shadow.values;
+    BlurLayer(layers.shadow, blur);
+    CheckSize(layers.shadow, width, height, "blurring changed the shadow's size");
+    if (blur == 0) Check(layers.shadow.values == sharp, "a blur of 0 changed the shadow");
+    for (const std::uint8_t value : layers.shadow.values) {
+      // A weighted mean, rounded: never above the sharp shadow's highest value.
+      Check(value <= highest, "the blur raised the shadow above its highest value");
+    }
+  }
+  CheckComposed(layers);
+}
+
 const std::vector<FuzzTarget>& FuzzTargets() {
   static const std::vector<FuzzTarget> targets = {
       {"config_parser", FuzzConfigParser},
@@ -446,6 +594,7 @@ const std::vector<FuzzTarget>& FuzzTargets() {
       {"character_ranges", FuzzCharacterRanges},
       {"preview_layout", FuzzPreviewLayout},
       {"bmfont_names", FuzzBMFontNames},
+      {"effect_composition", FuzzEffectComposition},
   };
   return targets;
 }

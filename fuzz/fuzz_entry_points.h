@@ -37,6 +37,12 @@ void FuzzPreviewLayout(const std::uint8_t* data, std::size_t size);
 // decoded as every output decodes them and written in each BMFont form.
 void FuzzBMFontNames(const std::uint8_t* data, std::size_t size);
 
+// A glyph bitmap of any format and pitch placed on a small layer, grown into
+// an outline, moved and blurred into a shadow, and the layers composed both
+// ways (colours, and coverage in red and alpha), each step checked against
+// what it must give.
+void FuzzEffectComposition(const std::uint8_t* data, std::size_t size);
+
 struct FuzzTarget {
   const char* name;  // also the name of its corpus folder
   void (*run)(const std::uint8_t* data, std::size_t size);

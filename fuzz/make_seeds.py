@@ -601,7 +601,24 @@ def bmfont_names_seeds():
     write("bmfont_names", "cjk.bin", "源ノ角ゴシック \U0001F600".encode() + b"\x00\xe3\x81")
 
 
+def effect_composition_seeds():
+    # layer width, height; flags (outline, shadow, shadow of the outline,
+    # bitmap format in bits 3-5, rows bottom first); bitmap width, rows;
+    # its place x, y; outline radius; shadow dx, dy; blur radius; outline
+    # and shadow colours; then the bitmap's bytes.
+    ring = bytes([0, 64, 255, 255, 64, 0] * 6)
+    write("effect_composition", "gray_outline_shadow.bin",
+          bytes([15, 15, 0x07 | 3 << 3, 6, 6, 4, 4, 2, 2, 3, 3, 255, 0, 0, 0, 0, 128]) + ring)
+    write("effect_composition", "mono_shifted_out.bin",
+          bytes([8, 8, 0x03, 16, 4, 0xFC, 2, 1, 40, 0xD8, 0, 10, 20, 30, 40, 50, 60]) + b"\xaa\x55" * 8)
+    write("effect_composition", "rgba_bottom_first.bin",
+          bytes([20, 9, 0x46 | 4 << 3, 5, 5, 250, 1, 0, 1, 1, 16, 0, 0, 255, 255, 255, 0]) + bytes(range(100)))
+    write("effect_composition", "gray4_glyph_only.bin",
+          bytes([1, 48, 0x00 | 2 << 3, 3, 60, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0]) + b"\xf0\x0f" * 60)
+
+
 if __name__ == "__main__":
+    effect_composition_seeds()
     character_ranges_seeds()
     preview_layout_seeds()
     bmfont_names_seeds()

@@ -7,12 +7,12 @@
 #   fuzz/run.sh [seconds]
 #
 # Environment: CXX (default clang++-14), FUZZ_BUILD_DIR (default build-fuzz),
-# FUZZ_TARGETS (default: all eight), FUZZ_JOBS for the build (default nproc).
+# FUZZ_TARGETS (default: all nine), FUZZ_JOBS for the build (default nproc).
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-targets=${FUZZ_TARGETS:-"config_parser unicode_reader message_formatter shift_jis font character_ranges preview_layout bmfont_names"}
+targets=${FUZZ_TARGETS:-"config_parser unicode_reader message_formatter shift_jis font character_ranges preview_layout bmfont_names effect_composition"}
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 cmake -S . -B "$build" -DZEP_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \

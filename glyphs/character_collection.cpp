@@ -6,6 +6,8 @@
 #include "glyphs/character_sets.h"
 #include "messages/message_catalogue.h"
 #include "messages/shift_jis.h"
+#include "messages/system_reason.h"
+#include "platform/file_reading.h"
 #include "text/utf8.h"
 
 namespace zep {
@@ -80,6 +82,33 @@ bool ReadTextFile(const std::string& path, TextFileEncoding encoding, UnicodeRea
   return true;
 }
 
+// "a.txt, b.txt" names no file; when some of its comma-separated parts do,
+// the entry is a list written with the wrong separator: the same list with
+// ':' between the files, or nothing.
+std::string ListWithColons(const std::string& path) {
+  if (path.find(',') == std::string::npos) return {};
+  std::string list;
+  bool someFile = false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t comma = std::min(path.find(',', start), path.size());
+    std::string part = path.substr(start, comma - start);
+    part.erase(0, part.find_first_not_of(" \t"));
+    part.erase(part.find_last_not_of(" \t") + 1);
+    someFile = someFile || (!part.empty() && platform::ReadProblem(part) == 0);
+    list += (list.empty() ? "" : ":") + part;
+    start = comma + 1;
+  }
+  return someFile ? list : std::string();
+}
+
+// Why a text file was not read: the system's reason, and for a list written
+// with commas, how to write it.
+void ExplainUnreadTextFile(const std::string& path) {
+  PrintSystemReason(platform::ReadProblem(path));
+  const std::string list = ListWithColons(path);
+  if (!list.empty()) PrintErrorDetail(MessageId::TextFilesSeparator, {FormatArgument::String(list)});
+}
+
 // The encoding a text file was read in, as a user names it.
 const char* EncodingName(const UnicodeReader& reader, TextFileEncoding encoding) {
   if (!reader.HasBom()) return encoding == TextFileEncoding::ShiftJis ? "Shift_JIS" : "UTF-8";
@@ -129,6 +158,7 @@ bool AddTextFile(const std::string& entry, const CollectionRequest& request, con
   UnicodeReader reader;
   if (!ReadTextFile(path, request.textEncoding, reader)) {
     PrintError(MessageId::ReadFailed, {FormatArgument::String(path)});
+    ExplainUnreadTextFile(path);
     return false;
   }
   const UndecodableInput undecodable =

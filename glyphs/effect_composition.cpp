@@ -60,18 +60,22 @@ void PlaceCoverage(const BitmapView& bitmap, std::int32_t x, std::int32_t y, Cov
   for (std::uint32_t row = 0; row < bitmap.rows; ++row) {
     const std::int64_t layerY = std::int64_t{y} + row;
     if (layerY < 0 || layerY >= layer.height) continue;
-    std::uint8_t* target = layer.values.data() + static_cast<std::size_t>(layerY * layer.width + x);
+    // The layer's row, indexed from its own first column: a bitmap left of
+    // the layer (x below 0) must not point before the layer's pixels.
+    std::uint8_t* target = layer.values.data() + static_cast<std::size_t>(layerY) * layer.width;
     if (bitmap.format == BitmapFormat::Gray && bitmap.pitch > 0) {
       // The common case, a byte a pixel, without decoding each one.
       const std::uint8_t* source = bitmap.buffer + static_cast<std::size_t>(row) * bitmap.pitch;
       for (std::int64_t column = first; column < end; ++column) {
-        target[column] = std::max(target[column], source[column]);
+        std::uint8_t& pixel = target[static_cast<std::size_t>(x + column)];
+        pixel = std::max(pixel, source[column]);
       }
       continue;
     }
     for (std::int64_t column = first; column < end; ++column) {
       const auto at = static_cast<std::uint32_t>(column);
-      target[column] = std::max(target[column], CoverageAt(bitmap, at, row));
+      std::uint8_t& pixel = target[static_cast<std::size_t>(x + column)];
+      pixel = std::max(pixel, CoverageAt(bitmap, at, row));
     }
   }
 }

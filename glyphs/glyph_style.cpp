@@ -12,7 +12,7 @@ Color OpaqueColorOf(const RgbValue& value) {
 
 GlyphEffects EffectsOf(const ConvertSettings& settings) {
   GlyphEffects effects;
-  effects.padding = {settings.padding.left, settings.padding.up, settings.padding.right, settings.padding.down};
+  effects.padding = settings.padding;
   effects.outlineQuarters = settings.outlineQuarters;
   effects.outlineColor = OpaqueColorOf(settings.outlineColor);
   effects.shadow = settings.shadow;

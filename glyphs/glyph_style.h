@@ -18,13 +18,9 @@ enum class GlyphRendering {
 // Pixels a style adds on each side of a glyph's bitmap. The bitmap grows by
 // them and its bearings move with it (left out, top up), so every output
 // that places the bitmap by its bearings still puts the glyph where it was.
-// A glyph with nothing to draw (a space) keeps its empty bitmap.
-struct GlyphBorder {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-};
+// A glyph with nothing to draw (a space) keeps its empty bitmap. The same
+// record as the padding the settings hold.
+using GlyphBorder = SideSizes;
 
 // What the page channels hold; each value has its row of facts (FactsOf),
 // which is what the outputs read.

@@ -275,6 +275,42 @@ constexpr CatalogueEntry kCatalogue[] = {
      "ページの描画には約{0} MiBのメモリが必要で，このプロセスが使える{1} MiBを超えます（最大{2}×{3}ピクセル，"
      "1ピクセル4バイトのページを同時に{4}枚描き，最大のグリフ用のバッファも要ります）．Threads（同時に描く"
      "ページ数），MaxPageSizeまたはPalletWidthとPalletHeight（ページの大きさ），FontSizeを小さくしてください．"},
+    {MessageId::OutputFolderMissing,
+     "The folder '{}' does not exist: 'OutputPath' must name a folder that exists, as the tool does not make one.",
+     "フォルダ'{}'がありません．このツールはフォルダを作成しないため，'OutputPath'には既にあるフォルダを"
+     "指定してください．"},
+    {MessageId::PageImageTooLarge,
+     "A page of {} by {} pixels is too large to draw: a page's image (4 bytes a pixel) must stay below 4 GiB. "
+     "Make PalletWidth or PalletHeight smaller.",
+     "{}×{}ピクセルのページは大きすぎて描けません．ページの画像（1ピクセル4バイト）は4 GiB未満でなければなりません．"
+     "PalletWidthかPalletHeightを小さくしてください．"},
+    {MessageId::ConfigLineNoEquals,
+     "The line has no '=': a setting is written as 'Key = value', a section as '[Name]'.",
+     "この行には'='がありません．設定は'キー = 値'，セクションは'[名前]'の形で書いてください．"},
+    {MessageId::ConfigLineUnclosedQuote,
+     "A '\"' starts a quoted value that the line does not close: end the value with a second '\"' on the same line.",
+     "'\"'で始まる値がこの行の中で閉じられていません．同じ行の値の終わりにもう一つ'\"'を書いてください．"},
+    {MessageId::ConfigLineUnclosedBracket, "A '[' starts a section name that the line does not close with ']'.",
+     "'['で始まるセクション名がこの行の中で']'で閉じられていません．"},
+    {MessageId::ConfigLineValueNeedsQuotes,
+     "The value of '{}' is cut short by a '=' in it or a '[' at its start: put the whole value in double quotes, "
+     "as in {}",
+     "'{}'の値が，途中の'='か先頭の'['で切れてしまいます．値全体を二重引用符で囲んでください．例: {}"},
+    {MessageId::ConfigLineBadNumber,
+     "'{}' starts like a number but cannot be read as one (it has no digits, or is beyond what a number holds: "
+     "whole numbers go from -2147483648 to 2147483647). Put it in double quotes to keep it as text.",
+     "'{}'は数値のように始まりますが，数値として読めません（数字がないか，扱える範囲を超えています．"
+     "整数は-2147483648から2147483647まで）．文字列として扱うには二重引用符で囲んでください．"},
+    {MessageId::ConfigLineNotKeyValue,
+     "The line is neither 'Key = value' nor a section '[Name]': write a key, then '=', then one value.",
+     "この行は'キー = 値'の形でもセクション'[名前]'でもありません．キー，'='，値を一つずつこの順に書いてください．"},
+    {MessageId::AllowedValues, "'{}' takes one of: {}.", "'{}'に指定できる値: {}．"},
+    {MessageId::TextFilesSeparator, "'TextFiles' separates its files with ':', not ',': write TextFiles = {}",
+     "'TextFiles'ではファイルを','ではなく':'で区切ります．次のように書いてください: TextFiles = {}"},
+    {MessageId::FontStyleNotFound, "The face found for '{}' is '{}', not the style asked for: that face is baked.",
+     "'{}'で見つかったフェイスは指定されたスタイルではなく'{}'です．このフェイスで出力します．"},
+    {MessageId::FontFamiliesClose, "Installed families with a close name: {}.",
+     "名前の近いインストール済みファミリー: {}．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -105,6 +105,21 @@ enum class MessageId : std::int32_t {
   FontSizeBeyondFreeType = 75,  // font, FontSize, the largest size that works
   // A bake larger than the memory it may use.
   BakeExceedsMemory = 76,  // MiB needed, MiB the process may use, page width, page height, pages at a time
+  // Why an output, a configuration line or a setting was refused: the line
+  // after the error.
+  OutputFolderMissing = 77,  // the folder as OutputPath names it
+  PageImageTooLarge = 78,    // page width, page height
+  ConfigLineNoEquals = 79,
+  ConfigLineUnclosedQuote = 80,
+  ConfigLineUnclosedBracket = 81,
+  ConfigLineValueNeedsQuotes = 82,  // key, the line written with the value quoted
+  ConfigLineBadNumber = 83,         // the number as written (cut short when long)
+  ConfigLineNotKeyValue = 84,
+  AllowedValues = 85,       // key, the values it takes
+  TextFilesSeparator = 86,  // the entry with ':' between its files
+  // Fonts by name.
+  FontStyleNotFound = 87,  // the name as written, the face used (family and style)
+  FontFamiliesClose = 88,  // the installed families closest to the name, quoted and listed
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -2,6 +2,7 @@
 
 #include <json/json.h>
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <utility>
@@ -49,34 +50,35 @@ std::string CharacterText(std::uint32_t code) { return code == 0 ? std::string(1
 
 // The same values the text and XML forms give the character.
 std::string CharObject(std::uint32_t code, std::size_t index, const CharacterInfo& character, std::uint32_t base) {
-  constexpr std::int64_t kAllChannels = 15;
   return Object({{field::kId, Number(code)},
-                 {"index", Number(static_cast<std::int64_t>(index))},
-                 {"char", Quoted(CharacterText(code))},
+                 {field::kIndex, Number(static_cast<std::int64_t>(index))},
+                 {field::kChar, Quoted(CharacterText(code))},
                  {field::kWidth, Number(character.width)},
                  {field::kHeight, Number(character.height)},
                  {field::kXOffset, Number(character.bearingX)},
-                 {field::kYOffset, Number(static_cast<std::int64_t>(base) - character.bearingY)},
+                 {field::kYOffset, Number(field::YOffsetOf(base, character))},
                  {field::kXAdvance, Number(character.advance)},
-                 {"chnl", Number(kAllChannels)},
+                 {field::kChannel, Number(field::kAllChannelsValue)},
                  {field::kX, Number(character.textureX)},
                  {field::kY, Number(character.textureY)},
                  {field::kPage, Number(character.texturePage)}});
 }
 
+// The info values of the other forms but the outline, which web loaders'
+// objects do not carry.
 std::string InfoObject(const BMFontInfo& info, const std::string& faceName) {
-  const GlyphBorder& padding = info.style.padding;
-  return Object({{"face", Quoted(faceName)},
+  const std::array<std::int64_t, 4> padding = field::BMFontSidesOf(info.style.padding);
+  return Object({{field::kFace, Quoted(faceName)},
                  {field::kSize, Number(info.fontSize)},
-                 {"bold", Number(info.bold)},
-                 {"italic", Number(info.italic)},
-                 {"charset", "\"\""},
-                 {"unicode", "1"},
-                 {"stretchH", "100"},
-                 {"smooth", Number(info.smooth)},
-                 {"aa", "1"},
-                 {"padding", NumberList({padding.top, padding.right, padding.bottom, padding.left})},
-                 {"spacing", NumberList({std::int64_t{info.spacing[0]}, std::int64_t{info.spacing[1]}})}});
+                 {field::kBold, Number(info.bold)},
+                 {field::kItalic, Number(info.italic)},
+                 {field::kCharset, Quoted("")},
+                 {field::kUnicode, Number(field::kUnicodeValue)},
+                 {field::kStretchH, Number(field::kStretchHValue)},
+                 {field::kSmooth, Number(info.smooth)},
+                 {field::kAntiAliasing, Number(field::kAntiAliasingValue)},
+                 {field::kPadding, NumberList({padding[0], padding[1], padding[2], padding[3]})},
+                 {field::kSpacing, NumberList({std::int64_t{info.spacing[0]}, std::int64_t{info.spacing[1]}})}});
 }
 
 // What each channel holds, as in the other forms.
@@ -85,12 +87,12 @@ std::string CommonObject(const BMFontInfo& info) {
                  {field::kBase, Number(info.base)},
                  {field::kScaleW, Number(info.pageWidth)},
                  {field::kScaleH, Number(info.pageHeight)},
-                 {"pages", Number(static_cast<std::int64_t>(info.pageFiles.size()))},
-                 {"packed", "0"},
-                 {"alphaChnl", Number(info.alphaChannel)},
-                 {"redChnl", Number(info.redChannel)},
-                 {"greenChnl", Number(info.greenChannel)},
-                 {"blueChnl", Number(info.blueChannel)}});
+                 {field::kPages, Number(static_cast<std::int64_t>(info.pageFiles.size()))},
+                 {field::kPacked, Number(field::kPackedValue)},
+                 {field::kAlphaChannel, Number(info.alphaChannel)},
+                 {field::kRedChannel, Number(info.redChannel)},
+                 {field::kGreenChannel, Number(info.greenChannel)},
+                 {field::kBlueChannel, Number(info.blueChannel)}});
 }
 
 std::string PagesArray(const std::vector<std::string>& pageFiles) {
@@ -99,8 +101,11 @@ std::string PagesArray(const std::vector<std::string>& pageFiles) {
   return text + "]";
 }
 
+// `"name":`, a member's start.
+std::string MemberStart(const char* name) { return std::string("\"") + name + "\":"; }
+
 bool WriteChars(const CharacterTable& characters, std::uint32_t base, const platform::WritePiece& write) {
-  if (!write("\"chars\":[")) return false;
+  if (!write(MemberStart(field::kChars) + "[")) return false;
   std::size_t index = 0;
   for (const auto& [code, character] : characters) {
     if (!write((index == 0 ? "\n" : ",\n") + CharObject(code, index, character, base))) return false;
@@ -110,7 +115,7 @@ bool WriteChars(const CharacterTable& characters, std::uint32_t base, const plat
 }
 
 bool WriteKernings(const std::vector<KerningPair>& kernings, const platform::WritePiece& write) {
-  if (!write("\"kernings\":[")) return false;
+  if (!write(MemberStart(field::kKernings) + "[")) return false;
   for (std::size_t i = 0; i < kernings.size(); ++i) {
     const KerningPair& pair = kernings[i];
     const std::string object = Object({{field::kFirst, Number(pair.first)},
@@ -127,13 +132,15 @@ std::string BMFontJsonFileName(const std::string& basePath) { return basePath + 
 
 bool WriteBMFontJson(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
                      const std::string& faceName, const platform::WritePiece& write) {
-  std::string head = "{\"pages\":" + PagesArray(info.pageFiles) + ",\n";
+  std::string head = "{" + MemberStart(field::kPages) + PagesArray(info.pageFiles) + ",\n";
   if (!write(head) || !WriteChars(characters, info.base, write)) return false;
-  std::string middle = "\"info\":" + InfoObject(info, faceName) + ",\n\"common\":" + CommonObject(info) + ",\n";
+  std::string middle = MemberStart(field::kInfo) + InfoObject(info, faceName) + ",\n" + MemberStart(field::kCommon) +
+                       CommonObject(info) + ",\n";
   const GlyphModeFacts facts = FactsOf(info.style);
   if (facts.fieldType != nullptr) {
-    middle += "\"distanceField\":" +
-              Object({{"fieldType", Quoted(facts.fieldType)}, {"distanceRange", Number(facts.fieldRange)}}) + ",\n";
+    middle += MemberStart(field::kDistanceField) +
+              Object({{field::kFieldType, Quoted(facts.fieldType)}, {field::kDistanceRange, Number(facts.fieldRange)}}) +
+              ",\n";
   }
   return write(middle) && WriteKernings(kernings, write) && write("}\n");
 }

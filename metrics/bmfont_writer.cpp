@@ -1,6 +1,8 @@
 #include "metrics/bmfont_writer.h"
 
+#include <array>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <string_view>
 
@@ -22,12 +24,6 @@ constexpr std::int64_t kInt16Min = std::numeric_limits<std::int16_t>::min();
 constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
 constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int64_t kMaxPages = kUint8Max + 1;  // a character's page index is one byte
-
-// Fixed values of every descriptor: no supersampling, every channel of a
-// character's pixels its own.
-constexpr std::int64_t kStretchH = 100;
-constexpr std::int64_t kAntiAliasing = 1;
-constexpr std::int64_t kAllChannels = 15;
 
 constexpr std::size_t kCharRecordSize = 20;
 constexpr std::size_t kKerningRecordSize = 10;
@@ -82,9 +78,7 @@ BMFontProblem FirstOutside(std::initializer_list<FieldValue> fields) {
   return {};
 }
 
-std::int64_t YOffset(std::uint32_t base, const CharacterInfo& character) {
-  return static_cast<std::int64_t>(base) - character.bearingY;
-}
+using field::YOffsetOf;
 
 BMFontProblem CheckPageNameCharacters(BMFontFormat form, const std::vector<std::string>& pageFiles) {
   for (std::size_t page = 0; page < pageFiles.size(); ++page) {
@@ -155,7 +149,7 @@ BMFontProblem CheckCharacter(std::uint32_t code, const CharacterInfo& character,
       {BMFontLimit::CharacterWidth, character.width, 0, kUint16Max},
       {BMFontLimit::CharacterHeight, character.height, 0, kUint16Max},
       {BMFontLimit::CharacterXOffset, character.bearingX, kInt16Min, kInt16Max},
-      {BMFontLimit::CharacterYOffset, YOffset(base, character), kInt16Min, kInt16Max},
+      {BMFontLimit::CharacterYOffset, YOffsetOf(base, character), kInt16Min, kInt16Max},
       {BMFontLimit::CharacterXAdvance, character.advance, kInt16Min, kInt16Max},
       {BMFontLimit::CharacterPage, character.texturePage, 0, kUint8Max},
   });
@@ -200,27 +194,34 @@ std::string Number(std::int64_t value) {
 
 Attribute Field(const char* key, std::int64_t value) { return {key, Number(value)}; }
 
+// Numbers one comma apart, as padding and spacing are written.
+std::string NumberList(const std::int64_t* values, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += (i == 0 ? "" : ",") + Number(values[i]);
+  return text;
+}
+
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
-  const std::string spacing = Number(info.spacing[0]) + "," + Number(info.spacing[1]);
-  return {{"face", std::move(face), true},
+  const std::int64_t spacing[] = {info.spacing[0], info.spacing[1]};
+  return {{field::kFace, std::move(face), true},
           Field(field::kSize, info.fontSize),
-          Field("bold", info.bold),
-          Field("italic", info.italic),
-          {"charset", "", true},
-          Field("unicode", 1),
-          Field("stretchH", kStretchH),
-          Field("smooth", info.smooth),
-          Field("aa", kAntiAliasing),
-          {"padding", PaddingOf(info.style)},
-          {"spacing", spacing},
-          Field("outline", info.outline)};
+          Field(field::kBold, info.bold),
+          Field(field::kItalic, info.italic),
+          {field::kCharset, "", true},
+          Field(field::kUnicode, field::kUnicodeValue),
+          Field(field::kStretchH, field::kStretchHValue),
+          Field(field::kSmooth, info.smooth),
+          Field(field::kAntiAliasing, field::kAntiAliasingValue),
+          {field::kPadding, PaddingOf(info.style)},
+          {field::kSpacing, NumberList(spacing, std::size(spacing))},
+          Field(field::kOutline, info.outline)};
 }
 
 // Only a distance field has the element; the text form leaves it out, as
 // not every reader of that form skips a line it does not know.
 Attributes DistanceFieldAttributes(const GlyphStyle& style) {
   const GlyphModeFacts facts = FactsOf(style);
-  return {{"fieldType", facts.fieldType, true}, Field("distanceRange", facts.fieldRange)};
+  return {{field::kFieldType, facts.fieldType, true}, Field(field::kDistanceRange, facts.fieldRange)};
 }
 
 Attributes CommonAttributes(const BMFontInfo& info) {
@@ -228,19 +229,19 @@ Attributes CommonAttributes(const BMFontInfo& info) {
           Field(field::kBase, info.base),
           Field(field::kScaleW, info.pageWidth),
           Field(field::kScaleH, info.pageHeight),
-          Field("pages", static_cast<std::int64_t>(info.pageFiles.size())),
-          Field("packed", 0),
-          Field("alphaChnl", info.alphaChannel),
-          Field("redChnl", info.redChannel),
-          Field("greenChnl", info.greenChannel),
-          Field("blueChnl", info.blueChannel)};
+          Field(field::kPages, static_cast<std::int64_t>(info.pageFiles.size())),
+          Field(field::kPacked, field::kPackedValue),
+          Field(field::kAlphaChannel, info.alphaChannel),
+          Field(field::kRedChannel, info.redChannel),
+          Field(field::kGreenChannel, info.greenChannel),
+          Field(field::kBlueChannel, info.blueChannel)};
 }
 
 Attributes PageAttributes(std::size_t page, const std::string& file) {
-  return {Field(field::kId, static_cast<std::int64_t>(page)), {"file", file, true}};
+  return {Field(field::kId, static_cast<std::int64_t>(page)), {field::kFile, file, true}};
 }
 
-Attributes CountAttributes(std::size_t count) { return {Field("count", static_cast<std::int64_t>(count))}; }
+Attributes CountAttributes(std::size_t count) { return {Field(field::kCount, static_cast<std::int64_t>(count))}; }
 
 // x and y are the cell's corner; width and height the glyph bitmap's, which
 // starts at that corner. A character above U+FFFF also carries itself as
@@ -253,11 +254,11 @@ Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, st
                            Field(field::kWidth, character.width),
                            Field(field::kHeight, character.height),
                            Field(field::kXOffset, character.bearingX),
-                           Field(field::kYOffset, YOffset(base, character)),
+                           Field(field::kYOffset, YOffsetOf(base, character)),
                            Field(field::kXAdvance, character.advance),
                            Field(field::kPage, character.texturePage),
-                           Field("chnl", kAllChannels)};
-  if (code > 0xFFFF) attributes.push_back({"letter", EncodeUtf8(code), true});
+                           Field(field::kChannel, field::kAllChannelsValue)};
+  if (code > 0xFFFF) attributes.push_back({field::kLetter, EncodeUtf8(code), true});
   return attributes;
 }
 
@@ -318,24 +319,26 @@ std::string XmlStartTag(const char* indent, const char* tag, const Attributes& a
   return line;
 }
 
+std::string XmlEndTag(const char* indent, const char* tag) { return std::string(indent) + "</" + tag + ">\n"; }
+
 std::string XmlElement(const char* indent, const char* tag, const Attributes& attributes) {
   return XmlStartTag(indent, tag, attributes, true);
 }
 
 bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
                const platform::WritePiece& write) {
-  std::string head = TextLine("info", InfoAttributes(info, FaceNameForForm(BMFontFormat::Text, info.faceName)));
-  head += TextLine("common", CommonAttributes(info));
+  std::string head = TextLine(field::kInfo, InfoAttributes(info, FaceNameForForm(BMFontFormat::Text, info.faceName)));
+  head += TextLine(field::kCommon, CommonAttributes(info));
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
     head += TextLine(field::kPage, PageAttributes(page, info.pageFiles[page]));
   }
-  head += TextLine("chars", CountAttributes(characters.size()));
+  head += TextLine(field::kChars, CountAttributes(characters.size()));
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
     if (!write(TextLine(field::kChar, CharAttributes(code, character, info.base)))) return false;
   }
   if (kernings.empty()) return true;
-  if (!write(TextLine("kernings", CountAttributes(kernings.size())))) return false;
+  if (!write(TextLine(field::kKernings, CountAttributes(kernings.size())))) return false;
   for (const KerningPair& pair : kernings) {
     if (!write(TextLine(field::kKerning, KerningAttributes(pair)))) return false;
   }
@@ -345,26 +348,28 @@ bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>&
 bool WriteXml(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
               const platform::WritePiece& write) {
   std::string head = "<?xml version=\"1.0\"?>\n<font>\n";
-  head += XmlElement("  ", "info", InfoAttributes(info, FaceNameForForm(BMFontFormat::XML, info.faceName)));
-  head += XmlElement("  ", "common", CommonAttributes(info));
-  if (DistanceRangeOf(info.style) != 0) head += XmlElement("  ", "distanceField", DistanceFieldAttributes(info.style));
-  head += "  <pages>\n";
+  head += XmlElement("  ", field::kInfo, InfoAttributes(info, FaceNameForForm(BMFontFormat::XML, info.faceName)));
+  head += XmlElement("  ", field::kCommon, CommonAttributes(info));
+  if (DistanceRangeOf(info.style) != 0) {
+    head += XmlElement("  ", field::kDistanceField, DistanceFieldAttributes(info.style));
+  }
+  head += XmlStartTag("  ", field::kPages, {}, false);
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
     head += XmlElement("    ", field::kPage, PageAttributes(page, info.pageFiles[page]));
   }
-  head += "  </pages>\n";
-  head += XmlStartTag("  ", "chars", CountAttributes(characters.size()), false);
+  head += XmlEndTag("  ", field::kPages);
+  head += XmlStartTag("  ", field::kChars, CountAttributes(characters.size()), false);
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
     if (!write(XmlElement("    ", field::kChar, CharAttributes(code, character, info.base)))) return false;
   }
-  if (!write("  </chars>\n")) return false;
+  if (!write(XmlEndTag("  ", field::kChars))) return false;
   if (!kernings.empty()) {
-    if (!write(XmlStartTag("  ", "kernings", CountAttributes(kernings.size()), false))) return false;
+    if (!write(XmlStartTag("  ", field::kKernings, CountAttributes(kernings.size()), false))) return false;
     for (const KerningPair& pair : kernings) {
       if (!write(XmlElement("    ", field::kKerning, KerningAttributes(pair)))) return false;
     }
-    if (!write("  </kernings>\n")) return false;
+    if (!write(XmlEndTag("  ", field::kKernings))) return false;
   }
   return write("</font>\n");
 }
@@ -400,12 +405,9 @@ std::string InfoBody(const BMFontInfo& info) {
   AppendU8(body, kUnicodeFlag | (info.smooth ? kSmoothFlag : 0) | (info.italic ? kItalicFlag : 0) |
                      (info.bold ? kBoldFlag : 0));
   AppendU8(body, 0);  // character set, unused with Unicode
-  AppendU16(body, kStretchH);
-  AppendU8(body, kAntiAliasing);
-  const GlyphBorder& padding = info.style.padding;
-  for (const std::int32_t side : {padding.top, padding.right, padding.bottom, padding.left}) {
-    AppendU8(body, side);  // padding up, right, down, left
-  }
+  AppendU16(body, field::kStretchHValue);
+  AppendU8(body, field::kAntiAliasingValue);
+  for (const std::int64_t side : field::BMFontSidesOf(info.style.padding)) AppendU8(body, side);
   AppendU8(body, info.spacing[0]);
   AppendU8(body, info.spacing[1]);
   AppendU8(body, info.outline);
@@ -421,7 +423,7 @@ std::string CommonBody(const BMFontInfo& info) {
   AppendU16(body, info.pageWidth);
   AppendU16(body, info.pageHeight);
   AppendU16(body, static_cast<std::int64_t>(info.pageFiles.size()));
-  AppendU8(body, 0);  // not packed
+  AppendU8(body, field::kPackedValue);
   AppendU8(body, info.alphaChannel);
   AppendU8(body, info.redChannel);
   AppendU8(body, info.greenChannel);
@@ -446,10 +448,10 @@ std::string CharRecord(std::uint32_t code, const CharacterInfo& character, std::
   AppendU16(record, character.width);
   AppendU16(record, character.height);
   AppendU16(record, character.bearingX);
-  AppendU16(record, YOffset(base, character));
+  AppendU16(record, YOffsetOf(base, character));
   AppendU16(record, character.advance);
   AppendU8(record, character.texturePage);
-  AppendU8(record, kAllChannels);
+  AppendU8(record, field::kAllChannelsValue);
   return record;
 }
 
@@ -548,8 +550,8 @@ std::string BMFontFileName(const std::string& basePath, BMFontFormat form) {
 }
 
 std::string PaddingOf(const GlyphStyle& style) {
-  return Number(style.padding.top) + "," + Number(style.padding.right) + "," + Number(style.padding.bottom) + "," +
-         Number(style.padding.left);
+  const std::array<std::int64_t, 4> sides = field::BMFontSidesOf(style.padding);
+  return NumberList(sides.data(), sides.size());
 }
 
 std::int32_t DistanceRangeOf(const GlyphStyle& style) { return FactsOf(style).fieldRange; }

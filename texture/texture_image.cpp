@@ -96,11 +96,14 @@ std::uint8_t LuminanceOf(Color color) {
   return static_cast<std::uint8_t>(255.0f * std::pow(sum, 0.45454544f));
 }
 
-bool TextureImage::Create(std::int32_t pageWidth, std::int32_t pageHeight) {
-  if (allocated) return false;
+bool TextureImage::PageImageFits(std::int32_t pageWidth, std::int32_t pageHeight) {
   if (pageWidth < 1 || pageWidth > kMaxPageSide || pageHeight < 1 || pageHeight > kMaxPageSide) return false;
+  return static_cast<std::uint64_t>(pageWidth) * static_cast<std::uint64_t>(pageHeight) * 4 < kMaxPageBytes;
+}
+
+bool TextureImage::Create(std::int32_t pageWidth, std::int32_t pageHeight) {
+  if (allocated || !PageImageFits(pageWidth, pageHeight)) return false;
   const std::uint64_t size = static_cast<std::uint64_t>(pageWidth) * static_cast<std::uint64_t>(pageHeight) * 4;
-  if (size >= kMaxPageBytes) return false;
   pixels.assign(size, 0);  // std::bad_alloc when there is no memory for the page
   format = ImageFormat::RGBA;
   bytesPerPixel = 4;

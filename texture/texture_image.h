@@ -50,9 +50,11 @@ struct TextureImage {
   std::int32_t height = 0;
 
   // Allocates a transparent black RGBA page. False, allocating nothing, when
-  // already allocated or when a side is outside 1..1,000,000 or the buffer
-  // would reach 4 GiB.
+  // already allocated or when the size does not fit (PageImageFits).
   bool Create(std::int32_t pageWidth, std::int32_t pageHeight);
+  // Whether Create can make a page of this size: each side from 1 to
+  // 1,000,000 pixels, and the buffer below 4 GiB.
+  static bool PageImageFits(std::int32_t pageWidth, std::int32_t pageHeight);
   // Sets every pixel of the rectangle from the origin; clipped to the page.
   void Fill(std::int32_t fillWidth, std::int32_t fillHeight, Color color);
   // Writes one pixel; ignored outside the page or before Create.

@@ -59,8 +59,26 @@ const std::string kNotRegular = "it is not a regular file (a directory, a FIFO o
 std::string WriteFailed(const std::string& path, const std::string& reason) {
   return "Error: Failed to write '" + path + "': " + reason + ".\n" + kConvertFailed;
 }
-std::string SaveFailed(const std::string& path) {
-  return "Error: Failed to save texture: " + path + "\n" + kConvertFailed;
+// The parser's line and the line after it that says what it found.
+std::string ParserError(int line, const std::string& detail) {
+  return "parser error: line " + std::to_string(line) + "\n  " + detail + "\n";
+}
+std::string BadNumberDetail(const std::string& number) {
+  return "'" + number +
+         "' starts like a number but cannot be read as one (it has no digits, or is beyond what a number holds: "
+         "whole numbers go from -2147483648 to 2147483647). Put it in double quotes to keep it as text.";
+}
+
+// A page that cannot be written, and the line that says why.
+std::string SaveFailed(const std::string& path, const std::string& reason) {
+  return "Error: Failed to save texture: " + path + "\n  " + reason + "\n" + kConvertFailed;
+}
+// The line under a page's error that gives the system's reason.
+std::string SystemReason(const std::string& reason) { return "The system says: " + reason + "."; }
+std::string FolderMissing(const std::string& folder) {
+  return "The folder '" + folder +
+         "' does not exist: 'OutputPath' must name a folder that exists, as the tool does "
+         "not make one.";
 }
 
 // A small conversion: DejaVu Sans at 16 pixels, the ASCII set, into out/.
@@ -214,12 +232,12 @@ TEST(BadInputTest, ConfigurationFiles) {
        [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 99999999999\n"); },
        {},
        1,
-       Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
+       Fixed(ParserError(4, BadNumberDetail("99999999999")) + ReadFailed("run.config"))},
       {"real too large",
        [](Scene& s) { s.config = Config(kDejaVuSans, "PalletWidth = 1" + std::string(40, '0') + ".5\n"); },
        {},
        1,
-       Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
+       Fixed(ParserError(4, BadNumberDetail("1" + std::string(39, '0') + "...")) + ReadFailed("run.config"))},
       // U+0000 ends a line like a line feed, so the 6 after it stands alone.
       {"NUL byte in a value",
        [](Scene& s) {
@@ -229,7 +247,8 @@ TEST(BadInputTest, ConfigurationFiles) {
        },
        {},
        1,
-       Fixed("parser error: line 4\n" + ReadFailed("run.config"))},
+       Fixed(ParserError(4, "The line has no '=': a setting is written as 'Key = value', a section as '[Name]'.") +
+             ReadFailed("run.config"))},
       {"1 MB line",
        [](Scene& s) { s.config = Config(std::string(1 << 20, 'a')); },
        {},
@@ -241,12 +260,18 @@ TEST(BadInputTest, ConfigurationFiles) {
        [](Scene& s) { s.config = std::string(10 << 20, '=') + "\n"; },
        {},
        1,
-       Fixed("parser error: line 1\n" + ReadFailed("run.config"))},
+       Fixed(ParserError(1,
+                         "The line is neither 'Key = value' nor a section '[Name]': write a key, then '=', then "
+                         "one value.") +
+             ReadFailed("run.config"))},
       {"unclosed quote",
        [](Scene& s) { s.config = Config("\"" + kDejaVuSans); },
        {},
        1,
-       Fixed("parser error: line 1\n" + ReadFailed("run.config"))},
+       Fixed(ParserError(1,
+                         "A '\"' starts a quoted value that the line does not close: end the value with a second "
+                         "'\"' on the same line.") +
+             ReadFailed("run.config"))},
       {"byte-order mark only",
        [](Scene& s) { s.config = "\xEF\xBB\xBF"; },
        {},
@@ -285,7 +310,7 @@ TEST(BadInputTest, ConfigurationFiles) {
        1,
        Fixed("Warning: 'OutputPath' is 'out # build dir' as written: a '#' after a value does not start a comment. "
              "Move the comment to a line of its own, or quote the value to keep the '#'.\n" +
-             SaveFailed("out # build dir/font_00.png"))},
+             SaveFailed("out # build dir/font_00.png", FolderMissing("out # build dir/")))},
       {"a flag in quotes",
        [](Scene& s) { s.config = Config(kDejaVuSans, "AppendAsciiCharacter = \"No\"\n"); },
        {},
@@ -309,7 +334,37 @@ TEST(BadInputTest, TextFiles) {
        [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = missing.txt\n"); },
        {},
        1,
-       Fixed(ReadFailed("missing.txt") + kConvertFailed)},
+       Fixed(SystemSays("missing.txt", "no such file or directory") + kConvertFailed)},
+      // A list written with commas names no file; the parts name some.
+      {"files separated by commas",
+       [](Scene& s) {
+         s.Write("a.txt", "abc");
+         s.Write("b.txt", "def");
+         s.config = Config(kDejaVuSans, "TextFiles = a.txt, b.txt\n");
+       },
+       {},
+       1,
+       Fixed(SystemSays("a.txt, b.txt", "no such file or directory") +
+             "  'TextFiles' separates its files with ':', not ',': write TextFiles = a.txt:b.txt\n" + kConvertFailed)},
+      {"files separated by commas, in Japanese",
+       [](Scene& s) {
+         s.Write("a.txt", "abc");
+         s.config = Config(kDejaVuSans, "TextFiles = a.txt,b.txt\n");
+         s.environment["LANG"] = "ja_JP.UTF-8";
+       },
+       {},
+       1,
+       Fixed(
+           "Error: 'a.txt,b.txt'の読み込みに失敗しました．\n  システムからの理由: "
+           "ファイルまたはディレクトリがありません．\n"
+           "  'TextFiles'ではファイルを','ではなく':'で区切ります．次のように書いてください: TextFiles = a.txt:b.txt\n"
+           "Error: コンバートに失敗しました．\n")},
+      // A file whose own name holds a comma is no list.
+      {"a missing file with a comma in its name",
+       [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = x,y.txt\n"); },
+       {},
+       1,
+       Fixed(SystemSays("x,y.txt", "no such file or directory") + kConvertFailed)},
       {"a directory",
        [](Scene& s) {
          s.MakeDirectory("chars");
@@ -317,7 +372,7 @@ TEST(BadInputTest, TextFiles) {
        },
        {},
        1,
-       Fixed(ReadFailed("chars") + kConvertFailed)},
+       Fixed(SystemSays("chars", "it is a directory") + kConvertFailed)},
       {"a device",
        [](Scene& s) { s.config = Config(kDejaVuSans, "TextFiles = /dev/zero\n"); },
        {},
@@ -665,7 +720,10 @@ TEST(BadInputTest, PageSizes) {
       pageCase("zero", "PalletWidth = 0\nPalletHeight = 0\n", spaceTooLarge + kConvertFailed),
       pageCase("negative", "PalletWidth = -256\n", spaceTooLarge + kConvertFailed),
       pageCase("1x1", "PalletWidth = 1\nPalletHeight = 1\n", spaceTooLarge + kConvertFailed),
-      pageCase("65536x65536", "PalletWidth = 65536\nPalletHeight = 65536\n", SaveFailed("out/font_00.png")),
+      pageCase("65536x65536", "PalletWidth = 65536\nPalletHeight = 65536\n",
+               SaveFailed("out/font_00.png",
+                          "A page of 65536 by 65536 pixels is too large to draw: a page's image (4 bytes a pixel) must "
+                          "stay below 4 GiB. Make PalletWidth or PalletHeight smaller.")),
       // The low line is the first glyph whose cell (12 x 2) reaches the page edge.
       pageCase("a glyph larger than the page", "PalletWidth = 12\nPalletHeight = 12\n",
                "Error: Detected a character over the pallet size: U+5F: width 12: height 2\n" + kConvertFailed),
@@ -688,7 +746,28 @@ TEST(BadInputTest, OutputPlaces) {
        [](Scene& s) { s.config = Config(kDejaVuSans, "OutputPath = missing/\n"); },
        {},
        1,
-       Fixed(SaveFailed("missing/font_00.png"))},
+       Fixed(SaveFailed("missing/font_00.png", FolderMissing("missing/")))},
+      {"missing directory, in Japanese",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "OutputPath = missing/\n");
+         s.environment["LANG"] = "ja_JP.UTF-8";
+       },
+       {},
+       1,
+       Fixed(
+           "Error: テクスチャの保存に失敗しました: missing/font_00.png\n"
+           "  フォルダ'missing/'がありません．このツールはフォルダを作成しないため，'OutputPath'には既にあるフォルダを"
+           "指定してください．\nError: コンバートに失敗しました．\n")},
+      {"a file size limit, in Japanese",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans);
+         s.options.fileSizeLimit = 2000;
+         s.environment["LANG"] = "ja_JP.UTF-8";
+       },
+       {},
+       1,
+       Fixed("Error: テクスチャの保存に失敗しました: out/font_00.png\n"
+             "  システムからの理由: ファイルサイズの上限を超えます．\nError: コンバートに失敗しました．\n")},
       {"a file in the directory's place",
        [](Scene& s) {
          s.Write("plain", "x");
@@ -696,13 +775,13 @@ TEST(BadInputTest, OutputPlaces) {
        },
        {},
        1,
-       Fixed(SaveFailed("plain/font_00.png"))},
+       Fixed(SaveFailed("plain/font_00.png", SystemReason("a part of the path is not a directory")))},
       {"a directory in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
          fs::remove(s.Path("out/font_00.png"));
          s.MakeDirectory("out/font_00.png");
        },
-       1, Fixed(SaveFailed("out/font_00.png"))},
+       1, Fixed(SaveFailed("out/font_00.png", SystemReason(kNotRegular)))},
       {"a directory in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
          fs::remove(s.Path("out/font_metrics.json"));
@@ -710,7 +789,8 @@ TEST(BadInputTest, OutputPlaces) {
        },
        1, Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
       {"a page linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
-       [](Scene& s) { s.Link("out/font_00.png", "/dev/full"); }, 1, Fixed(SaveFailed("out/font_00.png"))},
+       [](Scene& s) { s.Link("out/font_00.png", "/dev/full"); }, 1,
+       Fixed(SaveFailed("out/font_00.png", SystemReason(kNotRegular)))},
       {"the metrics linked to /dev/full", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) { s.Link("out/font_metrics.json", "/dev/full"); }, 1,
        Fixed(WriteFailed("out/font_metrics.json", kNotRegular))},
@@ -721,7 +801,7 @@ TEST(BadInputTest, OutputPlaces) {
        },
        {},
        1,
-       Fixed(SaveFailed("out/font_00.png"))},
+       Fixed(SaveFailed("out/font_00.png", SystemReason("the file would exceed the file size limit")))},
       // A re-bake with other pages that fails after writing them: the pages
       // of the earlier bake stay, so pages and metrics still belong together.
       {"a re-bake that fails at its metrics", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 17\n"); },
@@ -754,7 +834,7 @@ TEST(BadInputTest, OutputPlaces) {
          fs::remove(s.Path("out/font_00.png"));
          ASSERT_EQ(mkfifo(s.Path("out/font_00.png").c_str(), 0644), 0);
        },
-       1, Fixed(SaveFailed("out/font_00.png"))},
+       1, Fixed(SaveFailed("out/font_00.png", SystemReason(kNotRegular)))},
       {"a FIFO in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
          fs::remove(s.Path("out/font_metrics.bin"));
@@ -774,7 +854,7 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
        },
        {},
        1,
-       Fixed(SaveFailed("out/font_00.png"))},
+       Fixed(SaveFailed("out/font_00.png", SystemReason("permission denied")))},
       // The directory is open to all, but the earlier bake's files are not:
       // they are not replaced behind their owner's back.
       {"outputs of another user",
@@ -782,7 +862,8 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
          s.config = Config(kDejaVuSans, "FontSize = 17\n");
          s.options.unprivileged = true;
        },
-       [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1, Fixed(SaveFailed("out/font_00.png"))},
+       [](Scene& s) { fs::permissions(s.Path("out"), fs::perms::all); }, 1,
+       Fixed(SaveFailed("out/font_00.png", SystemReason("permission denied")))},
       // The files are written in place, under a lock on the directory.
       {"outputs the user may write in a directory the user cannot write", UnprivilegedWithTemporaryDirectory,
        [](Scene& s) { AllowEveryoneToWrite(s.Path("out")); }, 0, Fixed("")},

@@ -109,9 +109,13 @@ TEST(DependencyFile, IsNotWrittenWhenTheConversionFails) {
     std::string error;
   };
   const Case cases[] = {
-      {"missing text file", Config("a.txt:absent.txt"), "Error: Failed to read 'absent.txt'.\n" + kConvertFailed},
+      {"missing text file", Config("a.txt:absent.txt"),
+       "Error: Failed to read 'absent.txt'.\n  The system says: no such file or directory.\n" + kConvertFailed},
       {"page that cannot be saved", Config("a.txt", "OutputPath = absent/\n"),
-       "Error: Failed to save texture: absent/font_00.png\n" + kConvertFailed},
+       "Error: Failed to save texture: absent/font_00.png\n  The folder 'absent/' does not exist: 'OutputPath' must "
+       "name "
+       "a folder that exists, as the tool does not make one.\n" +
+           kConvertFailed},
       {"dependency file that cannot be created", Config("a.txt", "DependencyFile = absent/deps.d\n"),
        "Error: Failed to write 'absent/deps.d': no such file or directory.\n" + kConvertFailed},
   };

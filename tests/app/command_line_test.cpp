@@ -127,7 +127,9 @@ TEST(SettingsRun, WithoutArgumentReadsTheDefaultFileOfTheWorkingDirectory) {
   directory.Write("glyfbake.config", "FontPath = f\nAlignmentSize = -1\n");
   const auto found = RunTool({}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
   EXPECT_EQ(found.exitStatus, 1);
-  EXPECT_EQ(found.error, "Error: アライメントサイズが正しくありません: 4294967295\n");
+  EXPECT_EQ(found.error,
+            "Error: アライメントサイズが正しくありません: 4294967295\n"
+            "  'AlignmentSize'に指定できる値: 0, 2, 4, 8, 16, 32, 64．\n");
   EXPECT_EQ(found.output, "");
 }
 
@@ -137,12 +139,16 @@ TEST(SettingsRun, SettingsErrorsEndTheRunWithStatusOne) {
   directory.Write("mode.config", "FontPath = f\nPixelMode = grayscale\n");
   const auto syntax = RunTool({"bad.config", "ignored", "also ignored"}, {}, directory.Path());
   EXPECT_EQ(syntax.exitStatus, 1);
-  EXPECT_EQ(syntax.error, "parser error: line 2\nError: Failed to read 'bad.config'.\n");
+  EXPECT_EQ(syntax.error,
+            "parser error: line 2\n  A '[' starts a section name that the line does not close with ']'.\n"
+            "Error: Failed to read 'bad.config'.\n");
   EXPECT_EQ(syntax.output, kEnglishHint);
 
   const auto mode = RunTool({"mode.config"}, {{"LANG", "ja_JP.UTF-8"}}, directory.Path());
   EXPECT_EQ(mode.exitStatus, 1);
-  EXPECT_EQ(mode.error, "Error: 未対応のピクセルモード: grayscale\n");
+  EXPECT_EQ(mode.error,
+            "Error: 未対応のピクセルモード: grayscale\n"
+            "  'PixelMode'に指定できる値: Monochrome, GrayScale．\n");
   EXPECT_EQ(mode.output, "");
 }
 

@@ -879,6 +879,7 @@ TEST(Conversion, ErrorsFollowTheProgressOnASharedStream) {
   EXPECT_EQ(run.output, kDejaVuSans + ":\n" + kDejaVuReport +
                             "Collecting character data...\n"
                             "Error: Failed to read 'absent.txt'.\n"
+                            "  The system says: no such file or directory.\n"
                             "Error: Failed to convert.\n");
 }
 

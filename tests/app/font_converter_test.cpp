@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/output_table.h"
+#include "app/output_writers.h"
+#include "font/font_loading.h"
+#include "glyphs/character_collection.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "tests/support/png_file.h"
@@ -44,6 +49,51 @@ class FontConverterTest : public ::testing::Test {
   ScopedWorkingDirectory workingDirectory_;
   FontConverter converter_;
 };
+
+// The JSON metrics list each page's size, widths and heights apart and in
+// page order, only where the newer keys can make pages of other sizes
+// (fitted or trimmed pages) or ask for the extended metrics.
+TEST(JsonMetricsOutput, ListsThePageSizesOnlyWhereTheSettingsAskForThem) {
+  TempDirectory files;
+  FontFace face;
+  platform::ScopedConsoleCapture quiet;
+  ASSERT_TRUE(LoadFontFace(kDejaVuSans, 16, face));
+  Bake bake;
+  bake.pageSizes = {{256, 128}, {64, 32}};
+  bake.kerning.emplace();
+  const std::string widths = "\t\t\t\"pageWidth\" : \n\t\t\t[\n\t\t\t\t256,\n\t\t\t\t64\n\t\t\t],\n";
+  const std::string heights = "\t\t\t\"pageHeight\" : \n\t\t\t[\n\t\t\t\t128,\n\t\t\t\t32\n\t\t\t],\n";
+  struct Case {
+    const char* name;
+    std::function<void(ConvertSettings&)> set;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"fixed pages", [](ConvertSettings&) {}, false},
+      {"square pages", [](ConvertSettings& s) { s.pageSize = PageSize::FitSquare; }, true},
+      {"power-of-two pages", [](ConvertSettings& s) { s.pageSize = PageSize::FitPowerOfTwo; }, true},
+      {"a trimmed last page", [](ConvertSettings& s) { s.trimLastPage = true; }, true},
+      {"extended metrics", [](ConvertSettings& s) { s.extendedMetrics = true; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConvertSettings settings;
+    settings.fontSize = 16;
+    settings.outputBasePath = files.File("font");
+    c.set(settings);
+    const std::vector<std::string> inputs;
+    const KerningOfPairs kerningOf;
+    platform::OutputSet outputs;
+    const OutputRequest request = OutputRequestOf(settings);
+    const OutputRun run{settings, request, face, bake, inputs, kerningOf, outputs};
+    ASSERT_TRUE(WriteJsonMetricsOutput(run));
+    const std::string document = ReadFileBytes(outputs.PendingPathOf(files.File("font_metrics.json")));
+    ASSERT_FALSE(document.empty());
+    EXPECT_EQ(document.find(widths) != std::string::npos, c.listed);
+    EXPECT_EQ(document.find(heights) != std::string::npos, c.listed);
+    EXPECT_EQ(document.find("\"pageWidth\"") != std::string::npos, c.listed);
+  }
+}
 
 TEST_F(FontConverterTest, FaceReportShowsTheFontPathAsConfiguredAndErrorsAsResolved) {
   platform::ScopedEnvironment home({{"HOME", kDejaVuDirectory}});
@@ -85,7 +135,7 @@ TEST_F(FontConverterTest, ConvertStopsAfterAFailedCollection) {
   platform::ScopedConsoleCapture console;
   EXPECT_FALSE(converter_.Convert());
   EXPECT_EQ(console.Output(), "Collecting character data...\n");
-  EXPECT_EQ(console.Error(), "Error: Failed to read 'absent.txt'.\n");
+  EXPECT_EQ(console.Error(), "Error: Failed to read 'absent.txt'.\n  The system says: no such file or directory.\n");
   EXPECT_EQ(FilesIn(files_.Path()), std::set<std::string>{});
 }
 

@@ -97,7 +97,10 @@ TEST(Threads, AFailingPageEndsTheRunAsWithOneThread) {
     fs::create_directory(directory.File("out/font_03.png"));
     const ToolRun run = RunTool({"run.config"}, {}, directory.Path());
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.error, "Error: Failed to save texture: out/font_03.png\nError: Failed to convert.\n");
+    EXPECT_EQ(run.error,
+              "Error: Failed to save texture: out/font_03.png\n"
+              "  The system says: it is not a regular file (a directory, a FIFO or a device).\n"
+              "Error: Failed to convert.\n");
     EXPECT_EQ(FilesIn(directory.File("out")), std::set<std::string>{"font_03.png"});
     if (firstRun.exitStatus < 0) firstRun = run;
     EXPECT_EQ(run.output, firstRun.output);

@@ -147,52 +147,87 @@ TEST(ConfigParser, AbsentKeysGiveTheDefault) {
 struct ParseErrorCase {
   const char* name;
   std::string config;
-  int line;  // 0: parses
+  int line;            // 0: parses
+  std::string detail;  // the line after "parser error: line N", without its indent
 };
+
+// What the line after the parser's line says, in English.
+const std::string kNoEquals = "The line has no '=': a setting is written as 'Key = value', a section as '[Name]'.";
+const std::string kUnclosedQuote =
+    "A '\"' starts a quoted value that the line does not close: end the value with a second '\"' on the same line.";
+const std::string kUnclosedBracket = "A '[' starts a section name that the line does not close with ']'.";
+const std::string kNotKeyValue =
+    "The line is neither 'Key = value' nor a section '[Name]': write a key, then '=', then one value.";
+std::string CutValue(const std::string& key, const std::string& quoted) {
+  return "The value of '" + key +
+         "' is cut short by a '=' in it or a '[' at its start: put the whole value in double quotes, as in " + quoted;
+}
+std::string BadNumber(const std::string& number) {
+  return "'" + number +
+         "' starts like a number but cannot be read as one (it has no digits, or is beyond what a number holds: "
+         "whole numbers go from -2147483648 to 2147483647). Put it in double quotes to keep it as text.";
+}
 
 const ParseErrorCase kParseErrorCases[] = {
-    {"empty", "", 0},
-    {"blank and comment lines", "  \n# note\n\t# x = [\n", 0},
-    {"unclosed quote", "key = \"abc\n", 1},
-    {"unclosed bracket", "a = 1\n[abc\n", 2},
-    {"lone word", "\n\nword\n", 3},
-    {"lone number", "5", 1},
-    {"two equals signs", "key = a = b", 1},
-    {"section as value", "key = [x]", 1},
-    {"section as key", "[x] = 1", 1},
-    {"equals as value", "key = =", 1},
-    {"four tokens", "key = \"a\" b", 1},
-    {"no key", "= a = b", 1},
-    {"header and two words", "[a] b = c", 1},
-    {"lone minus", "a = 1\nb = -", 2},
-    {"integer too large", "FontSize = 2147483648", 1},
-    {"real too large", "FontSize = " + std::string(40, '1') + ".5", 1},
-    {"real too small", "FontSize = 0." + std::string(60, '0') + "1", 1},
-    {"nothing read after an error", "bad\n\"", 1},
+    {"empty", "", 0, ""},
+    {"blank and comment lines", "  \n# note\n\t# x = [\n", 0, ""},
+    {"unclosed quote", "key = \"abc\n", 1, kUnclosedQuote},
+    {"unclosed bracket", "a = 1\n[abc\n", 2, kUnclosedBracket},
+    {"lone word", "\n\nword\n", 3, kNoEquals},
+    {"lone number", "5", 1, kNoEquals},
+    {"two equals signs", "key = a = b", 1, CutValue("key", "key = \"a = b\"")},
+    {"a family name with a property", "FontPath = Noto Sans CJK JP:style=Bold", 1,
+     CutValue("FontPath", "FontPath = \"Noto Sans CJK JP:style=Bold\"")},
+    {"section as value", "key = [x]", 1, CutValue("key", "key = \"[x]\"")},
+    {"section as key", "[x] = 1", 1, kNotKeyValue},
+    {"equals as value", "key = =", 1, CutValue("key", "key = \"=\"")},
+    {"four tokens", "key = \"a\" b", 1, kNotKeyValue},
+    {"a quoted key cut", "\"k\" = a = b", 1, kNotKeyValue},
+    {"a value too long to show again", "k = " + std::string(101, 'v') + "=", 1, CutValue("k", "k = \"...\"")},
+    {"no key", "= a = b", 1, kNotKeyValue},
+    {"header and two words", "[a] b = c", 1, kNotKeyValue},
+    {"lone minus", "a = 1\nb = -", 2, BadNumber("-")},
+    {"integer too large", "FontSize = 2147483648", 1, BadNumber("2147483648")},
+    {"real too large", "FontSize = " + std::string(40, '1') + ".5", 1, BadNumber(std::string(40, '1') + "...")},
+    {"real too small", "FontSize = 0." + std::string(60, '0') + "1", 1, BadNumber("0." + std::string(38, '0') + "...")},
+    {"nothing read after an error", "bad\n\"", 1, kNoEquals},
     // Line ends: CR LF is one, CR and LF are one each, in any mix.
-    {"CR LF", "a = 1\r\nb = 2\r\nbad\r\nc = 3\r\n", 3},
-    {"CR", "a = 1\rb = 2\rbad", 3},
-    {"LF", "a = 1\nb = 2\nbad", 3},
-    {"mixed", "a = 1\r\n\r\n\n\rbad", 5},
-    {"CR CR LF LF", "\r\r\n\n[x", 4},
-    {"LF CR", "\n\rbad", 3},
-    {"CR at the end", "a = 1\r", 0},
+    {"CR LF", "a = 1\r\nb = 2\r\nbad\r\nc = 3\r\n", 3, kNoEquals},
+    {"CR", "a = 1\rb = 2\rbad", 3, kNoEquals},
+    {"LF", "a = 1\nb = 2\nbad", 3, kNoEquals},
+    {"mixed", "a = 1\r\n\r\n\n\rbad", 5, kNoEquals},
+    {"CR CR LF LF", "\r\r\n\n[x", 4, kUnclosedBracket},
+    {"LF CR", "\n\rbad", 3, kNoEquals},
+    {"CR at the end", "a = 1\r", 0, ""},
     // NUL and invalid bytes cut a line; the rest keeps the line's number.
-    {"NUL cuts the line", std::string("a = 1\0bad\nc = 2", 15), 1},
-    {"NUL at line start", std::string("\n\0\0k = v\n\0", 10), 0},
-    {"NUL after the key", std::string("\nk = \0v", 7), 2},
-    {"invalid byte splits the line", "a = 1\nkey = va\x80lue\n", 2},
-    {"invalid byte between assignments", "a = 1\xFF b = 2\n", 0},
-    {"invalid byte inside a quote", "a = \"x\x80\"", 1},
+    {"NUL cuts the line", std::string("a = 1\0bad\nc = 2", 15), 1, kNoEquals},
+    {"NUL at line start", std::string("\n\0\0k = v\n\0", 10), 0, ""},
+    {"NUL after the key", std::string("\nk = \0v", 7), 2, kNoEquals},
+    {"invalid byte splits the line", "a = 1\nkey = va\x80lue\n", 2, kNoEquals},
+    {"invalid byte between assignments", "a = 1\xFF b = 2\n", 0, ""},
+    {"invalid byte inside a quote", "a = \"x\x80\"", 1, kUnclosedQuote},
 };
 
-TEST(ConfigParser, ReportsTheFileLineOfTheFirstBadLine) {
+std::string ParserError(int line, const std::string& detail) {
+  return "parser error: line " + std::to_string(line) + "\n  " + detail + "\n";
+}
+
+TEST(ConfigParser, ReportsTheFileLineOfTheFirstBadLineAndWhatItHolds) {
   for (const ParseErrorCase& c : kParseErrorCases) {
     SCOPED_TRACE(c.name);
     const ParseResult result = ParseFile(c.config);
     EXPECT_EQ(result.ok, c.line == 0);
-    EXPECT_EQ(result.error, c.line == 0 ? "" : "parser error: line " + std::to_string(c.line) + "\n");
+    EXPECT_EQ(result.error, c.line == 0 ? "" : ParserError(c.line, c.detail));
   }
+}
+
+// The quoting the second line shows is the quoting that works.
+TEST(ConfigParser, AQuotedValueKeepsItsEqualsSignsAndBrackets) {
+  const ParseResult result = ParseUtf8("FontPath = \"Noto Sans CJK JP:style=Bold\"\nkey = \"[x]\"\nk = \"=\"\n");
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.parser.GetString("FontPath"), "Noto Sans CJK JP:style=Bold");
+  EXPECT_EQ(result.parser.GetString("key"), "[x]");
+  EXPECT_EQ(result.parser.GetString("k"), "=");
 }
 
 TEST(ConfigParser, CutLinesAreReadAsSeparateLines) {
@@ -242,7 +277,7 @@ TEST(ConfigParser, ReadsEveryEncoding) {
 
   const ParseResult bad = ParseFile(MarkedUtf16Le("k = v\r\n\r\nbad\r\n"));
   EXPECT_FALSE(bad.ok);
-  EXPECT_EQ(bad.error, "parser error: line 3\n");
+  EXPECT_EQ(bad.error, ParserError(3, kNoEquals));
 }
 
 TEST(ConfigParser, KeepsLoneSurrogatesAsThreeByteText) {
@@ -281,7 +316,7 @@ TEST(ConfigParser, CharactersBeyondUtf8AddNothingToTheirToken) {
 
   const ParseResult alone = ParseFile(utf32({'k', '=', '1', '\n', kBeyond, '\n'}));
   EXPECT_FALSE(alone.ok);
-  EXPECT_EQ(alone.error, "parser error: line 2\n");
+  EXPECT_EQ(alone.error, ParserError(2, kNoEquals));
 }
 
 TEST(ConfigParser, HandlesMegabyteLines) {
@@ -295,18 +330,20 @@ TEST(ConfigParser, HandlesMegabyteLines) {
   ASSERT_TRUE(zeros.ok);
   EXPECT_EQ(zeros.parser.GetInt("n", 0), 7);
 
-  const std::string failing[] = {
-      "\n[" + megabyte,
-      "\nk = \"" + megabyte,
-      "\n" + std::string(1 << 20, '='),
-      "\n" + std::string(1 << 20, '['),
-      "\nn = " + std::string(1 << 20, '9'),
-      "\nn = 0." + std::string(1 << 20, '0') + "1",
+  // The second line stays short however long the line is.
+  const std::pair<std::string, std::string> failing[] = {
+      {"\n[" + megabyte, kUnclosedBracket},
+      {"\nk = \"" + megabyte, kUnclosedQuote},
+      {"\n" + std::string(1 << 20, '='), kNotKeyValue},
+      {"\n" + std::string(1 << 20, '['), kUnclosedBracket},
+      {"\nn = " + std::string(1 << 20, '9'), BadNumber(std::string(40, '9') + "...")},
+      {"\nn = 0." + std::string(1 << 20, '0') + "1", BadNumber("0." + std::string(38, '0') + "...")},
+      {"\n" + megabyte + " = a = b", kNotKeyValue},
   };
-  for (const std::string& config : failing) {
+  for (const auto& [config, detail] : failing) {
     const ParseResult result = ParseUtf8(config);
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, "parser error: line 2\n");
+    EXPECT_EQ(result.error, ParserError(2, detail));
   }
 }
 

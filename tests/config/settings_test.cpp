@@ -49,7 +49,7 @@ LoadResult LoadText(const std::string& config, ConvertSettings settings = {}) {
 
 // Comparable views of the effect fields.
 std::vector<std::int32_t> EffectFields(const ConvertSettings& s) {
-  return {s.padding.up,        s.padding.right,    s.padding.down,
+  return {s.padding.top,       s.padding.right,    s.padding.bottom,
           s.padding.left,      s.spacingX,         s.spacingY,
           s.outlineQuarters,   s.outlineColor.red, s.outlineColor.green,
           s.outlineColor.blue, s.shadow ? 1 : 0,   s.shadowX,
@@ -275,9 +275,31 @@ struct ErrorCase {
   bool usageHint;  // the hint follows on standard output
 };
 
+// The line after a refused PixelMode or AlignmentSize: the values it takes.
+const std::string kPixelModes = "  'PixelMode' takes one of: Monochrome, GrayScale.\n";
+const std::string kJapanesePixelModes = "  'PixelMode'に指定できる値: Monochrome, GrayScale．\n";
+const std::string kAlignmentSizes = "  'AlignmentSize' takes one of: 0, 2, 4, 8, 16, 32, 64.\n";
+const std::string kJapaneseAlignmentSizes = "  'AlignmentSize'に指定できる値: 0, 2, 4, 8, 16, 32, 64．\n";
+
 const ErrorCase kErrorCases[] = {
-    {"syntax error", "FontPath = f\n\"open\n", "parser error: line 2\nError: Failed to read '{}'.\n",
-     "parser error: line 2\nError: '{}'の読み込みに失敗しました．\n", true},
+    {"syntax error", "FontPath = f\n\"open\n",
+     "parser error: line 2\n  A '\"' starts a quoted value that the line does not close: end the value with a second "
+     "'\"' on the same line.\nError: Failed to read '{}'.\n",
+     "parser error: line 2\n  '\"'で始まる値がこの行の中で閉じられていません．同じ行の値の終わりにもう一つ'\"'を"
+     "書いてください．\nError: '{}'の読み込みに失敗しました．\n",
+     true},
+    {"a family name with a property, unquoted", "FontPath = Noto Sans CJK JP:style=Bold\n",
+     "parser error: line 1\n  The value of 'FontPath' is cut short by a '=' in it or a '[' at its start: put the "
+     "whole value in double quotes, as in FontPath = \"Noto Sans CJK JP:style=Bold\"\nError: Failed to read '{}'.\n",
+     "parser error: line 1\n  'FontPath'の値が，途中の'='か先頭の'['で切れてしまいます．値全体を二重引用符で囲んで"
+     "ください．例: FontPath = \"Noto Sans CJK JP:style=Bold\"\nError: '{}'の読み込みに失敗しました．\n",
+     true},
+    {"no equals sign", "FontPath = f\nFontSize 32\n",
+     "parser error: line 2\n  The line has no '=': a setting is written as 'Key = value', a section as '[Name]'.\n"
+     "Error: Failed to read '{}'.\n",
+     "parser error: line 2\n  この行には'='がありません．設定は'キー = 値'，セクションは'[名前]'の形で書いて"
+     "ください．\nError: '{}'の読み込みに失敗しました．\n",
+     true},
     {"empty file", "", "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
     {"mark only", "\xEF\xBB\xBF", "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
     {"FontPath without value", "FontPath =\n", "Error: 'FontPath' is not specified.\n",
@@ -291,33 +313,40 @@ const ErrorCase kErrorCases[] = {
      false},
     {"FontPath missing and pixel mode bad", "PixelMode = x\nAlignmentSize = 3\n",
      "Error: 'FontPath' is not specified.\n", "Error: 'FontPath'が未指定です．\n", false},
-    {"pixel mode in lower case", "FontPath = f\nPixelMode = grayscale\n", "Error: Unsupported pixel mode: grayscale\n",
-     "Error: 未対応のピクセルモード: grayscale\n", false},
-    {"pixel mode as a number", "FontPath = f\nPixelMode = 1  \n", "Error: Unsupported pixel mode: 1  \n",
-     "Error: 未対応のピクセルモード: 1  \n", false},
-    {"pixel mode empty", "FontPath = f\nPixelMode = \"\"\n", "Error: Unsupported pixel mode: \n",
-     "Error: 未対応のピクセルモード: \n", false},
+    {"pixel mode in lower case", "FontPath = f\nPixelMode = grayscale\n",
+     "Error: Unsupported pixel mode: grayscale\n" + kPixelModes,
+     "Error: 未対応のピクセルモード: grayscale\n" + kJapanesePixelModes, false},
+    {"pixel mode as a number", "FontPath = f\nPixelMode = 1  \n", "Error: Unsupported pixel mode: 1  \n" + kPixelModes,
+     "Error: 未対応のピクセルモード: 1  \n" + kJapanesePixelModes, false},
+    {"pixel mode empty", "FontPath = f\nPixelMode = \"\"\n", "Error: Unsupported pixel mode: \n" + kPixelModes,
+     "Error: 未対応のピクセルモード: \n" + kJapanesePixelModes, false},
     {"pixel mode bad and no input", "FontPath = f\nPixelMode = Mono\nAppendAsciiCharacter = No\n",
-     "Error: Unsupported pixel mode: Mono\n", "Error: 未対応のピクセルモード: Mono\n", false},
+     "Error: Unsupported pixel mode: Mono\n" + kPixelModes,
+     "Error: 未対応のピクセルモード: Mono\n" + kJapanesePixelModes, false},
     {"no input text", "FontPath = f\nAppendAsciiCharacter = No\n", "Error: Input text is not specified.\n",
      "Error: 入力テキストが未指定です．\n", false},
     {"empty quoted text files", "FontPath = f\nTextFiles = \"\"\nAppendAsciiCharacter = 0\n",
      "Error: Input text is not specified.\n", "Error: 入力テキストが未指定です．\n", false},
     {"no input and bad alignment", "FontPath = f\nAppendAsciiCharacter = No\nAlignmentSize = 3\n",
      "Error: Input text is not specified.\n", "Error: 入力テキストが未指定です．\n", false},
-    {"alignment 1", "FontPath = f\nAlignmentSize = 1\n", "Error: The alignment size is incorrect: 1\n",
-     "Error: アライメントサイズが正しくありません: 1\n", false},
-    {"alignment 3", "FontPath = f\nAlignmentSize = 3\n", "Error: The alignment size is incorrect: 3\n",
-     "Error: アライメントサイズが正しくありません: 3\n", false},
-    {"alignment 128", "FontPath = f\nAlignmentSize = 128\n", "Error: The alignment size is incorrect: 128\n",
-     "Error: アライメントサイズが正しくありません: 128\n", false},
-    {"alignment -1", "FontPath = f\nAlignmentSize = -1\n", "Error: The alignment size is incorrect: 4294967295\n",
-     "Error: アライメントサイズが正しくありません: 4294967295\n", false},
+    {"alignment 1", "FontPath = f\nAlignmentSize = 1\n",
+     "Error: The alignment size is incorrect: 1\n" + kAlignmentSizes,
+     "Error: アライメントサイズが正しくありません: 1\n" + kJapaneseAlignmentSizes, false},
+    {"alignment 3", "FontPath = f\nAlignmentSize = 3\n",
+     "Error: The alignment size is incorrect: 3\n" + kAlignmentSizes,
+     "Error: アライメントサイズが正しくありません: 3\n" + kJapaneseAlignmentSizes, false},
+    {"alignment 128", "FontPath = f\nAlignmentSize = 128\n",
+     "Error: The alignment size is incorrect: 128\n" + kAlignmentSizes,
+     "Error: アライメントサイズが正しくありません: 128\n" + kJapaneseAlignmentSizes, false},
+    {"alignment -1", "FontPath = f\nAlignmentSize = -1\n",
+     "Error: The alignment size is incorrect: 4294967295\n" + kAlignmentSizes,
+     "Error: アライメントサイズが正しくありません: 4294967295\n" + kJapaneseAlignmentSizes, false},
     {"alignment -2147483648", "FontPath = f\nAlignmentSize = -2147483648\n",
-     "Error: The alignment size is incorrect: 2147483648\n",
-     "Error: アライメントサイズが正しくありません: 2147483648\n", false},
-    {"alignment -2.5", "FontPath = f\nAlignmentSize = -2.5\n", "Error: The alignment size is incorrect: 4294967294\n",
-     "Error: アライメントサイズが正しくありません: 4294967294\n", false},
+     "Error: The alignment size is incorrect: 2147483648\n" + kAlignmentSizes,
+     "Error: アライメントサイズが正しくありません: 2147483648\n" + kJapaneseAlignmentSizes, false},
+    {"alignment -2.5", "FontPath = f\nAlignmentSize = -2.5\n",
+     "Error: The alignment size is incorrect: 4294967294\n" + kAlignmentSizes,
+     "Error: アライメントサイズが正しくありません: 4294967294\n" + kJapaneseAlignmentSizes, false},
     {"threads past 256", "FontPath = f\nThreads = 257\n",
      "Error: 'Threads' must be a whole number from 0 to 256: 257\n",
      "Error: 'Threads'には0から256までの整数を指定してください: 257\n", false},
@@ -366,7 +395,8 @@ const ErrorCase kErrorCases[] = {
      "Error: 'TrimLastPage'に'yes'は指定できません．No, Yesのいずれかを指定してください．\n", false},
     // The word keys are checked after the pixel mode and before the input.
     {"pixel mode and BMFont format bad", "FontPath = f\nPixelMode = x\nBMFontFormat = y\n",
-     "Error: Unsupported pixel mode: x\n", "Error: 未対応のピクセルモード: x\n", false},
+     "Error: Unsupported pixel mode: x\n" + kPixelModes, "Error: 未対応のピクセルモード: x\n" + kJapanesePixelModes,
+     false},
     // The cell and effect keys.
     {"padding of three numbers", "FontPath = f\nPadding = 1,2,3\n",
      "Error: 'Padding' must be one whole number or 4 separated by commas, each from 0 to 64: 1,2,3\n",
@@ -618,7 +648,11 @@ TEST(LoadSettings, ReportsFilesItCannotReadWithTheirPathAndWhy) {
   for (const Case& c : cases) {
     const LoadResult result = Load(c.path);
     EXPECT_FALSE(result.ok);
-    const std::string parserLine = c.path == cases[4].path ? "parser error: line 1\n" : "";
+    const std::string parserLine = c.path == cases[4].path
+                                       ? "parser error: line 1\n  A '\"' starts a quoted value that "
+                                         "the line does not close: end the value with a second "
+                                         "'\"' on the same line.\n"
+                                       : "";
     EXPECT_EQ(result.error, parserLine + "Error: Failed to read '" + c.path + "'.\n" + c.lines);
     EXPECT_EQ(result.output, kEnglishHint);
   }

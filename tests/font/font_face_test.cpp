@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "font/freetype_handles.h"
 #include "platform/console.h"
 #include "platform/environment.h"
+#include "tests/support/message_language.h"
 #include "tests/support/temp_directory.h"
 #include "tests/support/test_fonts.h"
 
@@ -262,6 +264,8 @@ TEST_F(FontFaceTest, FallbackEntriesNameAFaceAfterAHash) {
       {kCollection + "#", kCollection + "#", std::nullopt},            // no digits
       {kCollection + "#x1", kCollection + "#x1", std::nullopt},        // not only digits
       {kCollection + "#70000", kCollection + "#70000", std::nullopt},  // beyond any face index
+      {kCollection + "#65535", kCollection, 65535},                    // the last face index
+      {kCollection + "#65536", kCollection + "#65536", std::nullopt},  // a named instance's bits
       {"Zep Test Face 1#0", "Zep Test Face 1", 0},
   };
   for (const Case& c : cases) {
@@ -300,31 +304,96 @@ class ScopedFontconfigFile {
 TEST_F(FontFaceTest, AFamilyNameResolvesThroughFontconfigToItsFileAndFace) {
   const ScopedFontconfigFile fontconfig(kCollectionDirectory + "/fonts.conf");
   const std::string installed = kCollectionDirectory + "/fontconfig-fonts/faces.ttc";
+  const std::string variable = kCollectionDirectory + "/fontconfig-fonts/variable.ttf";
   struct Case {
     std::string name;
+    std::string file;
     std::int32_t faceIndex;
+    int faces;
+    std::string faceUsed;  // when it is not the style asked for: the warning names it
   };
-  const Case cases[] = {{"Zep Test Face 1", 1}, {"zep test face 2", 2}, {"Zep Test Face 0:bold", 0}};
+  // Fontconfig numbers a variable font's named instances as faces with the
+  // instance above the low 16 bits (Black is 0x20000); the file has one
+  // face, whose default instance is baked. Each face of the collection is
+  // Regular only.
+  const Case cases[] = {{"Zep Test Face 1", installed, 1, 3, ""},
+                        {"zep test face 2", installed, 2, 3, ""},
+                        {"Zep Test Face 0:bold", installed, 0, 3, "Zep Test Face 0 Regular"},
+                        {"Zep Test Face 1:light", installed, 1, 3, "Zep Test Face 1 Regular"},
+                        {"Zep Test Face 2:italic", installed, 2, 3, "Zep Test Face 2 Regular"},
+                        {"Zep Test Face 2:style=Regular", installed, 2, 3, ""},
+                        {"Zep Test Face 2:regular", installed, 2, 3, ""},
+                        {"Zep Test Variable", variable, 0, 1, ""},
+                        {"Zep Test Variable:style=Black", variable, 0, 1, "Zep Test Variable Regular"},
+                        {"Zep Test Variable:style=Thin", variable, 0, 1, "Zep Test Variable Regular"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform::ScopedConsoleCapture console;
     FontFace face;
     LoadedFontFile file;
     ASSERT_TRUE(LoadFontFace(FontRequest{c.name, std::nullopt}, 16, face, &file));
-    EXPECT_EQ(file.path, installed);
+    EXPECT_EQ(console.Error(), c.faceUsed.empty() ? ""
+                                                  : "Warning: The face found for '" + c.name + "' is '" + c.faceUsed +
+                                                        "', not the style asked for: that face is baked.\n");
+    EXPECT_EQ(file.path, c.file);
     EXPECT_TRUE(file.namedFamily);
     EXPECT_EQ(face.FaceIndex(), c.faceIndex);
-    EXPECT_EQ(face.FamilyName(), ReferenceFamily(installed, c.faceIndex));
+    EXPECT_EQ(face.FamilyName(), ReferenceFamily(c.file, c.faceIndex));
     PrintFaceReport(c.name, face, file);
-    EXPECT_EQ(
-        console.Output().substr(0, console.Output().find(" face_flags")),
-        c.name + ":\n file: " + installed + "\n num_faces: 3\n face_index: " + std::to_string(c.faceIndex) + "\n");
+    EXPECT_EQ(console.Output().substr(0, console.Output().find(" face_flags")),
+              c.name + ":\n file: " + c.file + "\n num_faces: " + std::to_string(c.faces) +
+                  "\n face_index: " + std::to_string(c.faceIndex) + "\n");
   }
   // FaceIndex still chooses among the faces of the file a name resolves to.
   platform::ScopedConsoleCapture console;
   FontFace face;
   ASSERT_TRUE(LoadFontFace(FontRequest{"Zep Test Face 1", 2}, 16, face));
   EXPECT_EQ(face.FamilyName(), "Zep Test Face 2");
+}
+
+// A name no installed family has, but close to some (letter case and blanks
+// aside, a third of it changed at most): the closest families follow the
+// usual reason, in either language. Names like files get none.
+TEST_F(FontFaceTest, ANameCloseToInstalledFamiliesNamesThem) {
+  const ScopedFontconfigFile fontconfig(kCollectionDirectory + "/fonts.conf");
+  const std::string nowhere =
+      "  No such file was found in the current directory, nor in '/usr/local/share/fonts', '/usr/share/fonts' "
+      "(subfolders included for a plain file name), nor among the family names of the installed fonts.\n";
+  struct Case {
+    std::string name;
+    std::string closest;  // the line after the reason; empty: none
+  };
+  const Case cases[] = {
+      {"Zep Test Fase 1",
+       "  Installed families with a close name: 'Zep Test Face 1', 'Zep Test Face 0', "
+       "'Zep Test Face 2'.\n"},
+      {"zeptest variabel:bold", "  Installed families with a close name: 'Zep Test Variable'.\n"},
+      {"Zep Test Varia",
+       "  Installed families with a close name: 'Zep Test Variable', 'Zep Test Face 0', "
+       "'Zep Test Face 1'.\n"},
+      {"Something Else Entirely", ""},
+      {"Zep Test Fase 1.ttf", ""},
+      {"fonts/Zep Test Fase 1", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScopedConsoleCapture console;
+    FontFace face;
+    EXPECT_FALSE(LoadFontFace(c.name, 16, face));
+    EXPECT_EQ(console.Error(), ReadFailedLine(c.name) + nowhere + c.closest);
+  }
+  testing::ScopedLocale japanese(std::map<std::string, std::string>{{"LANG", "ja_JP.UTF-8"}});
+  platform::ScopedConsoleCapture console;
+  FontFace face;
+  EXPECT_FALSE(LoadFontFace("zeptest variabel", 16, face));
+  EXPECT_NE(console.Error().find("\n  名前の近いインストール済みファミリー: 'Zep Test Variable'．\n"),
+            std::string::npos)
+      << console.Error();
+  platform::ScopedConsoleCapture warned;
+  EXPECT_TRUE(LoadFontFace("Zep Test Face 0:bold", 16, face));
+  EXPECT_EQ(warned.Error(),
+            "Warning: 'Zep Test Face 0:bold'で見つかったフェイスは指定されたスタイルではなく'Zep Test Face 0 "
+            "Regular'です．このフェイスで出力します．\n");
 }
 
 // Fontconfig always offers its best substitute; a name that is no installed

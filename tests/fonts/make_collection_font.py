@@ -11,8 +11,13 @@ writes into OUTPUT_DIRECTORY:
                    and every face maps "A", "B" and the space
   fonts.conf       a fontconfig configuration whose only font directory is
                    OUTPUT_DIRECTORY/fontconfig-fonts (holding a copy of
-                   faces.ttc) and whose cache lies beside it, so that a test
-                   setting FONTCONFIG_FILE to it never sees the machine's fonts
+                   faces.ttc and variable.ttf) and whose cache lies beside it,
+                   so that a test setting FONTCONFIG_FILE to it never sees the
+                   machine's fonts
+  variable.ttf     a variable font, family "Zep Test Variable", one weight
+                   axis and the named instances "Thin" and "Black", which
+                   fontconfig numbers as faces with the instance in the high
+                   bits of the index
 
 Needs Debian's python3-fonttools; the output is deterministic.
 """
@@ -72,6 +77,29 @@ def build_face(index):
     return builder.font
 
 
+def build_variable_font():
+    builder = FontBuilder(UNITS_PER_EM, isTTF=True)
+    order = [".notdef", "space", "A"]
+    builder.setupGlyphOrder(order)
+    builder.setupCharacterMap({0x20: "space", 0x41: "A"})
+    builder.setupGlyf({".notdef": empty_glyph(), "space": empty_glyph(), "A": glyph_of_columns(1)})
+    builder.setupHorizontalMetrics({name: (600, 0) for name in order})
+    builder.setupHorizontalHeader(ascent=800, descent=-200)
+    builder.setupNameTable({"familyName": "Zep Test Variable", "styleName": "Regular"})
+    builder.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    builder.setupPost()
+    builder.setupHead(unitsPerEm=UNITS_PER_EM, created=0, modified=0)
+    builder.setupFvar(
+        axes=[("wght", 100, 400, 900, "Weight")],
+        instances=[
+            {"location": {"wght": 100}, "stylename": "Thin"},
+            {"location": {"wght": 900}, "stylename": "Black"},
+        ],
+    )
+    builder.setupGvar({})
+    return builder.font
+
+
 FONTS_CONF = """<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
@@ -93,6 +121,9 @@ def main():
     fonts = os.path.join(output, "fontconfig-fonts")
     os.makedirs(fonts, exist_ok=True)
     shutil.copyfile(path, os.path.join(fonts, "faces.ttc"))
+    variable = os.path.join(output, "variable.ttf")
+    build_variable_font().save(variable)
+    shutil.copyfile(variable, os.path.join(fonts, "variable.ttf"))
     with open(os.path.join(output, "fonts.conf"), "w", encoding="utf-8") as conf:
         conf.write(FONTS_CONF.format(fonts=fonts, cache=os.path.join(output, "fontconfig-cache")))
 

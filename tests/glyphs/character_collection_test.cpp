@@ -342,17 +342,19 @@ TEST_F(CollectCharactersTest, BangPrefixSilencesMissingCharacterWarnings) {
   }
 }
 
-TEST_F(CollectCharactersTest, UnreadableTextFileFailsWithItsNameAsWritten) {
+TEST_F(CollectCharactersTest, UnreadableTextFileFailsWithItsNameAsWrittenAndWhy) {
   fs::create_directory(files_.File("dir.txt"));
+  const std::string kMissing = "  The system says: no such file or directory.\n";
   struct Case {
     std::string entry;
     std::string error;
   };
   const Case cases[] = {
-      {files_.File("missing.txt"), "Error: Failed to read '" + files_.File("missing.txt") + "'.\n"},
-      {"!" + files_.File("missing.txt"), "Error: Failed to read '" + files_.File("missing.txt") + "'.\n"},
-      {files_.File("dir.txt"), "Error: Failed to read '" + files_.File("dir.txt") + "'.\n"},
-      {"!", "Error: Failed to read ''.\n"},
+      {files_.File("missing.txt"), "Error: Failed to read '" + files_.File("missing.txt") + "'.\n" + kMissing},
+      {"!" + files_.File("missing.txt"), "Error: Failed to read '" + files_.File("missing.txt") + "'.\n" + kMissing},
+      {files_.File("dir.txt"),
+       "Error: Failed to read '" + files_.File("dir.txt") + "'.\n  The system says: it is a directory.\n"},
+      {"!", "Error: Failed to read ''.\n" + kMissing},
       {"", ""},  // no entry at all
   };
   for (const Case& c : cases) {

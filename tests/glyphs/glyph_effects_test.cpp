@@ -108,7 +108,12 @@ ConvertSettings EffectSettings(const std::vector<std::pair<const char*, std::int
     }
     if (key == "shadowY") settings.shadowY = value;
     if (key == "blur") settings.shadowBlur = value;
-    if (key == "padding") settings.padding = {value, value + 1, value + 2, value + 3};
+    if (key == "padding") {
+      settings.padding.top = value;
+      settings.padding.right = value + 1;
+      settings.padding.bottom = value + 2;
+      settings.padding.left = value + 3;
+    }
     if (key == "channels") settings.effectLayout = EffectLayout::Channels;
   }
   return settings;

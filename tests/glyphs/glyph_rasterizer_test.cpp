@@ -204,6 +204,25 @@ TEST_F(GlyphRasterizerTest, AGlyphHintingErasesIsDrawnWithLightHinting) {
   }
 }
 
+// A hairline of no height on a pixel's edge covers no row however it is
+// hinted: light hinting keeps nothing either, so the glyph stays as hinted
+// and nothing was mended (no note of a mend that did not happen).
+TEST_F(GlyphRasterizerTest, NoMendIsNotedWhereLightHintingKeepsNothingEither) {
+  const testing::ReferenceFace reference = testing::OpenReferenceFace(ZEP_HAIRLINE_FONT, 16);
+  ASSERT_NE(reference.face, nullptr);
+  EXPECT_EQ(ReferencePlacement(reference.face.get(), '_', FT_LOAD_DEFAULT, FT_RENDER_MODE_NORMAL).rows, 0u);
+  EXPECT_EQ(ReferencePlacement(reference.face.get(), '_', FT_LOAD_TARGET_LIGHT, FT_RENDER_MODE_NORMAL).rows, 0u);
+  const FontFace face = testing::OpenSizedFace(ZEP_HAIRLINE_FONT, 16);
+  GlyphRasterizer rasterizer(face, PixelMode::GrayScale);
+  GlyphMetrics metrics;
+  ASSERT_EQ(rasterizer.Measure('_', metrics), GlyphLoad::Rendered);
+  EXPECT_FALSE(metrics.hintingMended);
+  EXPECT_EQ(metrics.height, 0u);
+  ASSERT_EQ(rasterizer.Measure('A', metrics), GlyphLoad::Rendered);
+  EXPECT_FALSE(metrics.hintingMended);
+  EXPECT_GT(metrics.height, 0u);
+}
+
 // Each Hinting value loads as FreeType's matching load flag does.
 TEST_F(GlyphRasterizerTest, HintingSetsTheLoadOfEveryGlyph) {
   const testing::ReferenceFace reference = testing::OpenReferenceFace(testing::kDejaVuSans, 13);

@@ -112,6 +112,33 @@ TEST(ShiftJisConversion, ShiftJisBackToUtf8) {
   }
 }
 
+// A lead byte that is the last byte of the buffer reads nothing past it,
+// even where the bytes in memory after it would make a character: it is an
+// invalid code, and the position stops at the end.
+TEST(ShiftJisConversion, ALeadByteAtTheEndReadsNothingPastIt) {
+  const std::uint8_t bytes[] = {'a', 0x82, 0xA0};  // 0x82 0xA0 would be hiragana a
+  struct Case {
+    std::uint64_t size;
+    std::uint64_t start;
+    std::uint32_t codePoint;
+    std::uint64_t end;
+  };
+  const Case cases[] = {
+      {2, 1, InvalidCodeFlag | 0x82, 2},
+      {3, 1, 0x3042, 3},
+      {2, 2, 0, 2},
+      {1, 0, 'a', 1},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t position = c.start;
+    EXPECT_EQ(NextShiftJisCodePoint(bytes, c.size, position), c.codePoint) << c.size << " " << c.start;
+    EXPECT_EQ(position, c.end) << c.size << " " << c.start;
+  }
+  std::string output = "stale";
+  EXPECT_FALSE(ConvertShiftJisToUtf8(reinterpret_cast<const char*>(bytes), 2, output));
+  EXPECT_EQ(output, "");
+}
+
 // Every character of the map and every half-width katakana makes the round
 // trip, except the map's few code points below 255, which print as one byte.
 TEST(ShiftJisConversion, EveryCharacterComesBackTheWayItWent) {

@@ -246,6 +246,25 @@ TEST(BMFontWriter, EveryFormReadsBackAsTheRecords) {
   }
 }
 
+// Four different sides and two different gaps: every form writes the padding
+// up, right, down, left and the spacing horizontal, vertical.
+TEST(BMFontWriter, EveryFormWritesPaddingAndSpacingInBMFontsOrder) {
+  BMFontInfo info = RichInfo();
+  info.style.padding.left = 4;
+  info.style.padding.top = 1;
+  info.style.padding.right = 2;
+  info.style.padding.bottom = 3;
+  info.spacing[0] = 5;
+  info.spacing[1] = 6;
+  for (const BMFontFormat form : kForms) {
+    BMFontDocument expected = RichDocument(form);
+    expected.padding = {1, 2, 3, 4};
+    expected.spacing = {5, 6};
+    EXPECT_EQ(Describe(WriteAndRead(form, RichCharacters(), kRichPairs, info)), Describe(expected)) << FormName(form);
+  }
+  EXPECT_EQ(PaddingOf(info.style), "1,2,3,4");
+}
+
 TEST(BMFontWriter, NoKerningsAreWrittenWithoutPairs) {
   for (const BMFontFormat form : kForms) {
     BMFontDocument expected = RichDocument(form);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -122,6 +123,31 @@ TEST(OutputSet, PlacesThatAreNoRegularFileFailWithoutWaiting) {
   ASSERT_EQ(stat("/dev/full", &status), 0);
   EXPECT_TRUE(S_ISCHR(status.st_mode));
   EXPECT_EQ(FilesIn(directory.Path()), (std::set<std::string>{"fifo", "folder"}));
+}
+
+// In a directory the user cannot write, the new bytes are copied into the
+// file the user may write: a shorter file leaves nothing of the longer one
+// it replaces. Run as the user nobody, in a child process of its own.
+TEST(OutputSet, BytesCopiedInPlaceReplaceTheWholeFile) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root and the user nobody to run unprivileged";
+  TempDirectory directory;
+  const std::string file = directory.Write("a.bin", "the old bytes, longer than the new ones");
+  ASSERT_EQ(chmod(directory.Path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
+    OutputSet outputs;
+    _exit(WriteText(outputs, file, "new") && outputs.Publish() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_EQ(FilesIn(directory.Path()), std::set<std::string>{"a.bin"});
 }
 
 TEST(OutputSet, LinkIsFollowedAndKept) {

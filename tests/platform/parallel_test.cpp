@@ -108,6 +108,45 @@ TEST(RunInParallel, StopsAtTheFirstFailureInIndexOrder) {
   EXPECT_EQ(alone.runs[6], 0);  // one thread starts nothing after the failure
 }
 
+// On several threads a failure stops the handing out too, before the
+// calling thread reaches it in order: the items after it wait until it has
+// failed (and a moment more, for the failure to be known), so each other
+// worker starts at most the one item it holds, and none of the many items
+// after those is handed out while the calling thread still takes item 0.
+TEST(RunInParallel, AFailureStopsTheHandingOutOnEveryThreadCount) {
+  constexpr std::size_t kCount = 200;
+  constexpr std::size_t kFailing = 3;
+  for (const unsigned threads : {2u, 4u}) {
+    std::atomic<bool> failed{false};
+    std::atomic<std::size_t> startedAfter{0};
+    const ParallelOutcome outcome = RunInParallel(
+        kCount, threads,
+        [&](std::size_t item, unsigned) {
+          if (item == kFailing) {
+            failed = true;
+            return false;
+          }
+          if (item > kFailing) {
+            ++startedAfter;
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!failed.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+          return true;
+        },
+        [&](std::size_t item) {
+          // The calling thread, held here, does not yet stop the run itself.
+          if (item != 0) return;
+          const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          while (!failed.load() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        });
+    EXPECT_FALSE(outcome.ok) << threads;
+    EXPECT_EQ(outcome.failedItem, kFailing) << threads;
+    EXPECT_LE(startedAfter.load(), threads - 1) << threads;
+  }
+}
+
 // A work's exception reaches the caller once every thread has ended: none is
 // still running when the caller handles it, and nothing after it is taken.
 TEST(RunInParallel, TheFirstExceptionIsThrownAgainAfterAllHaveEnded) {

@@ -60,21 +60,31 @@ PageRequest Request(PageSizing sizing, PackingMethod packing, std::int32_t width
   return request;
 }
 
+// The page counts are pinned: a page of these bakes refuses far more than 64
+// cells in all, spread between the cells it still takes, and only a run of
+// 64 refusals in a row closes it (on 200 x 90, closing after 64 refusals in
+// all makes 39 pages).
 TEST(PageLayout, SkylineKeepsCellsApartAndInsideTheirPages) {
   const std::vector<CellSize> cells = SampleCells(700, 7);
-  for (const auto& size : {std::pair<int, int>{128, 128}, {256, 256}, {200, 90}, {64, 300}}) {
-    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
+  struct Case {
+    int width;
+    int height;
+    std::size_t pages;
+  };
+  for (const Case& size : {Case{128, 128, 41}, Case{256, 256, 10}, Case{200, 90, 38}, Case{64, 300, 33}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     const PageLayout layout =
-        LayOutCells(cells, Request(PageSizing::Fixed, PackingMethod::Skyline, size.first, size.second));
+        LayOutCells(cells, Request(PageSizing::Fixed, PackingMethod::Skyline, size.width, size.height));
     ASSERT_TRUE(layout.fits);
+    EXPECT_EQ(layout.pages.size(), size.pages);
     ExpectApartAndInside(cells, layout);
     for (const PlacedCell& cell : layout.cells) {
       // Strictly inside: the right column and bottom row stay empty, as with rows.
-      EXPECT_LT(cell.x, static_cast<std::uint32_t>(size.first));
+      EXPECT_LT(cell.x, static_cast<std::uint32_t>(size.width));
     }
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      EXPECT_LT(layout.cells[i].x + cells[i].width, static_cast<std::uint32_t>(size.first));
-      EXPECT_LT(layout.cells[i].y + cells[i].height, static_cast<std::uint32_t>(size.second));
+      EXPECT_LT(layout.cells[i].x + cells[i].width, static_cast<std::uint32_t>(size.width));
+      EXPECT_LT(layout.cells[i].y + cells[i].height, static_cast<std::uint32_t>(size.height));
     }
   }
 }
