@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/font_converter.h"
+#include "app/output_names.h"
 #include "app/output_table.h"
 #include "app/worker_fonts.h"
 #include "glyphs/glyph_rasterizer.h"
@@ -112,6 +113,7 @@ bool FontConverter::PublishOutputs(std::uint32_t pageCount) {
   const std::string& base = settings_.outputBasePath;
   platform::PublishPlan plan;
   plan.lockPath = LockFileName(base);
+  plan.ownsName = [&base](const std::string& name) { return ABakeWritesName(base, name); };
   plan.obsoletePaths = [&base, pageCount] { return PageFilesFrom(base, pageCount); };
   // The usual set needs no record: it is the set an earlier bake without one wrote.
   plan.keepRecord = false;
@@ -126,7 +128,11 @@ bool FontConverter::PublishOutputs(std::uint32_t pageCount) {
   if (!outputs_.EarlierRunUndone().empty()) {
     PrintWarning(MessageId::EarlierPublishingUndone, {FormatArgument::String(outputs_.EarlierRunUndone())});
   }
-  return published || ReportOutputFailure(outputs_.Failure());
+  if (published) return true;
+  const platform::OutputFailure failure = outputs_.Failure();
+  if (failure.error != platform::kJournalRefused) return ReportOutputFailure(failure);
+  PrintError(MessageId::JournalRefused, {FormatArgument::String(failure.path)});
+  return false;
 }
 
 }  // namespace zep

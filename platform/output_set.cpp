@@ -336,6 +336,12 @@ void OutputSet::DropUnchanged() {
   entries_ = std::move(changed);
 }
 
+JournalTrust OutputSet::TrustOf(const PublishPlan& plan, const std::string& lockDirectory) const {
+  JournalTrust trust{lockDirectory, plan.ownsName, {}, TemporaryDirectory()};
+  for (const Entry& entry : entries_) trust.ownPaths.push_back(entry.finalPath);
+  return trust;
+}
+
 bool OutputSet::Publish(const PublishPlan& plan) {
   if (!Failure().path.empty()) return false;
   OrderForPublishing(plan.lastPaths);
@@ -359,6 +365,9 @@ bool OutputSet::Publish(const PublishPlan& plan) {
   if (!lock.Acquire(plan.lockPath, lockDirectory) && !plan.lockPath.empty()) return Fail(plan.lockPath, kNoLock);
   const auto held = HoldTemporaryFiles();
   if (const std::string journal = lock.ReadJournal(); !journal.empty()) {
+    if (!lock.OwnedByUser() || !JournalTrusted(journal, TrustOf(plan, lockDirectory))) {
+      return Fail(plan.lockPath, kJournalRefused);
+    }
     if (!UndoJournal(journal) || !lock.ClearJournal()) return Fail(plan.lockPath, kJournalStuck);
     undoneJournal_ = plan.lockPath;
   }

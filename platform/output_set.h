@@ -11,6 +11,7 @@
 namespace zep::platform {
 
 class PublishLock;
+struct JournalTrust;
 
 // Takes the next piece of a file's content; false when it could not be written.
 using WritePiece = std::function<bool(std::string_view piece)>;
@@ -32,6 +33,9 @@ inline constexpr int kOtherHardLinks = -2;
 inline constexpr int kNoLock = -3;
 // An earlier run's unfinished publishing could not be undone.
 inline constexpr int kJournalStuck = -4;
+// The lock file holds a journal this run does not act on: another user's, or
+// one naming files that are not the bake's outputs and temporary files.
+inline constexpr int kJournalRefused = -5;
 
 // The file a name stands for: the name itself, or, for a link, the file it
 // finally points to, even where that does not exist yet (a dangling link is
@@ -51,6 +55,10 @@ struct PublishPlan {
   // cannot be made, and publishing fails when neither can be locked. Empty:
   // the directory of the first file is locked where it can be.
   std::string lockPath;
+  // Whether a bake publishing under this lock writes a file of that name
+  // beside the lock file: a dead run's journal is acted on only for those
+  // and for this set's own files. Null: only for this set's own.
+  std::function<bool(const std::string& name)> ownsName;
   // Files of an earlier bake this set replaces, asked for once the lock is held.
   std::function<std::vector<std::string>()> obsoletePaths;
   // The files moved in last, in this order (the ones that describe the others).
@@ -126,6 +134,7 @@ class OutputSet {
   bool Fail(const std::string& path, int error);
   void OrderForPublishing(const std::vector<std::string>& lastPaths);
   bool WriteRecord(const PublishPlan& plan);
+  JournalTrust TrustOf(const PublishPlan& plan, const std::string& lockDirectory) const;
   std::vector<std::string> ObsoleteFiles(const PublishPlan& plan) const;
   void DropUnchanged();
   bool MoveIntoPlace(PublishLock& lock, const std::vector<std::string>& obsolete,

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -156,6 +157,67 @@ bool UndoRecorded(const JournalRecord& record) {
   return std::rename(kept.c_str(), final.c_str()) == 0;
 }
 
+// Whether `a` and `b` name the same directory, however spelt.
+bool SameDirectory(const std::string& a, const std::string& b) {
+  struct stat statusA;
+  struct stat statusB;
+  return stat(a.empty() ? "." : a.c_str(), &statusA) == 0 && stat(b.empty() ? "." : b.c_str(), &statusB) == 0 &&
+         statusA.st_dev == statusB.st_dev && statusA.st_ino == statusB.st_ino;
+}
+
+bool IsPlainName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+
+// Whether `a` and `b` name the same place: one name in the same directory.
+bool SamePlace(const std::string& a, const std::string& b) {
+  const PathParts partsA = SplitAtLastSlash(a);
+  const PathParts partsB = SplitAtLastSlash(b);
+  return partsA.name == partsB.name && SameDirectory(partsA.DirectoryName(), partsB.DirectoryName());
+}
+
+// A file that must not be a link, a directory or another user's, where it exists.
+bool PlainFileOrNone(const std::string& path, bool ownedByUs) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  return S_ISREG(status.st_mode) && (!ownedByUs || status.st_uid == geteuid());
+}
+
+bool TrustedFinal(const std::string& path, const JournalTrust& trust) {
+  const PathParts parts = SplitAtLastSlash(path);
+  if (path.empty() || path[0] != '/' || !IsPlainName(parts.name) || !PlainFileOrNone(path, false)) return false;
+  if (trust.ownsName && trust.ownsName(parts.name) && SameDirectory(parts.DirectoryName(), trust.directory)) {
+    return true;
+  }
+  for (const std::string& own : trust.ownPaths) {
+    if (SamePlace(own, path)) return true;
+  }
+  return false;
+}
+
+// A temporary name of ours beside `final` (or in `alsoIn`), holding a file of
+// the user's or nothing.
+bool TrustedTemporary(const std::string& path, const std::string& final, const std::string* alsoIn = nullptr) {
+  const PathParts parts = SplitAtLastSlash(path);
+  if (path.empty() || path[0] != '/' || !IsTemporaryFileName(parts.name) || !PlainFileOrNone(path, true)) return false;
+  return SameDirectory(parts.DirectoryName(), SplitAtLastSlash(final).DirectoryName()) ||
+         (alsoIn != nullptr && SameDirectory(parts.DirectoryName(), *alsoIn));
+}
+
+bool TrustedRecord(const JournalRecord& record, const JournalTrust& trust) {
+  const std::string& final = record.fields[0];
+  if (!TrustedFinal(final, trust)) return false;
+  switch (record.kind) {
+    case kRenamed:
+      return !record.fields[1].empty() && TrustedTemporary(record.fields[1], final) &&
+             (record.fields[2].empty() || TrustedTemporary(record.fields[2], final));
+    case kCopiedIn:
+      return record.fields[1].empty() || TrustedTemporary(record.fields[1], final, &trust.temporaryDirectory);
+    case kRemoved:
+      return !record.fields[1].empty() && TrustedTemporary(record.fields[1], final);
+    default:
+      return false;
+  }
+}
+
 void AppendField(std::string& journal, const std::string& value) {
   journal += value;
   journal += '\0';
@@ -169,6 +231,16 @@ bool UndoChange(const PublishChange& move) {
 }
 
 }  // namespace
+
+bool JournalTrusted(const std::string& bytes, const JournalTrust& trust) {
+  const std::string header = kJournalHeader;
+  // A run killed while it wrote the header had changed nothing yet.
+  if (bytes.compare(0, header.size(), header, 0, std::min(bytes.size(), header.size())) != 0) return false;
+  for (const JournalRecord& record : ParseJournal(bytes)) {
+    if (!TrustedRecord(record, trust)) return false;
+  }
+  return true;
+}
 
 // Undoes what a dead run's journal says it did, last change first.
 bool UndoJournal(const std::string& bytes) {

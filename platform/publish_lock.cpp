@@ -74,6 +74,11 @@ bool PublishLock::Acquire(const std::string& path, const std::string& directory)
   return false;
 }
 
+bool PublishLock::OwnedByUser() const {
+  struct stat status;
+  return onFile_ && fstat(descriptor_, &status) == 0 && status.st_uid == geteuid();
+}
+
 std::string PublishLock::ReadJournal() const {
   std::string bytes;
   if (!onFile_) return bytes;

@@ -31,6 +31,9 @@ class PublishLock {
   // Whether the lock is held on a file that can carry a journal.
   bool HasJournal() const { return onFile_; }
 
+  // Whether the lock file belongs to the user running the tool: only then
+  // is its journal one of the user's own runs.
+  bool OwnedByUser() const;
   // The journal as the last holder left it; empty when it ended cleanly.
   std::string ReadJournal() const;
   // Makes `bytes` the journal, on the disk before it returns true.

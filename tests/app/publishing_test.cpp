@@ -215,6 +215,49 @@ TEST(Publishing, ARebakeRemovesWhatTheEarlierBakeRecorded) {
   EXPECT_EQ(ReadFileBytes(scene.directory.File("out/font.fnt")), "the user's own");
 }
 
+// A journal left in out/ by whoever could write there, naming files
+// elsewhere: a new file whose pending bytes are missing (the undo would
+// delete it) and an obsolete one whose "kept" bytes the writer chose (the
+// undo would move them over it). The run refuses it, in either language,
+// and changes nothing.
+TEST(Publishing, AForgedJournalChangesNothing) {
+  Scene scene;
+  ASSERT_EQ(scene.Run("earlier.config").exitStatus, 0);
+  fs::create_directory(scene.directory.File("elsewhere"));
+  const std::string victim = scene.directory.Write("elsewhere/victim.txt", "victim");
+  const std::string target = scene.directory.Write("elsewhere/target.txt", "target");
+  const std::string chosen = scene.directory.Write("out/.zgb-abc001", "the writer's");
+  std::string journal = "zep-glyfbake journal 1\n";
+  for (const std::string& field : {std::string("M"), victim, scene.directory.File("out/.zgb-abc002"), std::string(),
+                                   std::string("O"), target, chosen}) {
+    journal += field + '\0';
+  }
+  const std::string lock = scene.directory.Write("out/.font.lock", journal);
+  const auto earlier = Identities(scene.Out());
+  const std::map<std::string, std::string> expected = {
+      {"en_US.UTF-8",
+       "Error: The lock file 'out/.font.lock' holds the journal of an unfinished run that this run does not act on: "
+       "it belongs to another user, or it names files that are not this bake's outputs or its temporary files beside "
+       "them. Nothing is changed, and the lock file is left as it is. Check who made it; if no run of yours was "
+       "stopped while it moved its outputs into place, remove it and run again.\nError: Failed to convert.\n"},
+      {"ja_JP.UTF-8",
+       "Error: ロックファイル'out/.font.lock'には途中で止まった実行の記録がありますが，ほかのユーザーのものか，"
+       "この出力やその一時ファイル以外のファイルを指しているため，その記録には従いません．何も変更せず，ロック"
+       "ファイルもそのままにしています．誰が作ったものか確認し，出力の配置中に止まった実行に心当たりがなければ，"
+       "ロックファイルを削除してからもう一度実行してください．\nError: コンバートに失敗しました．\n"},
+  };
+  for (const auto& [language, error] : expected) {
+    SCOPED_TRACE(language);
+    const ToolRun run = scene.Run("later.config", {{"LANG", language}});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.error, error);
+    EXPECT_EQ(Identities(scene.Out()), earlier);
+    EXPECT_EQ(ReadFileBytes(victim), "victim");
+    EXPECT_EQ(ReadFileBytes(target), "target");
+    EXPECT_EQ(ReadFileBytes(lock), journal);
+  }
+}
+
 // A dependency file in a place the run cannot write in place: the system's
 // reason is named, and every output is as it was.
 TEST(Publishing, ADependencyFileThatCannotBeReplacedChangesNothing) {
