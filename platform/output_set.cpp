@@ -16,6 +16,7 @@
 #include "platform/file_reading.h"
 #include "platform/publish_changes.h"
 #include "platform/publish_lock.h"
+#include "platform/system_calls.h"
 #include "platform/temporary_files.h"
 
 namespace zep::platform {
@@ -23,28 +24,6 @@ namespace {
 
 constexpr std::size_t kCompareChunk = 1 << 16;
 constexpr int kMostLinks = 40;  // as the system follows them
-
-// A test-only hook: ZEP_GLYFBAKE_TEST_PUBLISH="stop N" kills the process
-// right before the N-th change publishing makes under the lock (counting from
-// 1; one past the last stops before the journal is cleared), "fail N" makes
-// that change fail with EIO. Tests use it to cut publishing short at every
-// step; nothing else sets it.
-struct TestHook {
-  bool stop = false;
-  long step = 0;  // 0: no hook
-};
-
-TestHook ReadTestHook() {
-  const std::string value = GetEnvironmentVariable("ZEP_GLYFBAKE_TEST_PUBLISH").value_or("");
-  TestHook hook;
-  const std::size_t space = value.find(' ');
-  if (space == std::string::npos) return hook;
-  const std::string action = value.substr(0, space);
-  if (action != "stop" && action != "fail") return hook;
-  hook.stop = action == "stop";
-  hook.step = std::strtol(value.c_str() + space + 1, nullptr, 10);
-  return hook;
-}
 
 // New files get the usual 0666 less the umask, as fopen would give them. The
 // umask is read once, on the first call, which comes before any worker
@@ -105,7 +84,7 @@ int WhyNoOutput(const std::string& path) {
 bool WriteAndClose(int descriptor, const WriteStream& write) {
   std::FILE* stream = fdopen(descriptor, "wb");
   if (stream == nullptr) {
-    close(descriptor);
+    Calls().Close(descriptor);
     return false;
   }
   bool written = false;
@@ -144,11 +123,11 @@ bool SameContents(const std::string& a, const std::string& b) {
 // Forcing the bytes to disk before the rename keeps an earlier file whole
 // should the system stop before writing them back.
 bool SyncPath(const std::string& path, int flags = O_RDONLY) {
-  const int descriptor = open(path.c_str(), flags | O_CLOEXEC);
+  const int descriptor = Calls().Open(path.c_str(), flags | O_CLOEXEC, 0);
   if (descriptor < 0) return false;
-  const bool synced = fsync(descriptor) == 0;
+  const bool synced = Calls().Sync(descriptor) == 0;
   const int error = errno;
-  const bool closed = close(descriptor) == 0;
+  const bool closed = Calls().Close(descriptor) == 0;
   if (!synced) errno = error;
   return closed && synced;
 }
@@ -203,7 +182,7 @@ bool OutputSet::Write(const std::string& path, const WriteStream& write) {
   Entry entry{path, finalPath, {}, false};
   int descriptor = CreateTemporaryFile(DirectoryOf(finalPath), entry.pendingPath);
   if (descriptor >= 0) {
-    fchmod(descriptor, DefaultFileMode());
+    Calls().ChangeMode(descriptor, DefaultFileMode());
   } else if (Exists(finalPath)) {
     entry.inPlace = true;
     descriptor = CreateTemporaryFile(TemporaryDirectory(), entry.pendingPath);
@@ -362,9 +341,14 @@ bool OutputSet::Publish(const PublishPlan& plan) {
   PublishLock lock;
   // A set without a lock file of its own (one file, moved in at once) goes
   // on unlocked where not even its directory can be locked.
-  if (!lock.Acquire(plan.lockPath, lockDirectory) && !plan.lockPath.empty()) return Fail(plan.lockPath, kNoLock);
+  if (!lock.Acquire(plan.lockPath, lockDirectory) && !plan.lockPath.empty()) {
+    return Fail(plan.lockPath, lock.Problem());
+  }
   const auto held = HoldTemporaryFiles();
-  if (const std::string journal = lock.ReadJournal(); !journal.empty()) {
+  std::string journal;
+  // A journal that cannot be read must not be written over.
+  if (!lock.ReadJournal(journal)) return Fail(plan.lockPath, errno);
+  if (!journal.empty()) {
     if (!lock.OwnedByUser() || !JournalTrusted(journal, TrustOf(plan, lockDirectory))) {
       return Fail(plan.lockPath, kJournalRefused);
     }
@@ -389,38 +373,39 @@ bool OutputSet::MoveIntoPlace(PublishLock& lock, const std::vector<std::string>&
     moves.push_back({entry.inPlace ? kCopiedIn : kRenamed, entry.path, entry.finalPath, entry.pendingPath, {}, false});
   }
   for (const std::string& path : obsolete) moves.push_back({kRemoved, path, path, {}, {}, false});
-  auto giveUp = [&](const PublishChange& failed, int error) {
+  auto giveUp = [&](const std::string& failedPath, bool removing, int error) {
     const bool undone = UndoChanges(moves, lock);
     DiscardFrom(0);
-    Fail(failed.shownPath, undone ? error : kJournalStuck);
+    Fail(failedPath, undone ? error : kJournalStuck);
     std::lock_guard<std::mutex> guard(mutex_);
-    failure_.removing = failed.kind == kRemoved && undone;
+    failure_.removing = removing && undone;
     return false;
+  };
+  auto giveUpOn = [&](const PublishChange& failed, int error) {
+    return giveUp(failed.shownPath, failed.kind == kRemoved, error);
   };
   for (PublishChange& move : moves) {
     const std::string directory = DirectoryOf(move.finalPath);
     const bool kept =
         move.kind == kRemoved ? KeepAside(move, directory) : KeepEarlier(move, directory, TemporaryDirectory());
-    if (!kept) return giveUp(move, errno);
+    if (!kept) return giveUpOn(move, errno);
   }
   if (lock.HasJournal() && !moves.empty() && !lock.WriteJournal(JournalOf(moves))) {
-    return giveUp(moves.front(), errno);
+    return giveUpOn(moves.front(), errno);
   }
-  const TestHook hook = ReadTestHook();
   try {
-    for (std::size_t step = 1; step <= moves.size() + 1; ++step) {
-      if (hook.step == static_cast<long>(step) && hook.stop) kill(getpid(), SIGKILL);
-      if (step > moves.size()) break;
-      PublishChange& move = moves[step - 1];
-      const bool failedByHook = hook.step == static_cast<long>(step) && !hook.stop;
-      if (failedByHook || !MakeChange(move)) return giveUp(move, failedByHook ? EIO : errno);
+    for (PublishChange& move : moves) {
+      if (!MakeChange(move)) return giveUpOn(move, errno);
     }
   } catch (...) {
     UndoChanges(moves, lock);  // out of memory half way: the earlier set comes back
     throw;
   }
   for (const std::string& directory : directories) SyncPath(DirectoryForCalls(directory), O_RDONLY | O_DIRECTORY);
-  lock.ClearJournal();
+  // A journal left over a finished set would make the next run undo it
+  // without the kept files: the set goes back instead, or the journal and
+  // the kept files stay for the next run. One cleared but not synced is gone.
+  if (!lock.ClearJournal() && lock.HoldsJournal()) return giveUp(lock.Path(), false, errno);
   for (const PublishChange& move : moves) {
     if (!move.keptPath.empty()) RemoveTemporaryFile(move.keptPath);
   }

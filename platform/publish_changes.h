@@ -39,7 +39,7 @@ bool KeepAside(PublishChange& change, const std::string& directory);
 // Makes the change; false with errno set.
 bool MakeChange(PublishChange& change);
 // Undoes the changes made, last first, then clears the journal and removes
-// the kept files. Should any of it fail, the journal and the kept files stay
+// the kept files. Should an undo fail, the journal and the kept files stay
 // for the next run, and the result is false.
 bool UndoChanges(const std::vector<PublishChange>& changes, PublishLock& lock);
 

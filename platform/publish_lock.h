@@ -24,27 +24,39 @@ class PublishLock {
   PublishLock(const PublishLock&) = delete;
   PublishLock& operator=(const PublishLock&) = delete;
 
-  // Waits for the lock on `path`, or on `directory` when `path` cannot be
-  // made. False with errno set when neither can be locked. A signal that ends
+  // Waits for the lock on `path`, or on `directory` when no file can be
+  // made at `path` (the user may not write there, or a directory or a link
+  // stands in its place). False when neither can be locked, when `path`
+  // holds something other than a regular file (a FIFO, a device) or cannot
+  // be opened for another reason; Problem then says why. A signal that ends
   // the process ends the wait too.
   bool Acquire(const std::string& path, const std::string& directory);
+  // Why Acquire failed: an errno value, kNotARegularFile or kNoLock.
+  int Problem() const { return problem_; }
+  const std::string& Path() const { return path_; }
   // Whether the lock is held on a file that can carry a journal.
   bool HasJournal() const { return onFile_; }
 
   // Whether the lock file belongs to the user running the tool: only then
   // is its journal one of the user's own runs.
   bool OwnedByUser() const;
-  // The journal as the last holder left it; empty when it ended cleanly.
-  std::string ReadJournal() const;
+  // Reads the journal as the last holder left it into `bytes`: empty when it
+  // ended cleanly. False (errno set) when it could not be read whole.
+  bool ReadJournal(std::string& bytes) const;
   // Makes `bytes` the journal, on the disk before it returns true.
   bool WriteJournal(const std::string& bytes);
   bool ClearJournal();
+  // Whether the lock file holds a journal now (one that clearing left, say).
+  bool HoldsJournal() const;
 
  private:
   std::string path_;
   int descriptor_ = -1;
   int directoryDescriptor_ = -1;  // also locked beside a lock file, where it can be
   bool onFile_ = false;
+  int problem_ = 0;
+
+  bool Refuse(int problem);
 };
 
 }  // namespace zep::platform

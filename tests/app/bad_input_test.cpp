@@ -777,7 +777,8 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
       {"a failure while files are copied in place", UnprivilegedWithTemporaryDirectory,
        [](Scene& s) {
          AllowEveryoneToWrite(s.Path("out"));
-         s.environment["ZEP_GLYFBAKE_TEST_PUBLISH"] = "fail 2";
+         // The first open of its final name reads the old bytes aside, the second copies the new ones in.
+         s.options.fault = "open 2 fail font_metrics.json";
        },
        1, Fixed(WriteFailed("out/font_metrics.json", "input/output error"))},
       // In place, the other link would change too.

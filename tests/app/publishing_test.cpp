@@ -150,10 +150,11 @@ TEST(Publishing, ASignalWhileWaitingForTheLockEndsTheRun) {
   }
 }
 
-// Killed right before each change it makes under the lock, the run leaves a
-// journal; the next run puts back every file the killed run replaced or
-// removed, says so, and then publishes its own set (here the earlier bake's
-// again, which then changes nothing).
+// Killed right before each change it makes to the journal or a file's name
+// (every rename, and the journal written and cleared), the run leaves a
+// journal once it has written one; the next run puts back every file the
+// killed run replaced or removed, says so, and then publishes its own set
+// (here the earlier bake's again, which then changes nothing).
 TEST(Publishing, ARunKilledAtAnyStepIsPutBackByTheNext) {
   Scene scene;
   ASSERT_EQ(scene.Run("earlier.config").exitStatus, 0);
@@ -161,19 +162,23 @@ TEST(Publishing, ARunKilledAtAnyStepIsPutBackByTheNext) {
   int step = 1;
   for (;; ++step) {
     SCOPED_TRACE(step);
-    const ToolRun killed = scene.Run("later.config", {{"ZEP_GLYFBAKE_TEST_PUBLISH", "stop " + std::to_string(step)}});
+    RunOptions killing;
+    killing.fault = "rename,truncate " + std::to_string(step) + " kill";
+    const ToolRun killed = scene.Run("later.config", {}, killing);
     if (killed.exitStatus == 0) break;  // past the last step
     ASSERT_EQ(killed.signal, SIGKILL) << killed.error;
+    const bool journal = !ReadFileBytes(scene.directory.File("out/.font.lock")).empty();
+    EXPECT_EQ(journal, step > 1);  // the first is the journal's writing
     const ToolRun next = scene.Run("earlier.config");
     EXPECT_EQ(next.exitStatus, 0);
-    EXPECT_EQ(next.error, kUndoneWarning);
+    EXPECT_EQ(next.error, journal ? kUndoneWarning : "");
     EXPECT_EQ(Identities(scene.Out()), earlier);
     ASSERT_LT(step, 50);
   }
-  // Two pages and two metrics files in; the descriptor, the preview and the
-  // earlier record out; and the point after the last change, before the
-  // journal is cleared.
-  EXPECT_EQ(step, 9);
+  // The journal written; two pages and two metrics files in; the
+  // descriptor, the preview and the earlier record out; and the point after
+  // the last change, before the journal is cleared.
+  EXPECT_EQ(step, 10);
   EXPECT_EQ(FilesIn(scene.Out()),
             (std::set<std::string>{"font_00.png", "font_01.png", "font_metrics.json", "font_metrics.bin"}));
 }
@@ -186,13 +191,17 @@ TEST(Publishing, AFailureAtAnyStepChangesNothing) {
   const std::string failed[] = {"out/font_00.png", "out/font_01.png", "out/font_metrics.json", "out/font_metrics.bin"};
   for (int step = 1; step <= 4; ++step) {
     SCOPED_TRACE(step);
-    const ToolRun run = scene.Run("later.config", {{"ZEP_GLYFBAKE_TEST_PUBLISH", "fail " + std::to_string(step)}});
+    RunOptions failing;
+    failing.fault = "rename " + std::to_string(step) + " fail";
+    const ToolRun run = scene.Run("later.config", {}, failing);
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.error,
               "Error: Failed to write '" + failed[step - 1] + "': input/output error.\nError: Failed to convert.\n");
     EXPECT_EQ(Identities(scene.Out()), earlier);
   }
-  const ToolRun removal = scene.Run("later.config", {{"ZEP_GLYFBAKE_TEST_PUBLISH", "fail 6"}});
+  RunOptions failingRemoval;
+  failingRemoval.fault = "rename 6 fail";
+  const ToolRun removal = scene.Run("later.config", {}, failingRemoval);
   EXPECT_EQ(removal.error,
             "Error: Failed to remove 'out/font.fnt', which an earlier bake wrote: input/output error; nothing is "
             "changed.\nError: Failed to convert.\n");

@@ -14,11 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system_calls.h"
+#include "tests/support/faulty_calls.h"
 #include "tests/support/temp_directory.h"
 
 namespace zep::platform {
 namespace {
 
+using zep::testing::FaultyCalls;
 using zep::testing::FilesIn;
 using zep::testing::ReadFileBytes;
 using zep::testing::TempDirectory;
@@ -235,13 +238,11 @@ struct PublishScene {
   }
 };
 
-class TestHookSetting {
- public:
-  explicit TestHookSetting(const std::string& value) { setenv("ZEP_GLYFBAKE_TEST_PUBLISH", value.c_str(), 1); }
-  ~TestHookSetting() { unsetenv("ZEP_GLYFBAKE_TEST_PUBLISH"); }
-  TestHookSetting(const TestHookSetting&) = delete;
-  TestHookSetting& operator=(const TestHookSetting&) = delete;
-};
+// Counts the moves (renames) publishing makes as its steps; with the
+// journal's writing and clearing too when `withJournal`.
+void CountMoves(FaultyCalls& calls, bool withJournal = false) {
+  calls.Watch(withJournal ? std::set<std::string>{"rename", "truncate"} : std::set<std::string>{"rename"});
+}
 
 TEST(Publishing, AFailureAtAnyStepPutsBackTheEarlierSet) {
   for (int step = 1; step <= 3; ++step) {
@@ -250,7 +251,9 @@ TEST(Publishing, AFailureAtAnyStepPutsBackTheEarlierSet) {
     const ino_t inode = scene.InodeOf(scene.replaced);
     OutputSet outputs;
     {
-      const TestHookSetting hook("fail " + std::to_string(step));
+      FaultyCalls calls({step});
+      CountMoves(calls);
+      const ScopedSystemCalls faulty(calls);
       EXPECT_FALSE(scene.PublishNewSet(outputs));
     }
     const std::string failed[] = {scene.added, scene.replaced, scene.obsolete};
@@ -265,17 +268,20 @@ TEST(Publishing, AFailureAtAnyStepPutsBackTheEarlierSet) {
   EXPECT_EQ(FilesIn(scene.directory.Path()), (std::set<std::string>{"font.fnt", "font_00.png", "font_metrics.json"}));
 }
 
-// The process is killed at every step; the next publishing on the same lock
-// finds the journal and puts the earlier set back before its own.
+// The process is killed at every step (the journal written, three moves,
+// the journal cleared); the next publishing on the same lock finds the
+// journal and puts the earlier set back before its own.
 TEST(Publishing, ARunKilledAtAnyStepIsUndoneByTheNext) {
-  for (int step = 1; step <= 4; ++step) {
+  for (int step = 2; step <= 5; ++step) {
     SCOPED_TRACE(step);
     PublishScene scene;
     const ino_t inode = scene.InodeOf(scene.replaced);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-      const TestHookSetting hook("stop " + std::to_string(step));
+      FaultyCalls calls({step}, FaultyCalls::Action::Kill);
+      CountMoves(calls, true);
+      const ScopedSystemCalls faulty(calls);
       OutputSet outputs;
       scene.PublishNewSet(outputs);
       _exit(0);
@@ -284,8 +290,8 @@ TEST(Publishing, ARunKilledAtAnyStepIsUndoneByTheNext) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     // The moves run in order: the obsolete page goes only after every new file is in.
-    EXPECT_EQ(std::filesystem::exists(scene.obsolete), step <= 3);
-    EXPECT_EQ(ReadFileBytes(scene.replaced), step > 2 ? "new json" : "earlier json");
+    EXPECT_EQ(std::filesystem::exists(scene.obsolete), step <= 4);
+    EXPECT_EQ(ReadFileBytes(scene.replaced), step > 3 ? "new json" : "earlier json");
     EXPECT_NE(ReadFileBytes(scene.lock), "");  // the journal
     // Time passes: the killed run's files are older than the next run.
     for (const std::string& name : FilesIn(scene.directory.Path())) {
