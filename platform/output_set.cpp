@@ -347,18 +347,24 @@ bool OutputSet::Publish(const PublishPlan& plan) {
   const auto held = HoldTemporaryFiles();
   std::string journal;
   // A journal that cannot be read must not be written over.
-  if (!lock.ReadJournal(journal)) return Fail(plan.lockPath, errno);
+  if (!lock.ReadJournal(journal)) return Fail(lock.JournalPath(), errno);
   if (!journal.empty()) {
     if (!lock.OwnedByUser() || !JournalTrusted(journal, TrustOf(plan, lockDirectory))) {
-      return Fail(plan.lockPath, kJournalRefused);
+      return Fail(lock.JournalPath(), kJournalRefused);
     }
-    if (!UndoJournal(journal) || !lock.ClearJournal()) return Fail(plan.lockPath, kJournalStuck);
-    undoneJournal_ = plan.lockPath;
+    if (!UndoJournal(journal) || !lock.ClearJournal()) return Fail(lock.JournalPath(), kJournalStuck);
+    undoneJournal_ = lock.JournalPath();
   }
   std::set<std::string> directories{lockDirectory};
   for (const Entry& entry : entries_) directories.insert(DirectoryOf(entry.finalPath));
   for (const std::string& directory : directories) {
     if (!OtherJournalIn(directory, plan.lockPath)) ReclaimDeadTemporaryFiles(directory);
+  }
+  // Runs that copied in place kept their bytes in the temporary directory.
+  const bool copiesInPlace =
+      std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.inPlace; });
+  if (copiesInPlace && directories.count(TemporaryDirectory()) == 0) {
+    ReclaimDeadTemporaryFiles(TemporaryDirectory(), true, StateJournals());
   }
   // Named before the unchanged files leave the list: they are still this set's.
   const std::vector<std::string> obsolete = ObsoleteFiles(plan);

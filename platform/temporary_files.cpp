@@ -185,7 +185,8 @@ bool OlderThanThisRun(const struct stat& status) {
 }
 
 // Removes the files of run `run` in `directory` when its mark is free.
-std::size_t ReclaimRun(const std::string& directory, const std::string& run, const std::vector<std::string>& names) {
+std::size_t ReclaimRun(const std::string& directory, const std::string& run, const std::vector<std::string>& names,
+                       bool sharedFolder, const std::string& spared) {
   const std::string markPath = InDirectory(directory, kPrefix + run + "000");
   const int mark = Calls().Open(markPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (mark < 0 && errno != ENOENT) return 0;  // another user's mark: its run may be alive
@@ -198,7 +199,9 @@ std::size_t ReclaimRun(const std::string& directory, const std::string& run, con
   for (const std::string& name : names) {
     const std::string path = InDirectory(directory, name);
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !OlderThanThisRun(status)) {
+    const bool found = lstat(path.c_str(), &status) == 0;
+    const bool notOurs = sharedFolder && (status.st_uid != geteuid() || spared.find(name) != std::string::npos);
+    if (!found || !S_ISREG(status.st_mode) || !OlderThanThisRun(status) || notOurs) {
       markRemains = true;
       continue;
     }
@@ -253,7 +256,7 @@ void RemoveTemporaryFile(const std::string& path) {
   Forget(path);
 }
 
-std::size_t ReclaimDeadTemporaryFiles(const std::string& directory) {
+std::size_t ReclaimDeadTemporaryFiles(const std::string& directory, bool sharedFolder, const std::string& spared) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   const auto own = Marks().find(directory);
   std::map<std::string, std::vector<std::string>> byRun;
@@ -264,7 +267,7 @@ std::size_t ReclaimDeadTemporaryFiles(const std::string& directory) {
     byRun[run].push_back(name);
   }
   std::size_t removed = 0;
-  for (const auto& [run, names] : byRun) removed += ReclaimRun(directory, run, names);
+  for (const auto& [run, names] : byRun) removed += ReclaimRun(directory, run, names, sharedFolder, spared);
   return removed;
 }
 

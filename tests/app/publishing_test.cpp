@@ -267,6 +267,69 @@ TEST(Publishing, AForgedJournalChangesNothing) {
   }
 }
 
+// In a folder the user may not write, the outputs are copied in place and
+// the journal is kept in the user's state folder. Killed at every write of
+// a copy and every cut, the run leaves the earlier set or a journal there;
+// the next run puts the earlier set back, says so, and leaves neither a
+// journal nor a temporary file of the killed run.
+TEST(Publishing, ARunKilledWhileCopyingInPlaceIsPutBackByTheNext) {
+  if (!testing::CanRunUnprivileged()) GTEST_SKIP() << "needs root and the user nobody to run unprivileged";
+  Scene scene;
+  scene.directory.Write("same.config", Config("FontSize = 17\n"));
+  scene.directory.Write("other.config", Config("FontSize = 18\n"));
+  ASSERT_EQ(scene.Run("same.config").exitStatus, 0);
+  fs::permissions(scene.directory.Path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  for (const char* folder : {"tmp", "state"}) {
+    fs::create_directory(scene.directory.File(folder));
+    fs::permissions(scene.directory.File(folder), fs::perms::all);
+  }
+  for (const std::string& name : FilesIn(scene.Out())) {
+    fs::permissions(scene.directory.File("out/" + name), fs::perms::all);
+  }
+  auto bytes = [&scene] {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : FilesIn(scene.Out())) files[name] = ReadFileBytes(scene.Out() + "/" + name);
+    return files;
+  };
+  const auto earlier = bytes();
+  const std::map<std::string, std::string> environment = {{"TMPDIR", scene.directory.File("tmp")},
+                                                          {"XDG_STATE_HOME", scene.directory.File("state")}};
+  const std::string journals = scene.directory.File("state/zep-glyfbake");
+  auto journalLeft = [&journals] {
+    for (const std::string& name : FilesIn(journals)) {
+      if (!ReadFileBytes(journals + "/" + name).empty()) return true;
+    }
+    return false;
+  };
+  int journalsLeft = 0;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE(step);
+    RunOptions killing;
+    killing.unprivileged = true;
+    killing.fault = "write,truncate " + std::to_string(step) + " kill";
+    const ToolRun killed = scene.Run("other.config", environment, killing);
+    if (killed.exitStatus == 0) break;
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.error;
+    const bool journal = journalLeft();
+    journalsLeft += journal ? 1 : 0;
+    if (!journal) {
+      EXPECT_EQ(bytes(), earlier);
+    }
+    RunOptions unprivileged;
+    unprivileged.unprivileged = true;
+    const ToolRun next = scene.Run("same.config", environment, unprivileged);
+    EXPECT_EQ(next.exitStatus, 0) << next.error;
+    EXPECT_EQ(next.error.rfind("Warning: An earlier run was stopped while it moved its outputs into place", 0) == 0,
+              journal)
+        << next.error;
+    EXPECT_EQ(bytes(), earlier);
+    EXPECT_FALSE(journalLeft());
+    EXPECT_EQ(FilesIn(scene.directory.File("tmp")), std::set<std::string>{});
+    ASSERT_LT(step, 80);
+  }
+  EXPECT_GE(journalsLeft, 4);  // a write and a cut of each of two files at least
+}
+
 // A dependency file in a place the run cannot write in place: the system's
 // reason is named, and every output is as it was.
 TEST(Publishing, ADependencyFileThatCannotBeReplacedChangesNothing) {

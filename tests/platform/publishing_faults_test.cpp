@@ -52,10 +52,14 @@ struct FaultScene {
     std::filesystem::create_directory(out);
     std::filesystem::create_directory(temporary);
     setenv("TMPDIR", temporary.c_str(), 1);
+    setenv("XDG_STATE_HOME", directory.File("state").c_str(), 1);
     for (const auto& [name, bytes] : Earlier()) directory.Write("out/" + name, bytes);
     chmod(Out("font_metrics.json").c_str(), 0640);
   }
-  ~FaultScene() { unsetenv("TMPDIR"); }
+  ~FaultScene() {
+    unsetenv("TMPDIR");
+    unsetenv("XDG_STATE_HOME");
+  }
   FaultScene(const FaultScene&) = delete;
   FaultScene& operator=(const FaultScene&) = delete;
 
@@ -105,7 +109,13 @@ struct FaultScene {
     std::filesystem::remove(Out("other.bin"));
     return published;
   }
-  bool HoldsAJournal() const { return !ReadFileBytes(Out(".font.lock")).empty(); }
+  // In the lock file, or for a folder the user cannot write, in the state folder.
+  bool HoldsAJournal() const {
+    bool journal = !ReadFileBytes(Out(".font.lock")).empty();
+    for (const std::string& name : FilesIn(journals))
+      journal = journal || !ReadFileBytes(journals + "/" + name).empty();
+    return journal;
+  }
   // Either set, whole.
   bool HoldsASet() const { return OutputsIn(out) == Earlier() || OutputsIn(out) == New(); }
   // The temporary files left in the folder and the temporary directory,
@@ -115,11 +125,12 @@ struct FaultScene {
     std::set<std::string> marksKept;
     for (const std::string& path : failedRemovals) marksKept.insert(path.substr(0, path.size() - 3) + "000");
     std::set<std::string> left;
-    for (const std::string& folder : {out, temporary}) {
+    for (const std::string& folder : {out, temporary, journals}) {
       for (const std::string& name : FilesIn(folder)) {
         const std::string path = folder + "/" + name;
         const bool expected = failedRemovals.count(path) != 0 || marksKept.count(path) != 0;
-        if ((IsTemporary(name) || name == ".font.lock") && !expected) left.insert(path);
+        const bool ours = IsTemporary(name) || name == ".font.lock" || folder == journals;
+        if (ours && !expected) left.insert(path);
       }
     }
     return left;
@@ -129,6 +140,7 @@ struct FaultScene {
   TempDirectory directory;
   std::string out = directory.File("out");
   std::string temporary = directory.File("tmp");
+  std::string journals = directory.File("state/zep-glyfbake");
 };
 
 // What a run that failed left is put right by the next one: the earlier set
@@ -173,7 +185,7 @@ TEST(PublishingFaults, EveryCallFailedInTurnLeavesOneSet) {
 // then fails in turn. An undo that cannot finish leaves its journal, and
 // with it the kept files, for the next run.
 TEST(PublishingFaults, EveryCallOfTheUndoFailedInTurnLeavesAJournalOrOneSet) {
-  for (const bool inPlace : {false}) {
+  for (const bool inPlace : {false, true}) {
     for (long first = 1;; ++first) {
       FaultyCalls once({first});
       const bool published = FaultScene(inPlace).PublishNewSet(once);
@@ -215,7 +227,8 @@ bool KilledAt(const FaultScene& scene, long call) {
 // they are made old. Those the journal names are left young, so that the
 // recovery must remove them itself.
 void AgeWhatNoJournalNames(const FaultScene& scene) {
-  const std::string journal = ReadFileBytes(scene.Out(".font.lock"));
+  std::string journal = ReadFileBytes(scene.Out(".font.lock"));
+  for (const std::string& name : FilesIn(scene.journals)) journal += ReadFileBytes(scene.journals + "/" + name);
   const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
   for (const std::string& folder : {scene.out, scene.temporary}) {
     for (const std::string& name : FilesIn(folder)) {
@@ -226,19 +239,30 @@ void AgeWhatNoJournalNames(const FaultScene& scene) {
   }
 }
 
+void RecoverEveryKill(bool inPlace);
+
 // The run is killed at each of its calls; then the next run's recovery
 // fails at each of its own calls in turn; the run after it puts the earlier
 // set back, and nothing is left.
 TEST(PublishingFaults, ARecoveryFailedAtEveryCallIsFinishedByTheNextRun) {
+  for (const bool inPlace : {false, true}) {
+    RecoverEveryKill(inPlace);
+  }
+}
+
+void RecoverEveryKill(bool inPlace) {
+  int journals = 0;
   for (long killedAt = 1;; ++killedAt) {
     {
-      FaultScene probe(false);
+      FaultScene probe(inPlace);
       if (!KilledAt(probe, killedAt)) break;
       if (!probe.HoldsAJournal()) continue;  // killed before the journal or after the set was in
+      ++journals;
     }
     for (long failing = 1;; ++failing) {
-      SCOPED_TRACE("killed at " + std::to_string(killedAt) + ", recovery failing at " + std::to_string(failing));
-      FaultScene scene(false);
+      SCOPED_TRACE(std::string(inPlace ? "in place, " : "beside, ") + "killed at " + std::to_string(killedAt) +
+                   ", recovery failing at " + std::to_string(failing));
+      FaultScene scene(inPlace);
       ASSERT_TRUE(KilledAt(scene, killedAt));
       AgeWhatNoJournalNames(scene);
       FaultyCalls calls({failing});
@@ -258,6 +282,7 @@ TEST(PublishingFaults, ARecoveryFailedAtEveryCallIsFinishedByTheNextRun) {
     }
     ASSERT_LT(killedAt, 500);
   }
+  EXPECT_GE(journals, inPlace ? 2 : 4);  // every change the set makes, and the journal's clearing
 }
 
 }  // namespace
