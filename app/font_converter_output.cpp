@@ -114,7 +114,7 @@ bool FontConverter::PublishOutputs(std::uint32_t pageCount) {
   platform::PublishPlan plan;
   plan.lockPath = LockFileName(base);
   plan.ownsName = [&base](const std::string& name) { return ABakeWritesName(base, name); };
-  plan.obsoletePaths = [&base, pageCount] { return PageFilesFrom(base, pageCount); };
+  plan.obsoletePaths = [&base, pageCount] { return EarlierPagesBeyond(base, pageCount); };
   // The usual set needs no record: it is the set an earlier bake without one wrote.
   plan.keepRecord = false;
   for (const OutputRow& row : OutputRows()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zep {
 
@@ -10,5 +12,11 @@ namespace zep {
 // preview or its record. Files of any other name there are not the bake's to
 // replace or remove, whatever a hidden file beside them says.
 bool ABakeWritesName(const std::string& basePath, const std::string& name);
+
+// The pages of an earlier bake at `basePath` that a bake of `pageCount`
+// pages does not write: page files numbered from `pageCount` on, but only
+// those the earlier bake's metrics say it wrote (a file of a page's name that
+// no bake wrote is the user's).
+std::vector<std::string> EarlierPagesBeyond(const std::string& basePath, std::uint32_t pageCount);
 
 }  // namespace zep

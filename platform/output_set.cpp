@@ -141,11 +141,22 @@ void StartWritingBack(const std::string& path) {
 
 }  // namespace
 
-std::string FinalPathOf(const std::string& path) {
+// Whether the link `link` (with its status) sits in a sticky folder others
+// may write and belongs to neither the user nor the folder's owner.
+bool ForeignLink(const std::string& link, const struct stat& status) {
+  struct stat folder;
+  if (stat(DirectoryForCalls(DirectoryOf(link)).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && status.st_uid != geteuid() && status.st_uid != folder.st_uid;
+}
+
+std::string FinalPathOf(const std::string& path, bool* foreignLink) {
   std::string current = path;
+  if (foreignLink != nullptr) *foreignLink = false;
   for (int links = 0; links < kMostLinks; ++links) {
     struct stat status;
     if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    if (foreignLink != nullptr && ForeignLink(current, status)) *foreignLink = true;
     std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(status.st_size, PATH_MAX)) + 1);
     const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
     if (length < 0) return current;
@@ -157,7 +168,9 @@ std::string FinalPathOf(const std::string& path) {
 }
 
 bool CheckOutputPlace(const std::string& path, OutputFailure& failure) {
-  const int error = WhyNoOutput(FinalPathOf(path));
+  bool foreignLink = false;
+  const std::string finalPath = FinalPathOf(path, &foreignLink);
+  const int error = foreignLink ? kForeignLink : WhyNoOutput(finalPath);
   if (error == 0) return true;
   failure = {path, error};
   return false;
@@ -177,7 +190,9 @@ OutputFailure OutputSet::Failure() const {
 }
 
 bool OutputSet::Write(const std::string& path, const WriteStream& write) {
-  const std::string finalPath = FinalPathOf(path);
+  bool foreignLink = false;
+  const std::string finalPath = FinalPathOf(path, &foreignLink);
+  if (foreignLink) return Fail(path, kForeignLink);
   if (const int problem = WhyNoOutput(finalPath); problem != 0) return Fail(path, problem);
   Entry entry{path, finalPath, {}, false};
   int descriptor = CreateTemporaryFile(DirectoryOf(finalPath), entry.pendingPath);
@@ -284,7 +299,10 @@ std::vector<std::string> OutputSet::ObsoleteFiles(const PublishPlan& plan) const
       const std::string bytes(record.begin(), record.end());
       for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
         const std::string name = bytes.substr(at, end - at);
-        if (!name.empty() && name.find('/') == std::string::npos) candidates.push_back(directory + name);
+        // Only names a bake could have written: the record is a file anyone
+        // who may write the folder could have made.
+        const bool owned = !plan.ownsName || plan.ownsName(name);
+        if (owned && !name.empty() && name.find('/') == std::string::npos) candidates.push_back(directory + name);
       }
       if (!plan.keepRecord) candidates.push_back(plan.recordPath);
     }

@@ -31,6 +31,10 @@ inline constexpr int kNotARegularFile = -1;
 inline constexpr int kOtherHardLinks = -2;
 // No lock could be taken for publishing, neither by a lock file nor on the directory.
 inline constexpr int kNoLock = -3;
+// A link in the place, in a folder others may write with the sticky bit set,
+// is neither the user's nor the folder owner's: the system would not follow
+// it either (fs.protected_symlinks), and it may lead anywhere.
+inline constexpr int kForeignLink = -6;
 // An earlier run's unfinished publishing could not be undone.
 inline constexpr int kJournalStuck = -4;
 // The lock file holds a journal this run does not act on: another user's, or
@@ -39,8 +43,11 @@ inline constexpr int kJournalRefused = -5;
 
 // The file a name stands for: the name itself, or, for a link, the file it
 // finally points to, even where that does not exist yet (a dangling link is
-// written through).
-std::string FinalPathOf(const std::string& path);
+// written through). `foreignLink`, when given, tells whether a link on the
+// way is one the system's rule for sticky folders would not follow: in a
+// folder others may write with the sticky bit, a link owned by neither the
+// user nor the folder's owner.
+std::string FinalPathOf(const std::string& path, bool* foreignLink = nullptr);
 
 // Whether an output can be written at `path`: the final name is no longer
 // than its directory allows, and holds nothing yet (in a directory the user
@@ -57,7 +64,8 @@ struct PublishPlan {
   std::string lockPath;
   // Whether a bake publishing under this lock writes a file of that name
   // beside the lock file: a dead run's journal is acted on only for those
-  // and for this set's own files. Null: only for this set's own.
+  // and for this set's own files (null: only for this set's own), and an
+  // earlier record only for those (null: for any name).
   std::function<bool(const std::string& name)> ownsName;
   // Files of an earlier bake this set replaces, asked for once the lock is held.
   std::function<std::vector<std::string>()> obsoletePaths;

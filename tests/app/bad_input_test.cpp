@@ -3,8 +3,10 @@
 // the input, with status 0 and complete output), never with a crash or a
 // sanitizer report, and must leave every file of an earlier good run as it was.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -163,6 +165,21 @@ void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
 void AllowEveryoneToWrite(const std::string& directory) {
   for (const auto& entry : fs::directory_iterator(directory)) {
     fs::permissions(entry.path(), fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+  }
+}
+
+// The id of the user nobody (65534 where there is none by that name).
+unsigned NobodysId() {
+  const passwd* nobody = getpwnam("nobody");
+  return nobody != nullptr ? nobody->pw_uid : 65534;
+}
+
+// Makes out/ a folder anyone may write, with the sticky bit, as /tmp is;
+// owned by nobody when `nobodysFolder`.
+void ShareWithSticky(Scene& s, bool nobodysFolder) {
+  fs::permissions(s.Path("out"), fs::perms::all | fs::perms::sticky_bit);
+  if (nobodysFolder) {
+    ASSERT_EQ(chown(s.Path("out").c_str(), NobodysId(), NobodysId()), 0);
   }
 }
 
@@ -734,6 +751,27 @@ TEST(BadInputTest, OutputPlaces) {
       // Written through, as for a link to a file.
       {"a dangling link in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) { s.Link("out/font_metrics.json", "../metrics.json"); }, 0, Fixed("")},
+      // In a folder anyone may write, a link someone else planted would
+      // make the run write wherever it points: followed only as the
+      // system's rule for sticky folders would (fs.protected_symlinks).
+      {"another user's link in a sticky folder others may write", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) {
+         ShareWithSticky(s, false);
+         s.Write("target.json", "not the run's");
+         s.Link("out/font_metrics.json", "../target.json");
+         ASSERT_EQ(lchown(s.Path("out/font_metrics.json").c_str(), NobodysId(), NobodysId()), 0);
+       },
+       1,
+       Fixed(WriteFailed("out/font_metrics.json",
+                         "it is a symbolic link of another user in a folder others may write, which the system would "
+                         "not follow either; remove the link or write to another folder"))},
+      {"the folder owner's link in a sticky folder others may write", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) {
+         ShareWithSticky(s, true);
+         s.Link("out/font_metrics.json", "../metrics.json");
+         ASSERT_EQ(lchown(s.Path("out/font_metrics.json").c_str(), NobodysId(), NobodysId()), 0);
+       },
+       0, Fixed("")},
       // Opening a FIFO for writing would wait for a reader forever.
       {"a FIFO in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {

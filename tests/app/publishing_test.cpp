@@ -330,6 +330,27 @@ TEST(Publishing, ARunKilledWhileCopyingInPlaceIsPutBackByTheNext) {
   EXPECT_GE(journalsLeft, 4);  // a write and a cut of each of two files at least
 }
 
+// Only files a bake wrote are removed: a page name no bake wrote (the first
+// bake finds it, and the later ones' metrics count fewer pages), and a
+// name a hand-made record lists that no bake of the prefix writes.
+TEST(Publishing, AFileNoBakeWroteIsNeverRemoved) {
+  Scene scene;
+  scene.directory.Write("plain.config", Config(""));
+  const std::string users = scene.directory.Write("out/font_42.png", "the user's");
+  const std::string notMine = scene.directory.Write("out/notmine.txt", "the user's");
+  ASSERT_EQ(scene.Run("later.config").exitStatus, 0);  // two pages
+  EXPECT_EQ(ReadFileBytes(users), "the user's");
+  ASSERT_TRUE(fs::exists(scene.directory.File("out/font_01.png")));
+  ASSERT_EQ(scene.Run("plain.config").exitStatus, 0);  // one page: the second goes, as its metrics say it was written
+  EXPECT_FALSE(fs::exists(scene.directory.File("out/font_01.png")));
+  EXPECT_EQ(ReadFileBytes(users), "the user's");
+  scene.directory.Write("out/.font.outputs", std::string("notmine.txt\0font_42.png\0", 24));
+  ASSERT_EQ(scene.Run("plain.config").exitStatus, 0);
+  EXPECT_EQ(ReadFileBytes(notMine), "the user's");
+  EXPECT_FALSE(fs::exists(scene.directory.File("out/font_42.png")));  // a page name: a recorded bake wrote it
+  EXPECT_FALSE(fs::exists(scene.directory.File("out/.font.outputs")));
+}
+
 // A dependency file in a place the run cannot write in place: the system's
 // reason is named, and every output is as it was.
 TEST(Publishing, ADependencyFileThatCannotBeReplacedChangesNothing) {
