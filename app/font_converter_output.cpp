@@ -8,6 +8,7 @@
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
+#include "messages/system_reason.h"
 #include "platform/console.h"
 #include "platform/file_reading.h"
 #include "texture/page_drawing.h"
@@ -114,11 +115,14 @@ bool FontConverter::PublishOutputs(std::uint32_t pageCount) {
   platform::PublishPlan plan;
   plan.lockPath = LockFileName(base);
   plan.ownsName = [&base](const std::string& name) { return ABakeWritesName(base, name); };
-  plan.obsoletePaths = [&base, pageCount] { return EarlierPagesBeyond(base, pageCount); };
+  plan.obsoletePaths = [&base, pageCount](std::vector<std::string>& paths) {
+    return EarlierPagesBeyond(base, pageCount, paths);
+  };
   // The usual set needs no record: it is the set an earlier bake without one wrote.
   plan.keepRecord = false;
   for (const OutputRow& row : OutputRows()) {
     if (row.describesPages && row.enabled(settings_)) plan.lastPaths.push_back(row.path(settings_));
+    if (row.usual == UsualSet::Member) plan.usualPaths.push_back(row.path(settings_));
     if (row.usual == UsualSet::NotCounted) continue;
     if (Written(row, settings_, outputs_) != (row.usual == UsualSet::Member)) plan.keepRecord = true;
   }
@@ -130,6 +134,11 @@ bool FontConverter::PublishOutputs(std::uint32_t pageCount) {
   }
   if (published) return true;
   const platform::OutputFailure failure = outputs_.Failure();
+  if (failure.looking) {
+    PrintError(MessageId::EarlierFilesNotFound,
+               {FormatArgument::String(failure.path), FormatArgument::String(SystemReasonText(failure.error))});
+    return false;
+  }
   if (failure.error != platform::kJournalRefused) return ReportOutputFailure(failure);
   PrintError(MessageId::JournalRefused, {FormatArgument::String(failure.path)});
   return false;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <map>
 
 #include "app/output_table.h"
 #include "metrics/binary_metrics.h"
@@ -39,16 +40,23 @@ bool ABakeWritesName(const std::string& basePath, const std::string& name) {
   return IsPageName(basePath, name, page);
 }
 
-std::vector<std::string> EarlierPagesBeyond(const std::string& basePath, std::uint32_t pageCount) {
-  std::vector<std::string> pages = PageFilesFrom(basePath, pageCount);
-  if (pages.empty()) return pages;  // nothing to ask the metrics about
-  const std::uint32_t earlier = EarlierPageCount(basePath);
-  std::vector<std::string> written;
-  for (const std::string& path : pages) {
+bool EarlierPagesBeyond(const std::string& basePath, std::uint32_t pageCount, std::vector<std::string>& pages) {
+  pages.clear();
+  const platform::PathParts parts = platform::SplitAtLastSlash(basePath);
+  std::vector<std::string> names;
+  if (!platform::ListDirectory(parts.directory, names)) return false;
+  std::map<std::uint32_t, std::string> beyond;
+  for (const std::string& name : names) {
     std::uint32_t page = 0;
-    if (IsPageName(basePath, NameOf(path), page) && page < earlier) written.push_back(path);
+    if (IsPageName(basePath, name, page) && page >= pageCount) beyond[page] = parts.directory + name;
   }
-  return written;
+  if (beyond.empty()) return true;  // nothing to ask the metrics about
+  std::uint32_t earlier = 0;
+  if (!EarlierPageCount(basePath, earlier)) return false;
+  for (const auto& [page, path] : beyond) {
+    if (page < earlier) pages.push_back(path);
+  }
+  return true;
 }
 
 }  // namespace zep

@@ -14,9 +14,10 @@ namespace zep {
 bool ABakeWritesName(const std::string& basePath, const std::string& name);
 
 // The pages of an earlier bake at `basePath` that a bake of `pageCount`
-// pages does not write: page files numbered from `pageCount` on, but only
-// those the earlier bake's metrics say it wrote (a file of a page's name that
-// no bake wrote is the user's).
-std::vector<std::string> EarlierPagesBeyond(const std::string& basePath, std::uint32_t pageCount);
+// pages does not write, into `pages`: page files numbered from `pageCount`
+// on, but only those the earlier bake's metrics say it wrote (a file of a
+// page's name that no bake wrote is the user's). False (errno set) when the
+// folder cannot be listed or the metrics cannot be read: could not look.
+bool EarlierPagesBeyond(const std::string& basePath, std::uint32_t pageCount, std::vector<std::string>& pages);
 
 }  // namespace zep

@@ -247,6 +247,9 @@ constexpr CatalogueEntry kCatalogue[] = {
      "以外のファイルを指しているため，その記録には従いません．何も変更せず，ロックファイルもそのままにしています．"
      "誰が作ったものか確認し，出力の配置中に止まった実行に心当たりがなければ，ロックファイルを削除してからもう一度"
      "実行してください．"},
+    {MessageId::EarlierFilesNotFound,
+     "Could not look for the files of an earlier bake that this one replaces, in '{}': {}; nothing is changed.",
+     "'{}'で，この出力が置き換える以前の出力を探せませんでした: {}．何も変更していません．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

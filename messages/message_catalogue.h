@@ -94,7 +94,8 @@ enum class MessageId : std::int32_t {
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
   // Publishing.
-  JournalRefused = 70,  // lock file
+  JournalRefused = 70,        // lock file
+  EarlierFilesNotFound = 71,  // folder or record, system reason
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -287,14 +287,31 @@ bool OutputSet::WriteRecord(const PublishPlan& plan) {
 // What goes: the files the plan names, the files an earlier record lists
 // that this set does not write, and the earlier record itself when this set
 // keeps none; of those, what exists and is not written now.
-std::vector<std::string> OutputSet::ObsoleteFiles(const PublishPlan& plan) const {
+// False, with the failure set, when it could not look (a folder that cannot
+// be listed, a record that cannot be read): the earlier set's files would
+// stay beside the new ones.
+bool OutputSet::ObsoleteFiles(const PublishPlan& plan, std::vector<std::string>& obsolete) {
   std::vector<std::string> candidates;
-  if (plan.obsoletePaths) candidates = plan.obsoletePaths();
+  auto couldNotLook = [this](const std::string& path, int error) {
+    Fail(path, error);
+    std::lock_guard<std::mutex> guard(mutex_);
+    failure_.looking = true;
+    return false;
+  };
+  const std::string shownDirectory = DirectoryOf(plan.lockPath).empty() ? "." : DirectoryOf(plan.lockPath);
+  if (plan.obsoletePaths && !plan.obsoletePaths(candidates)) return couldNotLook(shownDirectory, errno);
   if (!plan.recordPath.empty()) {
     std::vector<std::uint8_t> record;
     struct stat status;
-    if (lstat(plan.recordPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        ReadWholeFile(plan.recordPath, record)) {
+    const bool there = lstat(plan.recordPath.c_str(), &status) == 0;
+    if (!there && errno != ENOENT) return couldNotLook(plan.recordPath, errno);
+    if (!there) candidates.insert(candidates.end(), plan.usualPaths.begin(), plan.usualPaths.end());
+    if (there && !S_ISREG(status.st_mode)) return Fail(plan.recordPath, kNotARegularFile);
+    if (there && !ReadWholeFile(plan.recordPath, record)) {
+      const int problem = ReadProblem(plan.recordPath);
+      return couldNotLook(plan.recordPath, problem != 0 ? problem : EIO);
+    }
+    if (there) {
       const std::string directory = SplitAtLastSlash(plan.recordPath).directory;
       const std::string bytes(record.begin(), record.end());
       for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
@@ -307,7 +324,7 @@ std::vector<std::string> OutputSet::ObsoleteFiles(const PublishPlan& plan) const
       if (!plan.keepRecord) candidates.push_back(plan.recordPath);
     }
   }
-  std::vector<std::string> obsolete;
+  obsolete.clear();
   for (const std::string& candidate : candidates) {
     const bool written = std::any_of(entries_.begin(), entries_.end(), [&candidate](const Entry& entry) {
       return entry.path == candidate || entry.finalPath == candidate;
@@ -318,7 +335,7 @@ std::vector<std::string> OutputSet::ObsoleteFiles(const PublishPlan& plan) const
       obsolete.push_back(candidate);
     }
   }
-  return obsolete;
+  return true;
 }
 
 void OutputSet::DropUnchanged() {
@@ -385,7 +402,8 @@ bool OutputSet::Publish(const PublishPlan& plan) {
     ReclaimDeadTemporaryFiles(TemporaryDirectory(), true, StateJournals());
   }
   // Named before the unchanged files leave the list: they are still this set's.
-  const std::vector<std::string> obsolete = ObsoleteFiles(plan);
+  std::vector<std::string> obsolete;
+  if (!ObsoleteFiles(plan, obsolete)) return false;
   DropUnchanged();
   return MoveIntoPlace(lock, obsolete, directories);
 }

@@ -24,6 +24,7 @@ struct OutputFailure {
   std::string path;  // empty while nothing failed
   int error = 0;
   bool removing = false;  // the file was one of an earlier bake, to be removed
+  bool looking = false;   // the files of an earlier bake could not be looked for (in `path`)
 };
 // The place holds something other than a regular file (a directory, a FIFO, a device).
 inline constexpr int kNotARegularFile = -1;
@@ -67,8 +68,10 @@ struct PublishPlan {
   // and for this set's own files (null: only for this set's own), and an
   // earlier record only for those (null: for any name).
   std::function<bool(const std::string& name)> ownsName;
-  // Files of an earlier bake this set replaces, asked for once the lock is held.
-  std::function<std::vector<std::string>()> obsoletePaths;
+  // Finds the files of an earlier bake this set replaces, asked once the
+  // lock is held; false (errno set) when it could not look, which fails
+  // publishing before anything changes.
+  std::function<bool(std::vector<std::string>& paths)> obsoletePaths;
   // The files moved in last, in this order (the ones that describe the others).
   std::vector<std::string> lastPaths;
   // The record of what the set put in the record's directory; an earlier
@@ -77,6 +80,10 @@ struct PublishPlan {
   std::string recordPath;
   // Whether this set keeps a record; without, an earlier record goes too.
   bool keepRecord = false;
+  // Without an earlier record, the files besides the pages that the earlier
+  // set is taken to hold (a bake that keeps no record writes these): those
+  // this set does not write are removed with the obsolete ones.
+  std::vector<std::string> usualPaths;
 };
 
 // The files of one run, which must never be seen half written or mixed with
@@ -143,7 +150,7 @@ class OutputSet {
   void OrderForPublishing(const std::vector<std::string>& lastPaths);
   bool WriteRecord(const PublishPlan& plan);
   JournalTrust TrustOf(const PublishPlan& plan, const std::string& lockDirectory) const;
-  std::vector<std::string> ObsoleteFiles(const PublishPlan& plan) const;
+  bool ObsoleteFiles(const PublishPlan& plan, std::vector<std::string>& obsolete);
   void DropUnchanged();
   bool MoveIntoPlace(PublishLock& lock, const std::vector<std::string>& obsolete,
                      const std::set<std::string>& directories);

@@ -183,6 +183,11 @@ void ShareWithSticky(Scene& s, bool nobodysFolder) {
   }
 }
 
+std::string NotLookedFor(const std::string& place, const std::string& reason) {
+  return "Error: Could not look for the files of an earlier bake that this one replaces, in '" + place +
+         "': " + reason + "; nothing is changed.\n" + kConvertFailed;
+}
+
 struct BadInputCase {
   const char* name;
   std::function<void(Scene&)> prepare;             // before the earlier good run
@@ -779,6 +784,15 @@ TEST(BadInputTest, OutputPlaces) {
          ASSERT_EQ(mkfifo(s.Path("out/font_00.png").c_str(), 0644), 0);
        },
        1, Fixed(SaveFailed("out/font_00.png"))},
+      // The record and the lock file are the run's files too.
+      {"a FIFO in the record's place", [](Scene& s) { s.config = Config(kDejaVuSans, "BMFontFormat = Text\n"); },
+       [](Scene& s) { ASSERT_EQ(mkfifo(s.Path("out/.font.outputs").c_str(), 0644), 0); }, 1,
+       Fixed(WriteFailed("out/.font.outputs", kNotRegular))},
+      {"a directory in the record's place", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 17\n"); },
+       [](Scene& s) { s.MakeDirectory("out/.font.outputs"); }, 1, Fixed(WriteFailed("out/.font.outputs", kNotRegular))},
+      {"a FIFO in the lock file's place", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 17\n"); },
+       [](Scene& s) { ASSERT_EQ(mkfifo(s.Path("out/.font.lock").c_str(), 0644), 0); }, 1,
+       Fixed(WriteFailed("out/.font.lock", kNotRegular))},
       {"a FIFO in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
          fs::remove(s.Path("out/font_metrics.bin"));
@@ -819,6 +833,31 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
          s.options.fault = "open 2 fail font_metrics.json";
        },
        1, Fixed(WriteFailed("out/font_metrics.json", "input/output error"))},
+      // Could not look for the earlier bake's files is no "nothing there":
+      // they would stay beside the new set.
+      {"a folder the user may write and search but not list",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+       },
+       [](Scene& s) {
+         AllowEveryoneToWrite(s.Path("out"));
+         fs::permissions(s.Path("out"), fs::perms::owner_all | fs::perms::group_write | fs::perms::group_exec |
+                                            fs::perms::others_write | fs::perms::others_exec);
+       },
+       1, Fixed(NotLookedFor("out", "permission denied"))},
+      {"a record the user may not read",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+       },
+       [](Scene& s) {
+         s.Write("out/.font.outputs", std::string("font.fnt\0", 9));
+         fs::permissions(s.Path("out/.font.outputs"), fs::perms::owner_write);
+         AllowEveryoneToWrite(s.Path("out"));
+         fs::permissions(s.Path("out"), fs::perms::all);
+       },
+       1, Fixed(NotLookedFor("out/.font.outputs", "permission denied"))},
       // In place, the other link would change too.
       {"an output with another hard link, in a directory the user cannot write",
        [](Scene& s) {

@@ -351,6 +351,25 @@ TEST(Publishing, AFileNoBakeWroteIsNeverRemoved) {
   EXPECT_FALSE(fs::exists(scene.directory.File("out/.font.outputs")));
 }
 
+// Without a record, the earlier set is the usual one, both metrics files
+// with the pages: a metrics file turned off goes, so that no reader finds
+// it beside pages it does not describe.
+TEST(Publishing, TurningAMetricsFileOffRemovesTheEarlierOne) {
+  Scene scene;
+  scene.directory.Write("plain.config", Config(""));
+  scene.directory.Write("json.config", Config("OutputBinaryMetrics = No\n"));
+  scene.directory.Write("binary.config", Config("OutputJSONMetrics = No\n"));
+  ASSERT_EQ(scene.Run("plain.config").exitStatus, 0);
+  ASSERT_EQ(scene.Run("json.config").exitStatus, 0);
+  EXPECT_EQ(FilesIn(scene.Out()), (std::set<std::string>{".font.outputs", "font_00.png", "font_metrics.json"}));
+  ASSERT_EQ(scene.Run("binary.config").exitStatus, 0);  // the record names the JSON file
+  EXPECT_EQ(FilesIn(scene.Out()), (std::set<std::string>{".font.outputs", "font_00.png", "font_metrics.bin"}));
+  fs::remove(scene.directory.File("out/.font.outputs"));
+  scene.directory.Write("out/font_metrics.json", "an earlier bake's");
+  ASSERT_EQ(scene.Run("binary.config").exitStatus, 0);  // no record: the usual set was there
+  EXPECT_EQ(FilesIn(scene.Out()), (std::set<std::string>{".font.outputs", "font_00.png", "font_metrics.bin"}));
+}
+
 // A dependency file in a place the run cannot write in place: the system's
 // reason is named, and every output is as it was.
 TEST(Publishing, ADependencyFileThatCannotBeReplacedChangesNothing) {

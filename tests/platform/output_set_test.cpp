@@ -151,7 +151,10 @@ TEST(OutputSet, PublishingRemovesObsoleteFilesAndTakesTheLock) {
   ASSERT_TRUE(WriteText(outputs, directory.File("font_00.png"), "page"));
   PublishPlan plan;
   plan.lockPath = directory.File(".font.lock");
-  plan.obsoletePaths = [&] { return std::vector<std::string>{obsolete, directory.File("font_10.png")}; };
+  plan.obsoletePaths = [&](std::vector<std::string>& paths) {
+    paths = {obsolete, directory.File("font_10.png")};
+    return true;
+  };
   ASSERT_TRUE(outputs.Publish(plan));
   EXPECT_EQ(FilesIn(directory.Path()), std::set<std::string>{"font_00.png"});  // the lock file is gone too
 }
@@ -212,7 +215,10 @@ struct PublishScene {
   }
   PublishPlan Plan() const {
     PublishPlan plan = Locked(lock);
-    plan.obsoletePaths = [this] { return std::vector<std::string>{obsolete}; };
+    plan.obsoletePaths = [this](std::vector<std::string>& paths) {
+      paths = {obsolete};
+      return true;
+    };
     plan.lastPaths = {replaced};
     return plan;
   }
@@ -423,11 +429,12 @@ TEST(Publishing, ObsoleteFilesAreNamedOnlyOnceTheLockIsHeld) {
   PublishScene scene;
   PublishPlan plan = scene.Plan();
   bool locked = false;
-  plan.obsoletePaths = [&] {
+  plan.obsoletePaths = [&](std::vector<std::string>& paths) {
     const int descriptor = open(scene.lock.c_str(), O_RDWR);
     locked = descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     if (descriptor >= 0) close(descriptor);
-    return std::vector<std::string>{scene.obsolete};
+    paths = {scene.obsolete};
+    return true;
   };
   OutputSet outputs;
   ASSERT_TRUE(WriteText(outputs, scene.added, "new") && outputs.Publish(plan));

@@ -76,7 +76,10 @@ struct FaultScene {
     PublishPlan plan;
     plan.lockPath = Out(".font.lock");
     plan.ownsName = [](const std::string& name) { return name.rfind("font", 0) == 0; };
-    plan.obsoletePaths = [this] { return std::vector<std::string>{Out("font_09.png")}; };
+    plan.obsoletePaths = [this](std::vector<std::string>& paths) {
+      paths = {Out("font_09.png")};
+      return true;
+    };
     plan.lastPaths = {Out("font_metrics.json")};
     return plan;
   }
@@ -85,8 +88,11 @@ struct FaultScene {
     if (inPlace) calls.RefuseNewFilesIn(out);
     const ScopedSystemCalls faulty(calls);
     OutputSet outputs;
-    for (const auto& [name, bytes] : New()) {
-      if (!outputs.WritePieces(Out(name), [&bytes](const WritePiece& write) { return write(bytes); })) return false;
+    for (const auto& file : New()) {
+      const std::string& bytes = file.second;
+      if (!outputs.WritePieces(Out(file.first), [&bytes](const WritePiece& write) { return write(bytes); })) {
+        return false;
+      }
     }
     return outputs.Publish(Plan());
   }
