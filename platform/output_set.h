@@ -127,10 +127,15 @@ class OutputSet {
   // file whose new bytes equal those already there is left as it is, time
   // stamps and all. The files are on the disk before the lock is taken, so
   // the moves under it follow each other closely; a journal in the lock file
+  // (or, where the folder is locked instead, in the user's state folder)
   // lets the next run undo the moves of a run killed half way, which it does
-  // first (EarlierRunUndone). Under the lock it also removes the temporary
-  // files of dead runs. An ending signal acts while the lock is awaited and
-  // waits while the files are moved. False on a failure, which Failure names.
+  // first (EarlierRunUndone), when the journal is the user's and names only
+  // the plan's own files (else the run fails, kJournalRefused). Under the
+  // lock it also removes the temporary files of dead runs (those of copies
+  // in place in the temporary directory too). An ending signal acts while
+  // the lock is awaited and waits while the files are moved. Every call that
+  // changes a file goes through Calls() (system_calls.h). False on a
+  // failure, which Failure names.
   bool Publish(const PublishPlan& plan = {});
 
   // The first failure of a write or of publishing.
