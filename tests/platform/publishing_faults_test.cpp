@@ -6,10 +6,8 @@
 // removal was the call that failed).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -214,18 +212,14 @@ TEST(PublishingFaults, EveryCallOfTheUndoFailedInTurnLeavesAJournalOrOneSet) {
   }
 }
 
-// Ends a child process at call `call` of publishing the new set; false when
-// the child got past it.
+// Publishes the new set as a run killed at call `call` would: that call and
+// every later one have no effect (FaultyCalls::Action::Stop; the tests of
+// output_set_test.cpp and the whole-program ones kill real processes). False
+// when the run got past it.
 bool KilledAt(const FaultScene& scene, long call) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    FaultyCalls calls({call}, FaultyCalls::Action::Kill);
-    scene.PublishNewSet(calls);
-    _exit(0);
-  }
-  int status = 0;
-  return waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  FaultyCalls calls({call}, FaultyCalls::Action::Stop);
+  scene.PublishNewSet(calls);
+  return calls.Fired();
 }
 
 // The temporary files the killed run made before it wrote its journal (or

@@ -68,6 +68,7 @@ std::set<std::string> FaultyCalls::FailedUnlinks() const {
 
 bool FaultyCalls::Faults(const char* kind, const char* path) {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (stopped_) return true;
   if (!kinds_.empty() && kinds_.count(kind) == 0) return false;
   if (!pathEnd_.empty()) {
     const std::string named = path != nullptr ? path : "";
@@ -79,6 +80,7 @@ bool FaultyCalls::Faults(const char* kind, const char* path) {
   if (failing_.count(++counted_) == 0) return false;
   fired_ = true;
   if (action_ == Action::Kill) kill(getpid(), SIGKILL);
+  stopped_ = action_ == Action::Stop;
   return true;
 }
 

@@ -16,13 +16,17 @@ namespace zep::testing {
 // wait for the disk, which keeps a test that fails every call in turn fast.
 class FaultyCalls : public platform::SystemCalls {
  public:
-  enum class Action { Fail, Kill };
+  // Fail: the call fails. Kill: the process ends with SIGKILL right before
+  // it. Stop: it and every later call fail without an effect, so the files
+  // are left as a process killed there would leave them, without a process
+  // to kill (which is much cheaper than forking one).
+  enum class Action { Fail, Kill, Stop };
   // The kinds of call, as they are named in a fault's description.
   static const std::vector<std::string>& Kinds();
 
   FaultyCalls() = default;
-  // Fails the calls numbered `failing` (with `error`), or ends the process
-  // with SIGKILL right before the first of them for Action::Kill.
+  // Fails the calls numbered `failing` (with `error`), or, for Kill and
+  // Stop, ends the process or every call at the first of them.
   FaultyCalls(std::set<long> failing, Action action = Action::Fail, int error = EIO);
   // Watches only calls of these kinds ("rename", "unlink", ...: Kinds()),
   // and of those taking a path, only those whose path ends in `pathEnd`
@@ -71,6 +75,7 @@ class FaultyCalls : public platform::SystemCalls {
   std::string refusedDirectory_;
   long counted_ = 0;
   bool fired_ = false;
+  bool stopped_ = false;
   std::set<std::string> failedUnlinks_;
 };
 
