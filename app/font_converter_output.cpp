@@ -2,10 +2,12 @@
 #include <memory>
 
 #include "app/font_converter.h"
+#include "app/output_names.h"
 #include "app/output_table.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/worker_fonts.h"
 #include "messages/message_catalogue.h"
+#include "messages/system_reason.h"
 #include "platform/console.h"
 #include "platform/file_reading.h"
 #include "texture/page_drawing.h"
@@ -114,13 +116,20 @@ bool FontConverter::PublishOutputs(const OutputRun& run) {
   const std::uint32_t pageCount = run.bake.PageCount();
   platform::PublishPlan plan;
   plan.lockPath = LockFileName(base);
-  plan.obsoletePaths = [&base, pageCount] { return PageFilesFrom(base, pageCount); };
+  plan.ownsName = [&base](const std::string& name) { return ABakeWritesName(base, name); };
+  plan.obsoletePaths = [&base, pageCount](std::vector<std::string>& paths) {
+    return EarlierPagesBeyond(base, pageCount, paths);
+  };
   // The usual set needs no record: it is the set an earlier bake without one wrote.
   plan.keepRecord = false;
   for (const OutputRow& row : OutputRows()) {
     if (row.order == PublishOrder::AfterPages && row.enabled(run.request)) {
       const std::vector<std::string> files = row.files(run.request, pageCount);
       plan.lastPaths.insert(plan.lastPaths.end(), files.begin(), files.end());
+    }
+    if (row.usual == UsualSet::Member) {
+      const std::vector<std::string> files = row.files(run.request, pageCount);
+      plan.usualPaths.insert(plan.usualPaths.end(), files.begin(), files.end());
     }
     if (row.usual == UsualSet::NotCounted) continue;
     if (Written(row, run) != (row.usual == UsualSet::Member)) plan.keepRecord = true;
@@ -131,7 +140,16 @@ bool FontConverter::PublishOutputs(const OutputRun& run) {
   if (!outputs_.EarlierRunUndone().empty()) {
     PrintWarning(MessageId::EarlierPublishingUndone, {FormatArgument::String(outputs_.EarlierRunUndone())});
   }
-  return published || ReportOutputFailure(outputs_.Failure());
+  if (published) return true;
+  const platform::OutputFailure failure = outputs_.Failure();
+  if (failure.looking) {
+    PrintError(MessageId::EarlierFilesNotFound,
+               {FormatArgument::String(failure.path), FormatArgument::String(SystemReasonText(failure.error))});
+    return false;
+  }
+  if (failure.error != platform::kJournalRefused) return ReportOutputFailure(failure);
+  PrintError(MessageId::JournalRefused, {FormatArgument::String(failure.path)});
+  return false;
 }
 
 }  // namespace zep

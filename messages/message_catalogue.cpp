@@ -311,6 +311,18 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'{}'で見つかったフェイスは指定されたスタイルではなく'{}'です．このフェイスで出力します．"},
     {MessageId::FontFamiliesClose, "Installed families with a close name: {}.",
      "名前の近いインストール済みファミリー: {}．"},
+    {MessageId::JournalRefused,
+     "The lock file '{}' holds the journal of an unfinished run that this run does not act on: it belongs to another "
+     "user, or it names files that are not this bake's outputs or its temporary files beside them. Nothing is "
+     "changed, and the lock file is left as it is. Check who made it; if no run of yours was stopped while it moved "
+     "its outputs into place, remove it and run again.",
+     "ロックファイル'{}'には途中で止まった実行の記録がありますが，ほかのユーザーのものか，この出力やその一時ファイル"
+     "以外のファイルを指しているため，その記録には従いません．何も変更せず，ロックファイルもそのままにしています．"
+     "誰が作ったものか確認し，出力の配置中に止まった実行に心当たりがなければ，ロックファイルを削除してからもう一度"
+     "実行してください．"},
+    {MessageId::EarlierFilesNotFound,
+     "Could not look for the files of an earlier bake that this one replaces, in '{}': {}; nothing is changed.",
+     "'{}'で，この出力が置き換える以前の出力を探せませんでした: {}．何も変更していません．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -120,6 +120,9 @@ enum class MessageId : std::int32_t {
   // Fonts by name.
   FontStyleNotFound = 87,  // the name as written, the face used (family and style)
   FontFamiliesClose = 88,  // the installed families closest to the name, quoted and listed
+  // Publishing.
+  JournalRefused = 89,        // lock file
+  EarlierFilesNotFound = 90,  // folder or record, system reason
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -43,6 +43,11 @@ constexpr Reason kReasons[] = {
      "ディレクトリに書き込めないため上書きするしかありませんが，ほかのハードリンクも一緒に変わってしまいます"},
     {platform::kNoLock, "no lock for publishing can be taken: neither a lock file nor the directory can be locked",
      "出力の配置のためのロックを取得できません（ロックファイルもディレクトリもロックできません）"},
+    {platform::kForeignLink,
+     "it is a symbolic link of another user in a folder others may write, which the system would not follow either; "
+     "remove the link or write to another folder",
+     "ほかのユーザーが書き込めるフォルダにある，別のユーザーのシンボリックリンクです（システムもこのようなリンクは"
+     "たどりません）．リンクを削除するか，別のフォルダに出力してください"},
     {platform::kJournalStuck, "a run's unfinished publishing could not be undone; run again to retry",
      "途中で止まった出力の配置を元に戻せませんでした．もう一度実行してください"},
 };

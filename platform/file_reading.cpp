@@ -61,15 +61,26 @@ PathParts SplitAtLastSlash(const std::string& path) {
   return {path.substr(0, nameStart), path.substr(nameStart)};
 }
 
-std::vector<std::string> NamesInDirectory(const std::string& directory) {
-  std::vector<std::string> names;
+bool ListDirectory(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
   DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
-  if (listing == nullptr) return names;
-  while (const dirent* entry = readdir(listing)) {
+  if (listing == nullptr) return false;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
+  const int error = errno;
   closedir(listing);
+  errno = error;
+  return error == 0;
+}
+
+std::vector<std::string> NamesInDirectory(const std::string& directory) {
+  std::vector<std::string> names;
+  if (!ListDirectory(directory, names)) names.clear();
   return names;
 }
 

@@ -41,6 +41,9 @@ PathParts SplitAtLastSlash(const std::string& path);
 // The names of the entries of `directory` ("" for the working directory), in
 // no particular order; empty when it cannot be read.
 std::vector<std::string> NamesInDirectory(const std::string& directory);
+// The same, false (errno set, `names` empty) when it cannot be read: for
+// callers to whom "could not look" is not "nothing there".
+bool ListDirectory(const std::string& directory, std::vector<std::string>& names);
 
 // Why `path` cannot be read, as an errno value (ENOENT, EACCES, EISDIR);
 // 0 when the system names no reason.

@@ -16,6 +16,7 @@
 #include "platform/file_reading.h"
 #include "platform/publish_changes.h"
 #include "platform/publish_lock.h"
+#include "platform/system_calls.h"
 #include "platform/temporary_files.h"
 
 namespace zep::platform {
@@ -23,28 +24,6 @@ namespace {
 
 constexpr std::size_t kCompareChunk = 1 << 16;
 constexpr int kMostLinks = 40;  // as the system follows them
-
-// A test-only hook: ZEP_GLYFBAKE_TEST_PUBLISH="stop N" kills the process
-// right before the N-th change publishing makes under the lock (counting from
-// 1; one past the last stops before the journal is cleared), "fail N" makes
-// that change fail with EIO. Tests use it to cut publishing short at every
-// step; nothing else sets it.
-struct TestHook {
-  bool stop = false;
-  long step = 0;  // 0: no hook
-};
-
-TestHook ReadTestHook() {
-  const std::string value = GetEnvironmentVariable("ZEP_GLYFBAKE_TEST_PUBLISH").value_or("");
-  TestHook hook;
-  const std::size_t space = value.find(' ');
-  if (space == std::string::npos) return hook;
-  const std::string action = value.substr(0, space);
-  if (action != "stop" && action != "fail") return hook;
-  hook.stop = action == "stop";
-  hook.step = std::strtol(value.c_str() + space + 1, nullptr, 10);
-  return hook;
-}
 
 // New files get the usual 0666 less the umask, as fopen would give them. The
 // umask is read once, on the first call, which comes before any worker
@@ -105,7 +84,7 @@ int WhyNoOutput(const std::string& path) {
 bool WriteAndClose(int descriptor, const WriteStream& write) {
   std::FILE* stream = fdopen(descriptor, "wb");
   if (stream == nullptr) {
-    close(descriptor);
+    Calls().Close(descriptor);
     return false;
   }
   bool written = false;
@@ -144,11 +123,11 @@ bool SameContents(const std::string& a, const std::string& b) {
 // Forcing the bytes to disk before the rename keeps an earlier file whole
 // should the system stop before writing them back.
 bool SyncPath(const std::string& path, int flags = O_RDONLY) {
-  const int descriptor = open(path.c_str(), flags | O_CLOEXEC);
+  const int descriptor = Calls().Open(path.c_str(), flags | O_CLOEXEC, 0);
   if (descriptor < 0) return false;
-  const bool synced = fsync(descriptor) == 0;
+  const bool synced = Calls().Sync(descriptor) == 0;
   const int error = errno;
-  const bool closed = close(descriptor) == 0;
+  const bool closed = Calls().Close(descriptor) == 0;
   if (!synced) errno = error;
   return closed && synced;
 }
@@ -162,11 +141,22 @@ void StartWritingBack(const std::string& path) {
 
 }  // namespace
 
-std::string FinalPathOf(const std::string& path) {
+// Whether the link `link` (with its status) sits in a sticky folder others
+// may write and belongs to neither the user nor the folder's owner.
+bool ForeignLink(const std::string& link, const struct stat& status) {
+  struct stat folder;
+  if (stat(DirectoryForCalls(DirectoryOf(link)).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && status.st_uid != geteuid() && status.st_uid != folder.st_uid;
+}
+
+std::string FinalPathOf(const std::string& path, bool* foreignLink) {
   std::string current = path;
+  if (foreignLink != nullptr) *foreignLink = false;
   for (int links = 0; links < kMostLinks; ++links) {
     struct stat status;
     if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    if (foreignLink != nullptr && ForeignLink(current, status)) *foreignLink = true;
     std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(status.st_size, PATH_MAX)) + 1);
     const ssize_t length = readlink(current.c_str(), target.data(), target.size() - 1);
     if (length < 0) return current;
@@ -178,7 +168,9 @@ std::string FinalPathOf(const std::string& path) {
 }
 
 bool CheckOutputPlace(const std::string& path, OutputFailure& failure) {
-  const int error = WhyNoOutput(FinalPathOf(path));
+  bool foreignLink = false;
+  const std::string finalPath = FinalPathOf(path, &foreignLink);
+  const int error = foreignLink ? kForeignLink : WhyNoOutput(finalPath);
   if (error == 0) return true;
   failure = {path, error};
   return false;
@@ -198,12 +190,14 @@ OutputFailure OutputSet::Failure() const {
 }
 
 bool OutputSet::Write(const std::string& path, const WriteStream& write) {
-  const std::string finalPath = FinalPathOf(path);
+  bool foreignLink = false;
+  const std::string finalPath = FinalPathOf(path, &foreignLink);
+  if (foreignLink) return Fail(path, kForeignLink);
   if (const int problem = WhyNoOutput(finalPath); problem != 0) return Fail(path, problem);
   Entry entry{path, finalPath, {}, false};
   int descriptor = CreateTemporaryFile(DirectoryOf(finalPath), entry.pendingPath);
   if (descriptor >= 0) {
-    fchmod(descriptor, DefaultFileMode());
+    Calls().ChangeMode(descriptor, DefaultFileMode());
   } else if (Exists(finalPath)) {
     entry.inPlace = true;
     descriptor = CreateTemporaryFile(TemporaryDirectory(), entry.pendingPath);
@@ -293,24 +287,44 @@ bool OutputSet::WriteRecord(const PublishPlan& plan) {
 // What goes: the files the plan names, the files an earlier record lists
 // that this set does not write, and the earlier record itself when this set
 // keeps none; of those, what exists and is not written now.
-std::vector<std::string> OutputSet::ObsoleteFiles(const PublishPlan& plan) const {
+// False, with the failure set, when it could not look (a folder that cannot
+// be listed, a record that cannot be read): the earlier set's files would
+// stay beside the new ones.
+bool OutputSet::ObsoleteFiles(const PublishPlan& plan, std::vector<std::string>& obsolete) {
   std::vector<std::string> candidates;
-  if (plan.obsoletePaths) candidates = plan.obsoletePaths();
+  auto couldNotLook = [this](const std::string& path, int error) {
+    Fail(path, error);
+    std::lock_guard<std::mutex> guard(mutex_);
+    failure_.looking = true;
+    return false;
+  };
+  const std::string shownDirectory = DirectoryOf(plan.lockPath).empty() ? "." : DirectoryOf(plan.lockPath);
+  if (plan.obsoletePaths && !plan.obsoletePaths(candidates)) return couldNotLook(shownDirectory, errno);
   if (!plan.recordPath.empty()) {
     std::vector<std::uint8_t> record;
     struct stat status;
-    if (lstat(plan.recordPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        ReadWholeFile(plan.recordPath, record)) {
+    const bool there = lstat(plan.recordPath.c_str(), &status) == 0;
+    if (!there && errno != ENOENT) return couldNotLook(plan.recordPath, errno);
+    if (!there) candidates.insert(candidates.end(), plan.usualPaths.begin(), plan.usualPaths.end());
+    if (there && !S_ISREG(status.st_mode)) return Fail(plan.recordPath, kNotARegularFile);
+    if (there && !ReadWholeFile(plan.recordPath, record)) {
+      const int problem = ReadProblem(plan.recordPath);
+      return couldNotLook(plan.recordPath, problem != 0 ? problem : EIO);
+    }
+    if (there) {
       const std::string directory = SplitAtLastSlash(plan.recordPath).directory;
       const std::string bytes(record.begin(), record.end());
       for (std::size_t at = 0, end; (end = bytes.find('\0', at)) != std::string::npos; at = end + 1) {
         const std::string name = bytes.substr(at, end - at);
-        if (!name.empty() && name.find('/') == std::string::npos) candidates.push_back(directory + name);
+        // Only names a bake could have written: the record is a file anyone
+        // who may write the folder could have made.
+        const bool owned = !plan.ownsName || plan.ownsName(name);
+        if (owned && !name.empty() && name.find('/') == std::string::npos) candidates.push_back(directory + name);
       }
       if (!plan.keepRecord) candidates.push_back(plan.recordPath);
     }
   }
-  std::vector<std::string> obsolete;
+  obsolete.clear();
   for (const std::string& candidate : candidates) {
     const bool written = std::any_of(entries_.begin(), entries_.end(), [&candidate](const Entry& entry) {
       return entry.path == candidate || entry.finalPath == candidate;
@@ -321,7 +335,7 @@ std::vector<std::string> OutputSet::ObsoleteFiles(const PublishPlan& plan) const
       obsolete.push_back(candidate);
     }
   }
-  return obsolete;
+  return true;
 }
 
 void OutputSet::DropUnchanged() {
@@ -334,6 +348,12 @@ void OutputSet::DropUnchanged() {
     }
   }
   entries_ = std::move(changed);
+}
+
+JournalTrust OutputSet::TrustOf(const PublishPlan& plan, const std::string& lockDirectory) const {
+  JournalTrust trust{lockDirectory, plan.ownsName, {}, TemporaryDirectory()};
+  for (const Entry& entry : entries_) trust.ownPaths.push_back(entry.finalPath);
+  return trust;
 }
 
 bool OutputSet::Publish(const PublishPlan& plan) {
@@ -356,19 +376,34 @@ bool OutputSet::Publish(const PublishPlan& plan) {
   PublishLock lock;
   // A set without a lock file of its own (one file, moved in at once) goes
   // on unlocked where not even its directory can be locked.
-  if (!lock.Acquire(plan.lockPath, lockDirectory) && !plan.lockPath.empty()) return Fail(plan.lockPath, kNoLock);
+  if (!lock.Acquire(plan.lockPath, lockDirectory) && !plan.lockPath.empty()) {
+    return Fail(plan.lockPath, lock.Problem());
+  }
   const auto held = HoldTemporaryFiles();
-  if (const std::string journal = lock.ReadJournal(); !journal.empty()) {
-    if (!UndoJournal(journal) || !lock.ClearJournal()) return Fail(plan.lockPath, kJournalStuck);
-    undoneJournal_ = plan.lockPath;
+  std::string journal;
+  // A journal that cannot be read must not be written over.
+  if (!lock.ReadJournal(journal)) return Fail(lock.JournalPath(), errno);
+  if (!journal.empty()) {
+    if (!lock.OwnedByUser() || !JournalTrusted(journal, TrustOf(plan, lockDirectory))) {
+      return Fail(lock.JournalPath(), kJournalRefused);
+    }
+    if (!UndoJournal(journal) || !lock.ClearJournal()) return Fail(lock.JournalPath(), kJournalStuck);
+    undoneJournal_ = lock.JournalPath();
   }
   std::set<std::string> directories{lockDirectory};
   for (const Entry& entry : entries_) directories.insert(DirectoryOf(entry.finalPath));
   for (const std::string& directory : directories) {
     if (!OtherJournalIn(directory, plan.lockPath)) ReclaimDeadTemporaryFiles(directory);
   }
+  // Runs that copied in place kept their bytes in the temporary directory.
+  const bool copiesInPlace =
+      std::any_of(entries_.begin(), entries_.end(), [](const Entry& entry) { return entry.inPlace; });
+  if (copiesInPlace && directories.count(TemporaryDirectory()) == 0) {
+    ReclaimDeadTemporaryFiles(TemporaryDirectory(), true, StateJournals());
+  }
   // Named before the unchanged files leave the list: they are still this set's.
-  const std::vector<std::string> obsolete = ObsoleteFiles(plan);
+  std::vector<std::string> obsolete;
+  if (!ObsoleteFiles(plan, obsolete)) return false;
   DropUnchanged();
   return MoveIntoPlace(lock, obsolete, directories);
 }
@@ -380,38 +415,39 @@ bool OutputSet::MoveIntoPlace(PublishLock& lock, const std::vector<std::string>&
     moves.push_back({entry.inPlace ? kCopiedIn : kRenamed, entry.path, entry.finalPath, entry.pendingPath, {}, false});
   }
   for (const std::string& path : obsolete) moves.push_back({kRemoved, path, path, {}, {}, false});
-  auto giveUp = [&](const PublishChange& failed, int error) {
+  auto giveUp = [&](const std::string& failedPath, bool removing, int error) {
     const bool undone = UndoChanges(moves, lock);
     DiscardFrom(0);
-    Fail(failed.shownPath, undone ? error : kJournalStuck);
+    Fail(failedPath, undone ? error : kJournalStuck);
     std::lock_guard<std::mutex> guard(mutex_);
-    failure_.removing = failed.kind == kRemoved && undone;
+    failure_.removing = removing && undone;
     return false;
+  };
+  auto giveUpOn = [&](const PublishChange& failed, int error) {
+    return giveUp(failed.shownPath, failed.kind == kRemoved, error);
   };
   for (PublishChange& move : moves) {
     const std::string directory = DirectoryOf(move.finalPath);
     const bool kept =
         move.kind == kRemoved ? KeepAside(move, directory) : KeepEarlier(move, directory, TemporaryDirectory());
-    if (!kept) return giveUp(move, errno);
+    if (!kept) return giveUpOn(move, errno);
   }
   if (lock.HasJournal() && !moves.empty() && !lock.WriteJournal(JournalOf(moves))) {
-    return giveUp(moves.front(), errno);
+    return giveUpOn(moves.front(), errno);
   }
-  const TestHook hook = ReadTestHook();
   try {
-    for (std::size_t step = 1; step <= moves.size() + 1; ++step) {
-      if (hook.step == static_cast<long>(step) && hook.stop) kill(getpid(), SIGKILL);
-      if (step > moves.size()) break;
-      PublishChange& move = moves[step - 1];
-      const bool failedByHook = hook.step == static_cast<long>(step) && !hook.stop;
-      if (failedByHook || !MakeChange(move)) return giveUp(move, failedByHook ? EIO : errno);
+    for (PublishChange& move : moves) {
+      if (!MakeChange(move)) return giveUpOn(move, errno);
     }
   } catch (...) {
     UndoChanges(moves, lock);  // out of memory half way: the earlier set comes back
     throw;
   }
   for (const std::string& directory : directories) SyncPath(DirectoryForCalls(directory), O_RDONLY | O_DIRECTORY);
-  lock.ClearJournal();
+  // A journal left over a finished set would make the next run undo it
+  // without the kept files: the set goes back instead, or the journal and
+  // the kept files stay for the next run. One cleared but not synced is gone.
+  if (!lock.ClearJournal() && lock.HoldsJournal()) return giveUp(lock.Path(), false, errno);
   for (const PublishChange& move : moves) {
     if (!move.keptPath.empty()) RemoveTemporaryFile(move.keptPath);
   }

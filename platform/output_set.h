@@ -11,6 +11,7 @@
 namespace zep::platform {
 
 class PublishLock;
+struct JournalTrust;
 
 // Takes the next piece of a file's content; false when it could not be written.
 using WritePiece = std::function<bool(std::string_view piece)>;
@@ -23,6 +24,7 @@ struct OutputFailure {
   std::string path;  // empty while nothing failed
   int error = 0;
   bool removing = false;  // the file was one of an earlier bake, to be removed
+  bool looking = false;   // the files of an earlier bake could not be looked for (in `path`)
 };
 // The place holds something other than a regular file (a directory, a FIFO, a device).
 inline constexpr int kNotARegularFile = -1;
@@ -30,13 +32,23 @@ inline constexpr int kNotARegularFile = -1;
 inline constexpr int kOtherHardLinks = -2;
 // No lock could be taken for publishing, neither by a lock file nor on the directory.
 inline constexpr int kNoLock = -3;
+// A link in the place, in a folder others may write with the sticky bit set,
+// is neither the user's nor the folder owner's: the system would not follow
+// it either (fs.protected_symlinks), and it may lead anywhere.
+inline constexpr int kForeignLink = -6;
 // An earlier run's unfinished publishing could not be undone.
 inline constexpr int kJournalStuck = -4;
+// The lock file holds a journal this run does not act on: another user's, or
+// one naming files that are not the bake's outputs and temporary files.
+inline constexpr int kJournalRefused = -5;
 
 // The file a name stands for: the name itself, or, for a link, the file it
 // finally points to, even where that does not exist yet (a dangling link is
-// written through).
-std::string FinalPathOf(const std::string& path);
+// written through). `foreignLink`, when given, tells whether a link on the
+// way is one the system's rule for sticky folders would not follow: in a
+// folder others may write with the sticky bit, a link owned by neither the
+// user nor the folder's owner.
+std::string FinalPathOf(const std::string& path, bool* foreignLink = nullptr);
 
 // Whether an output can be written at `path`: the final name is no longer
 // than its directory allows, and holds nothing yet (in a directory the user
@@ -51,8 +63,15 @@ struct PublishPlan {
   // cannot be made, and publishing fails when neither can be locked. Empty:
   // the directory of the first file is locked where it can be.
   std::string lockPath;
-  // Files of an earlier bake this set replaces, asked for once the lock is held.
-  std::function<std::vector<std::string>()> obsoletePaths;
+  // Whether a bake publishing under this lock writes a file of that name
+  // beside the lock file: a dead run's journal is acted on only for those
+  // and for this set's own files (null: only for this set's own), and an
+  // earlier record only for those (null: for any name).
+  std::function<bool(const std::string& name)> ownsName;
+  // Finds the files of an earlier bake this set replaces, asked once the
+  // lock is held; false (errno set) when it could not look, which fails
+  // publishing before anything changes.
+  std::function<bool(std::vector<std::string>& paths)> obsoletePaths;
   // The files moved in last, in this order (the ones that describe the others).
   std::vector<std::string> lastPaths;
   // The record of what the set put in the record's directory; an earlier
@@ -61,6 +80,10 @@ struct PublishPlan {
   std::string recordPath;
   // Whether this set keeps a record; without, an earlier record goes too.
   bool keepRecord = false;
+  // Without an earlier record, the files besides the pages that the earlier
+  // set is taken to hold (a bake that keeps no record writes these): those
+  // this set does not write are removed with the obsolete ones.
+  std::vector<std::string> usualPaths;
 };
 
 // The files of one run, which must never be seen half written or mixed with
@@ -104,10 +127,15 @@ class OutputSet {
   // file whose new bytes equal those already there is left as it is, time
   // stamps and all. The files are on the disk before the lock is taken, so
   // the moves under it follow each other closely; a journal in the lock file
+  // (or, where the folder is locked instead, in the user's state folder)
   // lets the next run undo the moves of a run killed half way, which it does
-  // first (EarlierRunUndone). Under the lock it also removes the temporary
-  // files of dead runs. An ending signal acts while the lock is awaited and
-  // waits while the files are moved. False on a failure, which Failure names.
+  // first (EarlierRunUndone), when the journal is the user's and names only
+  // the plan's own files (else the run fails, kJournalRefused). Under the
+  // lock it also removes the temporary files of dead runs (those of copies
+  // in place in the temporary directory too). An ending signal acts while
+  // the lock is awaited and waits while the files are moved. Every call that
+  // changes a file goes through Calls() (system_calls.h). False on a
+  // failure, which Failure names.
   bool Publish(const PublishPlan& plan = {});
 
   // The first failure of a write or of publishing.
@@ -126,7 +154,8 @@ class OutputSet {
   bool Fail(const std::string& path, int error);
   void OrderForPublishing(const std::vector<std::string>& lastPaths);
   bool WriteRecord(const PublishPlan& plan);
-  std::vector<std::string> ObsoleteFiles(const PublishPlan& plan) const;
+  JournalTrust TrustOf(const PublishPlan& plan, const std::string& lockDirectory) const;
+  bool ObsoleteFiles(const PublishPlan& plan, std::vector<std::string>& obsolete);
   void DropUnchanged();
   bool MoveIntoPlace(PublishLock& lock, const std::vector<std::string>& obsolete,
                      const std::set<std::string>& directories);

@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/file_reading.h"
 #include "platform/publish_lock.h"
+#include "platform/system_calls.h"
 #include "platform/temporary_files.h"
 
 namespace zep::platform {
@@ -36,17 +38,19 @@ std::string Absolute(const std::string& path) {
 // Gives `pending` what the file it replaces had: its group, where the user
 // may set it, and its mode.
 void TakeOwnershipOf(const std::string& pending, const struct stat& replaced) {
-  if (chown(pending.c_str(), static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+  if (Calls().ChangeGroup(pending.c_str(), replaced.st_gid) != 0) {
     // Not a member of that group: the file keeps the user's group.
   }
-  chmod(pending.c_str(), replaced.st_mode & 07777);
+  Calls().ChangeMode(pending.c_str(), replaced.st_mode & 07777);
 }
 
-bool WriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) {
+// Sets `changed` once a byte is written.
+bool WriteAll(int descriptor, const char* bytes, std::size_t count, off_t at, bool& changed) {
   while (count > 0) {
-    const ssize_t written = pwrite(descriptor, bytes, count, at);
+    const ssize_t written = Calls().WriteAt(descriptor, bytes, count, at);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
+    changed = true;
     bytes += written;
     count -= static_cast<std::size_t>(written);
     at += written;
@@ -56,32 +60,39 @@ bool WriteAll(int descriptor, const char* bytes, std::size_t count, off_t at) {
 
 // Writes the bytes of `from` over those of `to`, in place. The room for them
 // is taken first, so a full disk fails before a byte of `to` changes; then
-// the file is cut to their length.
-bool CopyInto(const std::string& from, const std::string& to) {
-  const int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+// the file is cut to their length. `changed`, when given, says whether `to`
+// may have changed: room was taken or a byte written.
+bool CopyInto(const std::string& from, const std::string& to, bool* changed = nullptr) {
+  bool touched = false;
+  const int source = Calls().Open(from.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (source < 0) return false;
-  const int target = open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  const int target = Calls().Open(to.c_str(), O_WRONLY | O_CLOEXEC, 0);
   struct stat status;
   bool copied = target >= 0 && fstat(source, &status) == 0;
   if (copied && status.st_size > 0) {
     // fallocate, not posix_fallocate: its stand-in where the file system
     // cannot reserve would write into the file.
-    copied = fallocate(target, 0, 0, status.st_size) == 0 || errno == EOPNOTSUPP || errno == ENOSYS;
+    const bool reserved = Calls().Allocate(target, status.st_size) == 0;
+    touched = reserved;
+    copied = reserved || errno == EOPNOTSUPP || errno == ENOSYS;
   }
   char chunk[kCopyChunk];  // not allocated: an undo must not run out of memory
   for (off_t at = 0; copied;) {
-    const ssize_t read = ::read(source, chunk, sizeof chunk);
+    const ssize_t read = Calls().Read(source, chunk, sizeof chunk);
     if (read <= 0) {
       copied = read == 0;
       break;
     }
-    copied = WriteAll(target, chunk, static_cast<std::size_t>(read), at);
+    copied = WriteAll(target, chunk, static_cast<std::size_t>(read), at, touched);
     at += read;
   }
-  copied = copied && ftruncate(target, status.st_size) == 0 && fsync(target) == 0;
+  copied = copied && Calls().Truncate(target, status.st_size) == 0;
+  touched = touched || copied;
+  copied = copied && Calls().Sync(target) == 0;
   const int error = errno;
-  if (target >= 0) copied = close(target) == 0 && copied;
-  close(source);
+  if (changed != nullptr) *changed = touched;
+  if (target >= 0) copied = Calls().Close(target) == 0 && copied;
+  Calls().Close(source);
   if (!copied) errno = error;
   return copied;
 }
@@ -91,7 +102,7 @@ bool CopyInto(const std::string& from, const std::string& to) {
 bool CopyAside(const std::string& from, const std::string& directory, std::string& copy) {
   const int descriptor = CreateTemporaryFile(directory, copy);
   if (descriptor < 0) return false;
-  close(descriptor);
+  Calls().Close(descriptor);
   struct stat status;
   if (stat(from.c_str(), &status) == 0) TakeOwnershipOf(copy, status);
   if (CopyInto(from, copy)) return true;
@@ -142,18 +153,81 @@ bool UndoRecorded(const JournalRecord& record) {
     const std::string& kept = record.fields[2];
     bool undone = true;
     if (!kept.empty()) {
-      if (Exists(kept)) undone = std::rename(kept.c_str(), final.c_str()) == 0;
-      unlink(kept.c_str());  // still there when it was a link to the file in place
+      if (Exists(kept)) undone = Calls().Rename(kept.c_str(), final.c_str()) == 0;
+      // Still there when it was a link to the file in place; kept for the next try when it could not go back.
+      if (undone) Calls().Unlink(kept.c_str());
     } else if (!Exists(pending)) {
-      unlink(final.c_str());  // moved in: nothing was there before
+      // Moved in: nothing was there before.
+      undone = Calls().Unlink(final.c_str()) == 0 || errno == ENOENT;
     }
-    unlink(pending.c_str());
+    Calls().Unlink(pending.c_str());
     return undone;
   }
   const std::string& kept = record.fields[1];
   if (!Exists(kept)) return true;
-  if (record.kind == kCopiedIn) return CopyInto(kept, final) && unlink(kept.c_str()) == 0;
-  return std::rename(kept.c_str(), final.c_str()) == 0;
+  if (record.kind == kCopiedIn) return CopyInto(kept, final) && Calls().Unlink(kept.c_str()) == 0;
+  return Calls().Rename(kept.c_str(), final.c_str()) == 0;
+}
+
+// Whether `a` and `b` name the same directory, however spelt.
+bool SameDirectory(const std::string& a, const std::string& b) {
+  struct stat statusA;
+  struct stat statusB;
+  return stat(a.empty() ? "." : a.c_str(), &statusA) == 0 && stat(b.empty() ? "." : b.c_str(), &statusB) == 0 &&
+         statusA.st_dev == statusB.st_dev && statusA.st_ino == statusB.st_ino;
+}
+
+bool IsPlainName(const std::string& name) { return !name.empty() && name != "." && name != ".."; }
+
+// Whether `a` and `b` name the same place: one name in the same directory.
+bool SamePlace(const std::string& a, const std::string& b) {
+  const PathParts partsA = SplitAtLastSlash(a);
+  const PathParts partsB = SplitAtLastSlash(b);
+  return partsA.name == partsB.name && SameDirectory(partsA.DirectoryName(), partsB.DirectoryName());
+}
+
+// A file that must not be a link, a directory or another user's, where it exists.
+bool PlainFileOrNone(const std::string& path, bool ownedByUs) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  return S_ISREG(status.st_mode) && (!ownedByUs || status.st_uid == geteuid());
+}
+
+bool TrustedFinal(const std::string& path, const JournalTrust& trust) {
+  const PathParts parts = SplitAtLastSlash(path);
+  if (path.empty() || path[0] != '/' || !IsPlainName(parts.name) || !PlainFileOrNone(path, false)) return false;
+  if (trust.ownsName && trust.ownsName(parts.name) && SameDirectory(parts.DirectoryName(), trust.directory)) {
+    return true;
+  }
+  for (const std::string& own : trust.ownPaths) {
+    if (SamePlace(own, path)) return true;
+  }
+  return false;
+}
+
+// A temporary name of ours beside `final` (or in `alsoIn`), holding a file of
+// the user's or nothing.
+bool TrustedTemporary(const std::string& path, const std::string& final, const std::string* alsoIn = nullptr) {
+  const PathParts parts = SplitAtLastSlash(path);
+  if (path.empty() || path[0] != '/' || !IsTemporaryFileName(parts.name) || !PlainFileOrNone(path, true)) return false;
+  return SameDirectory(parts.DirectoryName(), SplitAtLastSlash(final).DirectoryName()) ||
+         (alsoIn != nullptr && SameDirectory(parts.DirectoryName(), *alsoIn));
+}
+
+bool TrustedRecord(const JournalRecord& record, const JournalTrust& trust) {
+  const std::string& final = record.fields[0];
+  if (!TrustedFinal(final, trust)) return false;
+  switch (record.kind) {
+    case kRenamed:
+      return !record.fields[1].empty() && TrustedTemporary(record.fields[1], final) &&
+             (record.fields[2].empty() || TrustedTemporary(record.fields[2], final));
+    case kCopiedIn:
+      return record.fields[1].empty() || TrustedTemporary(record.fields[1], final, &trust.temporaryDirectory);
+    case kRemoved:
+      return !record.fields[1].empty() && TrustedTemporary(record.fields[1], final);
+    default:
+      return false;
+  }
 }
 
 void AppendField(std::string& journal, const std::string& value) {
@@ -163,12 +237,22 @@ void AppendField(std::string& journal, const std::string& value) {
 
 bool UndoChange(const PublishChange& move) {
   if (!move.done) return true;
-  if (move.kind == kRenamed && move.keptPath.empty()) return unlink(move.finalPath.c_str()) == 0;
-  if (move.kind == kCopiedIn) return CopyInto(move.keptPath, move.finalPath);
-  return std::rename(move.keptPath.c_str(), move.finalPath.c_str()) == 0;
+  if (move.kind == kRenamed && move.keptPath.empty()) return Calls().Unlink(move.finalPath.c_str()) == 0;
+  if (move.kind == kCopiedIn) return move.keptPath.empty() || CopyInto(move.keptPath, move.finalPath);
+  return Calls().Rename(move.keptPath.c_str(), move.finalPath.c_str()) == 0;
 }
 
 }  // namespace
+
+bool JournalTrusted(const std::string& bytes, const JournalTrust& trust) {
+  const std::string header = kJournalHeader;
+  // A run killed while it wrote the header had changed nothing yet.
+  if (bytes.compare(0, header.size(), header, 0, std::min(bytes.size(), header.size())) != 0) return false;
+  for (const JournalRecord& record : ParseJournal(bytes)) {
+    if (!TrustedRecord(record, trust)) return false;
+  }
+  return true;
+}
 
 // Undoes what a dead run's journal says it did, last change first.
 bool UndoJournal(const std::string& bytes) {
@@ -198,15 +282,16 @@ bool OtherJournalIn(const std::string& directory, const std::string& own) {
 bool MakeChange(PublishChange& move) {
   switch (move.kind) {
     case kRenamed:
-      move.done = std::rename(move.pendingPath.c_str(), move.finalPath.c_str()) == 0;
+      move.done = Calls().Rename(move.pendingPath.c_str(), move.finalPath.c_str()) == 0;
       if (move.done) ForgetTemporaryFile(move.pendingPath);
       break;
     case kCopiedIn:
-      move.done = CopyInto(move.pendingPath, move.finalPath);
-      if (move.done) RemoveTemporaryFile(move.pendingPath);
+      // A copy cut short has changed the file too: its undo copies the earlier bytes back.
+      if (!CopyInto(move.pendingPath, move.finalPath, &move.done)) return false;
+      RemoveTemporaryFile(move.pendingPath);
       break;
     default:
-      move.done = std::rename(move.finalPath.c_str(), move.keptPath.c_str()) == 0;
+      move.done = Calls().Rename(move.finalPath.c_str(), move.keptPath.c_str()) == 0;
       break;
   }
   return move.done;
@@ -232,8 +317,8 @@ bool KeepEarlier(PublishChange& move, const std::string& directory, const std::s
 bool KeepAside(PublishChange& move, const std::string& directory) {
   const int descriptor = CreateTemporaryFile(directory, move.keptPath);
   if (descriptor < 0) return false;
-  close(descriptor);
-  return unlink(move.keptPath.c_str()) == 0;
+  Calls().Close(descriptor);
+  return Calls().Unlink(move.keptPath.c_str()) == 0;
 }
 
 // Puts every replaced file back and removes every new one, last change
@@ -242,7 +327,9 @@ bool KeepAside(PublishChange& move, const std::string& directory) {
 bool UndoChanges(const std::vector<PublishChange>& moves, PublishLock& lock) {
   bool undone = true;
   for (auto move = moves.rbegin(); move != moves.rend(); ++move) undone = UndoChange(*move) && undone;
-  undone = undone && lock.ClearJournal();
+  // Once every file is back, the earlier bytes are needed no more, even by a
+  // journal that could not be cleared: its undo then finds none to put back.
+  if (undone) lock.ClearJournal();
   for (const PublishChange& move : moves) {
     if (move.keptPath.empty()) continue;
     if (undone) {

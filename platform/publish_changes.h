@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,26 @@ bool KeepAside(PublishChange& change, const std::string& directory);
 // Makes the change; false with errno set.
 bool MakeChange(PublishChange& change);
 // Undoes the changes made, last first, then clears the journal and removes
-// the kept files. Should any of it fail, the journal and the kept files stay
+// the kept files. Should an undo fail, the journal and the kept files stay
 // for the next run, and the result is false.
 bool UndoChanges(const std::vector<PublishChange>& changes, PublishLock& lock);
 
 // The journal of `changes`, with every path made absolute.
 std::string JournalOf(const std::vector<PublishChange>& changes);
+// What a journal found in a lock file may name: the changes a dead run of
+// the same bake could have made. Anyone who can leave a file beside the
+// outputs can leave a journal there, so nothing else in one is acted on.
+struct JournalTrust {
+  std::string directory;  // the lock file's ("" for the working directory)
+  // Whether a bake publishing under this lock writes a file of that name in `directory`.
+  std::function<bool(const std::string& name)> ownsName;
+  std::vector<std::string> ownPaths;  // the files this run writes, anywhere (links followed)
+  std::string temporaryDirectory;     // where the earlier bytes of in-place copies wait
+};
+// Whether every change of `journal` names one of those files and, for the
+// new and the earlier bytes, a regular file of our temporary form beside it
+// (or, for a copy in place, in the temporary directory) that the user owns.
+bool JournalTrusted(const std::string& journal, const JournalTrust& trust);
 // Undoes what a dead run's journal says it did; false when some of it could not be.
 bool UndoJournal(const std::string& journal);
 // Whether a lock file other than `own` in `directory` holds a journal: the

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/file_reading.h"
+#include "platform/system_calls.h"
 
 namespace zep::platform {
 namespace {
@@ -88,18 +89,25 @@ bool MakeMark(const std::string& directory, RunMark& mark) {
   for (int i = 0; i < kTries; ++i) {
     const std::string run = ThreeDigits(RandomNumber() % kNumbers);
     std::string path = InDirectory(directory, kPrefix + run + "000");
-    const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int descriptor = Calls().Open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (descriptor < 0) {
       if (errno == EEXIST) continue;
       return false;
     }
-    if (flock(descriptor, LOCK_SH) == 0 && SameFile(descriptor, path)) {
+    if (Calls().Lock(descriptor, LOCK_SH) != 0) {
+      const int error = errno;
+      if (SameFile(descriptor, path)) Calls().Unlink(path.c_str());
+      Calls().Close(descriptor);
+      errno = error;
+      return false;
+    }
+    if (SameFile(descriptor, path)) {
       mark.run = run;  // three characters: no allocation
       mark.path.swap(path);
       mark.descriptor = descriptor;
       return true;
     }
-    close(descriptor);  // reclaimed the moment it was made: try another number
+    Calls().Close(descriptor);  // reclaimed the moment it was made: try another number
   }
   errno = EEXIST;
   return false;
@@ -117,8 +125,8 @@ RunMark* MarkIn(const std::string& directory) {
 }
 
 void DropMark(const std::string& directory, RunMark& mark) {
-  unlink(mark.path.c_str());
-  close(mark.descriptor);
+  Calls().Unlink(mark.path.c_str());
+  Calls().Close(mark.descriptor);
   Marks().erase(directory);
 }
 
@@ -180,12 +188,13 @@ bool OlderThanThisRun(const struct stat& status) {
 }
 
 // Removes the files of run `run` in `directory` when its mark is free.
-std::size_t ReclaimRun(const std::string& directory, const std::string& run, const std::vector<std::string>& names) {
+std::size_t ReclaimRun(const std::string& directory, const std::string& run, const std::vector<std::string>& names,
+                       bool sharedFolder, const std::string& spared) {
   const std::string markPath = InDirectory(directory, kPrefix + run + "000");
-  const int mark = open(markPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int mark = Calls().Open(markPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
   if (mark < 0 && errno != ENOENT) return 0;  // another user's mark: its run may be alive
-  if (mark >= 0 && flock(mark, LOCK_EX | LOCK_NB) != 0) {
-    close(mark);  // a live run holds it
+  if (mark >= 0 && Calls().Lock(mark, LOCK_EX | LOCK_NB) != 0) {
+    Calls().Close(mark);  // a live run holds it
     return 0;
   }
   std::size_t removed = 0;
@@ -193,18 +202,20 @@ std::size_t ReclaimRun(const std::string& directory, const std::string& run, con
   for (const std::string& name : names) {
     const std::string path = InDirectory(directory, name);
     struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !OlderThanThisRun(status)) {
+    const bool found = lstat(path.c_str(), &status) == 0;
+    const bool notOurs = sharedFolder && (status.st_uid != geteuid() || spared.find(name) != std::string::npos);
+    if (!found || !S_ISREG(status.st_mode) || !OlderThanThisRun(status) || notOurs) {
       markRemains = true;
       continue;
     }
-    if (path != markPath && unlink(path.c_str()) == 0) ++removed;
+    if (path != markPath && Calls().Unlink(path.c_str()) == 0) ++removed;
   }
   struct stat status;
   if (mark >= 0 && !markRemains && lstat(markPath.c_str(), &status) == 0 && OlderThanThisRun(status) &&
-      unlink(markPath.c_str()) == 0) {
+      Calls().Unlink(markPath.c_str()) == 0) {
     ++removed;
   }
-  if (mark >= 0) close(mark);
+  if (mark >= 0) Calls().Close(mark);
   return removed;
 }
 
@@ -224,7 +235,7 @@ int CreateTemporaryFile(const std::string& directory, std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   int descriptor = -1;
   const bool made = MakeNamed(directory, path, [&descriptor](const std::string& candidate) {
-    descriptor = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    descriptor = Calls().Open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     return descriptor >= 0;
   });
   return made ? descriptor : -1;
@@ -232,8 +243,9 @@ int CreateTemporaryFile(const std::string& directory, std::string& path) {
 
 bool CreateTemporaryLink(const std::string& directory, const std::string& target, std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  return MakeNamed(directory, path,
-                   [&target](const std::string& candidate) { return link(target.c_str(), candidate.c_str()) == 0; });
+  return MakeNamed(directory, path, [&target](const std::string& candidate) {
+    return Calls().Link(target.c_str(), candidate.c_str()) == 0;
+  });
 }
 
 void ForgetTemporaryFile(const std::string& path) {
@@ -243,11 +255,11 @@ void ForgetTemporaryFile(const std::string& path) {
 
 void RemoveTemporaryFile(const std::string& path) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  unlink(path.c_str());
+  Calls().Unlink(path.c_str());
   Forget(path);
 }
 
-std::size_t ReclaimDeadTemporaryFiles(const std::string& directory) {
+std::size_t ReclaimDeadTemporaryFiles(const std::string& directory, bool sharedFolder, const std::string& spared) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   const auto own = Marks().find(directory);
   std::map<std::string, std::vector<std::string>> byRun;
@@ -258,7 +270,7 @@ std::size_t ReclaimDeadTemporaryFiles(const std::string& directory) {
     byRun[run].push_back(name);
   }
   std::size_t removed = 0;
-  for (const auto& [run, names] : byRun) removed += ReclaimRun(directory, run, names);
+  for (const auto& [run, names] : byRun) removed += ReclaimRun(directory, run, names, sharedFolder, spared);
   return removed;
 }
 

@@ -38,7 +38,11 @@ void RemoveTemporaryFile(const std::string& path);
 // without removing them (killed, or the system stopped): only names of our
 // form, only regular files older than this process, and only of runs whose
 // mark no live run holds. Returns how many it removed.
-std::size_t ReclaimDeadTemporaryFiles(const std::string& directory);
+// With `sharedFolder` (the temporary directory, which other users' runs
+// share), only the user's own files, and none whose path `spared` holds (the
+// journals that may still need them).
+std::size_t ReclaimDeadTemporaryFiles(const std::string& directory, bool sharedFolder = false,
+                                      const std::string& spared = {});
 
 // Holds the list of temporary files still while alive (the holder itself may
 // still create, forget and remove files): a signal that ends the process

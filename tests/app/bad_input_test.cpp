@@ -3,8 +3,10 @@
 // the input, with status 0 and complete output), never with a crash or a
 // sanitizer report, and must leave every file of an earlier good run as it was.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -182,6 +184,26 @@ void AllowEveryoneToWrite(const std::string& directory) {
   for (const auto& entry : fs::directory_iterator(directory)) {
     fs::permissions(entry.path(), fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
   }
+}
+
+// The id of the user nobody (65534 where there is none by that name).
+unsigned NobodysId() {
+  const passwd* nobody = getpwnam("nobody");
+  return nobody != nullptr ? nobody->pw_uid : 65534;
+}
+
+// Makes out/ a folder anyone may write, with the sticky bit, as /tmp is;
+// owned by nobody when `nobodysFolder`.
+void ShareWithSticky(Scene& s, bool nobodysFolder) {
+  fs::permissions(s.Path("out"), fs::perms::all | fs::perms::sticky_bit);
+  if (nobodysFolder) {
+    ASSERT_EQ(chown(s.Path("out").c_str(), NobodysId(), NobodysId()), 0);
+  }
+}
+
+std::string NotLookedFor(const std::string& place, const std::string& reason) {
+  return "Error: Could not look for the files of an earlier bake that this one replaces, in '" + place +
+         "': " + reason + "; nothing is changed.\n" + kConvertFailed;
 }
 
 struct BadInputCase {
@@ -828,6 +850,27 @@ TEST(BadInputTest, OutputPlaces) {
       // Written through, as for a link to a file.
       {"a dangling link in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) { s.Link("out/font_metrics.json", "../metrics.json"); }, 0, Fixed("")},
+      // In a folder anyone may write, a link someone else planted would
+      // make the run write wherever it points: followed only as the
+      // system's rule for sticky folders would (fs.protected_symlinks).
+      {"another user's link in a sticky folder others may write", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) {
+         ShareWithSticky(s, false);
+         s.Write("target.json", "not the run's");
+         s.Link("out/font_metrics.json", "../target.json");
+         ASSERT_EQ(lchown(s.Path("out/font_metrics.json").c_str(), NobodysId(), NobodysId()), 0);
+       },
+       1,
+       Fixed(WriteFailed("out/font_metrics.json",
+                         "it is a symbolic link of another user in a folder others may write, which the system would "
+                         "not follow either; remove the link or write to another folder"))},
+      {"the folder owner's link in a sticky folder others may write", [](Scene& s) { s.config = Config(kDejaVuSans); },
+       [](Scene& s) {
+         ShareWithSticky(s, true);
+         s.Link("out/font_metrics.json", "../metrics.json");
+         ASSERT_EQ(lchown(s.Path("out/font_metrics.json").c_str(), NobodysId(), NobodysId()), 0);
+       },
+       0, Fixed("")},
       // Opening a FIFO for writing would wait for a reader forever.
       {"a FIFO in a page's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
@@ -835,6 +878,15 @@ TEST(BadInputTest, OutputPlaces) {
          ASSERT_EQ(mkfifo(s.Path("out/font_00.png").c_str(), 0644), 0);
        },
        1, Fixed(SaveFailed("out/font_00.png", SystemReason(kNotRegular)))},
+      // The record and the lock file are the run's files too.
+      {"a FIFO in the record's place", [](Scene& s) { s.config = Config(kDejaVuSans, "BMFontFormat = Text\n"); },
+       [](Scene& s) { ASSERT_EQ(mkfifo(s.Path("out/.font.outputs").c_str(), 0644), 0); }, 1,
+       Fixed(WriteFailed("out/.font.outputs", kNotRegular))},
+      {"a directory in the record's place", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 17\n"); },
+       [](Scene& s) { s.MakeDirectory("out/.font.outputs"); }, 1, Fixed(WriteFailed("out/.font.outputs", kNotRegular))},
+      {"a FIFO in the lock file's place", [](Scene& s) { s.config = Config(kDejaVuSans, "FontSize = 17\n"); },
+       [](Scene& s) { ASSERT_EQ(mkfifo(s.Path("out/.font.lock").c_str(), 0644), 0); }, 1,
+       Fixed(WriteFailed("out/.font.lock", kNotRegular))},
       {"a FIFO in the metrics file's place", [](Scene& s) { s.config = Config(kDejaVuSans); },
        [](Scene& s) {
          fs::remove(s.Path("out/font_metrics.bin"));
@@ -872,9 +924,35 @@ TEST(BadInputTest, OutputsTheUserMayNotWrite) {
       {"a failure while files are copied in place", UnprivilegedWithTemporaryDirectory,
        [](Scene& s) {
          AllowEveryoneToWrite(s.Path("out"));
-         s.environment["ZEP_GLYFBAKE_TEST_PUBLISH"] = "fail 2";
+         // The first open of its final name reads the old bytes aside, the second copies the new ones in.
+         s.options.fault = "open 2 fail font_metrics.json";
        },
        1, Fixed(WriteFailed("out/font_metrics.json", "input/output error"))},
+      // Could not look for the earlier bake's files is no "nothing there":
+      // they would stay beside the new set.
+      {"a folder the user may write and search but not list",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+       },
+       [](Scene& s) {
+         AllowEveryoneToWrite(s.Path("out"));
+         fs::permissions(s.Path("out"), fs::perms::owner_all | fs::perms::group_write | fs::perms::group_exec |
+                                            fs::perms::others_write | fs::perms::others_exec);
+       },
+       1, Fixed(NotLookedFor("out", "permission denied"))},
+      {"a record the user may not read",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 17\n");
+         s.options.unprivileged = true;
+       },
+       [](Scene& s) {
+         s.Write("out/.font.outputs", std::string("font.fnt\0", 9));
+         fs::permissions(s.Path("out/.font.outputs"), fs::perms::owner_write);
+         AllowEveryoneToWrite(s.Path("out"));
+         fs::permissions(s.Path("out"), fs::perms::all);
+       },
+       1, Fixed(NotLookedFor("out/.font.outputs", "permission denied"))},
       // In place, the other link would change too.
       {"an output with another hard link, in a directory the user cannot write",
        [](Scene& s) {

@@ -15,11 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system_calls.h"
+#include "tests/support/faulty_calls.h"
 #include "tests/support/temp_directory.h"
 
 namespace zep::platform {
 namespace {
 
+using zep::testing::FaultyCalls;
 using zep::testing::FilesIn;
 using zep::testing::ReadFileBytes;
 using zep::testing::TempDirectory;
@@ -174,7 +177,10 @@ TEST(OutputSet, PublishingRemovesObsoleteFilesAndTakesTheLock) {
   ASSERT_TRUE(WriteText(outputs, directory.File("font_00.png"), "page"));
   PublishPlan plan;
   plan.lockPath = directory.File(".font.lock");
-  plan.obsoletePaths = [&] { return std::vector<std::string>{obsolete, directory.File("font_10.png")}; };
+  plan.obsoletePaths = [&](std::vector<std::string>& paths) {
+    paths = {obsolete, directory.File("font_10.png")};
+    return true;
+  };
   ASSERT_TRUE(outputs.Publish(plan));
   EXPECT_EQ(FilesIn(directory.Path()), std::set<std::string>{"font_00.png"});  // the lock file is gone too
 }
@@ -235,7 +241,10 @@ struct PublishScene {
   }
   PublishPlan Plan() const {
     PublishPlan plan = Locked(lock);
-    plan.obsoletePaths = [this] { return std::vector<std::string>{obsolete}; };
+    plan.obsoletePaths = [this](std::vector<std::string>& paths) {
+      paths = {obsolete};
+      return true;
+    };
     plan.lastPaths = {replaced};
     return plan;
   }
@@ -261,13 +270,11 @@ struct PublishScene {
   }
 };
 
-class TestHookSetting {
- public:
-  explicit TestHookSetting(const std::string& value) { setenv("ZEP_GLYFBAKE_TEST_PUBLISH", value.c_str(), 1); }
-  ~TestHookSetting() { unsetenv("ZEP_GLYFBAKE_TEST_PUBLISH"); }
-  TestHookSetting(const TestHookSetting&) = delete;
-  TestHookSetting& operator=(const TestHookSetting&) = delete;
-};
+// Counts the moves (renames) publishing makes as its steps; with the
+// journal's writing and clearing too when `withJournal`.
+void CountMoves(FaultyCalls& calls, bool withJournal = false) {
+  calls.Watch(withJournal ? std::set<std::string>{"rename", "truncate"} : std::set<std::string>{"rename"});
+}
 
 TEST(Publishing, AFailureAtAnyStepPutsBackTheEarlierSet) {
   for (int step = 1; step <= 3; ++step) {
@@ -276,7 +283,9 @@ TEST(Publishing, AFailureAtAnyStepPutsBackTheEarlierSet) {
     const ino_t inode = scene.InodeOf(scene.replaced);
     OutputSet outputs;
     {
-      const TestHookSetting hook("fail " + std::to_string(step));
+      FaultyCalls calls({step});
+      CountMoves(calls);
+      const ScopedSystemCalls faulty(calls);
       EXPECT_FALSE(scene.PublishNewSet(outputs));
     }
     const std::string failed[] = {scene.added, scene.replaced, scene.obsolete};
@@ -291,17 +300,20 @@ TEST(Publishing, AFailureAtAnyStepPutsBackTheEarlierSet) {
   EXPECT_EQ(FilesIn(scene.directory.Path()), (std::set<std::string>{"font.fnt", "font_00.png", "font_metrics.json"}));
 }
 
-// The process is killed at every step; the next publishing on the same lock
-// finds the journal and puts the earlier set back before its own.
+// The process is killed at every step (the journal written, three moves,
+// the journal cleared); the next publishing on the same lock finds the
+// journal and puts the earlier set back before its own.
 TEST(Publishing, ARunKilledAtAnyStepIsUndoneByTheNext) {
-  for (int step = 1; step <= 4; ++step) {
+  for (int step = 2; step <= 5; ++step) {
     SCOPED_TRACE(step);
     PublishScene scene;
     const ino_t inode = scene.InodeOf(scene.replaced);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-      const TestHookSetting hook("stop " + std::to_string(step));
+      FaultyCalls calls({step}, FaultyCalls::Action::Kill);
+      CountMoves(calls, true);
+      const ScopedSystemCalls faulty(calls);
       OutputSet outputs;
       scene.PublishNewSet(outputs);
       _exit(0);
@@ -310,8 +322,8 @@ TEST(Publishing, ARunKilledAtAnyStepIsUndoneByTheNext) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     // The moves run in order: the obsolete page goes only after every new file is in.
-    EXPECT_EQ(std::filesystem::exists(scene.obsolete), step <= 3);
-    EXPECT_EQ(ReadFileBytes(scene.replaced), step > 2 ? "new json" : "earlier json");
+    EXPECT_EQ(std::filesystem::exists(scene.obsolete), step <= 4);
+    EXPECT_EQ(ReadFileBytes(scene.replaced), step > 3 ? "new json" : "earlier json");
     EXPECT_NE(ReadFileBytes(scene.lock), "");  // the journal
     // Time passes: the killed run's files are older than the next run.
     for (const std::string& name : FilesIn(scene.directory.Path())) {
@@ -320,10 +332,122 @@ TEST(Publishing, ARunKilledAtAnyStepIsUndoneByTheNext) {
     }
     OutputSet next;
     ASSERT_TRUE(WriteText(next, scene.directory.File("other.bin"), "other"));
-    ASSERT_TRUE(next.Publish(Locked(scene.lock)));
+    PublishPlan plan = Locked(scene.lock);
+    plan.ownsName = [](const std::string& name) { return name.rfind("font", 0) == 0; };
+    ASSERT_TRUE(next.Publish(plan));
     EXPECT_EQ(next.EarlierRunUndone(), scene.lock);
     std::filesystem::remove(scene.directory.File("other.bin"));
     scene.ExpectEarlierSet(inode);  // and no temporary file or lock file left
+  }
+}
+
+// A journal of the form a run writes, from records of a kind letter and its fields.
+std::string JournalOf(const std::vector<std::vector<std::string>>& records) {
+  std::string journal = "zep-glyfbake journal 1\n";
+  for (const auto& record : records) {
+    for (const std::string& field : record) journal += field + '\0';
+  }
+  return journal;
+}
+
+bool FontName(const std::string& name) { return name.rfind("font", 0) == 0; }
+
+// A journal anyone could have left beside the outputs is acted on only for
+// the bake's own outputs there and the user's own temporary files beside
+// them; anything else leaves every file and the journal as they were, and
+// the run fails naming the lock file.
+TEST(Publishing, AJournalNamingOtherFilesIsRefused) {
+  TempDirectory directory;
+  const std::string out = directory.File("out");
+  const std::string elsewhere = directory.File("elsewhere");
+  std::filesystem::create_directory(out);
+  std::filesystem::create_directory(elsewhere);
+  const std::string victim = directory.Write("elsewhere/victim.txt", "victim");
+  const std::string target = directory.Write("elsewhere/target.txt", "target");
+  const std::string notMine = directory.Write("out/notmine.txt", "the user's");
+  const std::string page = directory.Write("out/font_00.png", "page");
+  const std::string chosen = directory.Write("out/.zgb-abc001", "the writer's");
+  const std::string chosenElsewhere = directory.Write("elsewhere/.zgb-abc001", "the writer's");
+  const std::string link = out + "/.zgb-abc002";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string missing = out + "/.zgb-abc003";
+  struct Case {
+    const char* what;
+    std::vector<std::vector<std::string>> records;
+  };
+  const Case cases[] = {
+      {"a new file elsewhere, and an obsolete one elsewhere",
+       {{"M", victim, elsewhere + "/.zgb-abc009", ""}, {"O", target, chosenElsewhere}}},
+      {"a new file elsewhere", {{"M", victim, out + "/.zgb-abc009", ""}}},
+      {"an obsolete file elsewhere", {{"O", target, chosen}}},
+      {"a copy in place elsewhere", {{"C", target, chosen}}},
+      {"a file of another name beside the outputs", {{"M", notMine, missing, ""}}},
+      {"an output's earlier bytes in a name not of our form", {{"M", page, missing, notMine}}},
+      {"an output's earlier bytes in another directory", {{"M", page, missing, chosenElsewhere}}},
+      {"an output's earlier bytes through a link", {{"O", page, link}}},
+      {"a path through the parent directory", {{"M", out + "/../elsewhere/victim.txt", missing, ""}}},
+      {"a relative path", {{"M", "out/font_00.png", missing, ""}}},
+      {"an unknown kind of change", {{"X", page, chosen}}},
+      {"a journal of another form", {{"zep-glyfbake journal 2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string journal = JournalOf(c.records);
+    if (c.records[0][0].rfind("zep", 0) == 0) journal = c.records[0][0] + "\n";
+    const std::string lock = directory.Write("out/.font.lock", journal);
+    const auto before = FilesIn(out);
+    {
+      OutputSet outputs;
+      ASSERT_TRUE(WriteText(outputs, out + "/font_metrics.json", "new"));
+      PublishPlan plan = Locked(lock);
+      plan.ownsName = FontName;
+      EXPECT_FALSE(outputs.Publish(plan));
+      EXPECT_EQ(outputs.Failure().path, lock);
+      EXPECT_EQ(outputs.Failure().error, kJournalRefused);
+    }
+    EXPECT_EQ(ReadFileBytes(lock), journal);
+    EXPECT_EQ(FilesIn(out), before);
+    EXPECT_EQ(ReadFileBytes(victim), "victim");
+    EXPECT_EQ(ReadFileBytes(target), "target");
+    EXPECT_EQ(ReadFileBytes(notMine), "the user's");
+    EXPECT_EQ(ReadFileBytes(page), "page");
+    EXPECT_EQ(ReadFileBytes(chosen), "the writer's");
+  }
+  // The same journal of the user's own outputs is acted on: the page comes
+  // back from its kept bytes.
+  const std::string lock = directory.Write("out/.font.lock", JournalOf({{"O", page + "x", chosen}}));
+  std::filesystem::rename(page, page + "x");
+  OutputSet outputs;
+  PublishPlan plan = Locked(lock);
+  plan.ownsName = FontName;
+  ASSERT_TRUE(WriteText(outputs, out + "/font_metrics.json", "new") && outputs.Publish(plan));
+  EXPECT_EQ(outputs.EarlierRunUndone(), lock);
+  EXPECT_EQ(ReadFileBytes(page + "x"), "the writer's");
+}
+
+// Another user's journal is never acted on, whatever it names.
+TEST(Publishing, AnotherUsersJournalIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  TempDirectory directory;
+  const std::string page = directory.Write("font_00.png", "page");
+  const std::string kept = directory.Write(".zgb-abc001", "kept");
+  ASSERT_EQ(chown(kept.c_str(), 65534, 65534), 0);
+  const std::string journal = JournalOf({{"M", page, directory.File(".zgb-abc002"), ""}});
+  const std::string lock = directory.Write(".font.lock", journal);
+  for (const std::string& owned : {lock, kept}) {
+    SCOPED_TRACE(owned);
+    ASSERT_EQ(chown(lock.c_str(), owned == lock ? 65534 : 0, 65534), 0);
+    if (owned == kept) directory.Write(".font.lock", JournalOf({{"M", page, directory.File(".zgb-abc002"), kept}}));
+    const std::string written = ReadFileBytes(lock);
+    OutputSet outputs;
+    PublishPlan plan = Locked(lock);
+    plan.ownsName = FontName;
+    ASSERT_TRUE(WriteText(outputs, directory.File("font_metrics.json"), "new"));
+    EXPECT_FALSE(outputs.Publish(plan));
+    EXPECT_EQ(outputs.Failure().error, kJournalRefused);
+    EXPECT_EQ(ReadFileBytes(lock), written);
+    EXPECT_EQ(ReadFileBytes(page), "page");
+    EXPECT_EQ(ReadFileBytes(kept), "kept");
   }
 }
 
@@ -331,11 +455,12 @@ TEST(Publishing, ObsoleteFilesAreNamedOnlyOnceTheLockIsHeld) {
   PublishScene scene;
   PublishPlan plan = scene.Plan();
   bool locked = false;
-  plan.obsoletePaths = [&] {
+  plan.obsoletePaths = [&](std::vector<std::string>& paths) {
     const int descriptor = open(scene.lock.c_str(), O_RDWR);
     locked = descriptor >= 0 && flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     if (descriptor >= 0) close(descriptor);
-    return std::vector<std::string>{scene.obsolete};
+    paths = {scene.obsolete};
+    return true;
   };
   OutputSet outputs;
   ASSERT_TRUE(WriteText(outputs, scene.added, "new") && outputs.Publish(plan));

@@ -71,9 +71,10 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
   const std::string outputPath = captures.Path() + "/stdout";
   const std::string errorPath = captures.Path() + "/stderr";
 
-  std::vector<std::string> argumentStrings = {ZEP_GLYFBAKE_PATH};
+  std::vector<std::string> argumentStrings = {options.fault.empty() ? ZEP_GLYFBAKE_PATH : ZEP_GLYFBAKE_FAULTY_PATH};
   argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
   std::vector<std::string> environmentStrings;
+  if (!options.fault.empty()) environmentStrings.push_back("ZEP_TEST_FAULT=" + options.fault);
   for (const auto& [name, value] : environment) environmentStrings.push_back(name + "=" + value);
   // Sanitizer builds keep their options in the child.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {

@@ -27,6 +27,10 @@ struct RunOptions {
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes; below 0 keeps the limit
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads, as `| head -0` leaves it
   bool errorToTerminal = false;      // standard error a pseudo-terminal; ToolRun::error holds what it showed
+  // Publishing fails or ends at one system call, as FaultyCalls::Take reads
+  // it ("rename 3 fail"): the run is of the test build of the program that
+  // publishes through FaultyCalls. Empty: the installed program.
+  std::string fault;
   // Called with the child's process id, and the file its standard output goes
   // to, while it runs; RunTool then waits for it.
   std::function<void(pid_t child, const std::string& outputFile)> whileRunning;
