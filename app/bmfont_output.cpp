@@ -56,6 +56,11 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, const B
   info.pageHeight = pageSizes.empty() ? NotBelowZero(settings.palletHeight) : pageSizes.front().height;
   info.pageFiles = PageFileNames(settings.outputBasePath, bake.PageCount());
   SetCellAndChannels(settings, facts, info);
+  info.colourPages = ColourPagesOf(bake.characters);
+  if (!info.colourPages.empty()) {
+    // The colour channels hold the colour glyphs' colours.
+    info.redChannel = info.greenChannel = info.blueChannel = BMFontChannelValue(ChannelHolds::Glyph);
+  }
   return info;
 }
 

@@ -5,6 +5,7 @@
 
 #include "font/freetype_face.h"
 #include "font/freetype_handles.h"
+#include FT_COLOR_H
 #include "text/utf8.h"
 
 namespace zep {
@@ -48,6 +49,45 @@ std::string FirstStrikeReport(const FT_Bitmap_Size& strike) {
          Line("  x_ppem: " + std::to_string(strike.x_ppem)) + Line("  y_ppem: " + std::to_string(strike.y_ppem));
 }
 
+// The strike a colour bitmap font is drawn from at `pixelSize`: the smallest
+// at least that large, so that glyphs are only ever scaled down, or else the
+// largest. -1 when the face has none.
+FT_Int StrikeForSize(const FT_Face face, std::int32_t pixelSize) {
+  FT_Int chosen = -1;
+  FT_Pos chosenPpem = 0;
+  const FT_Pos wanted = static_cast<FT_Pos>(pixelSize) * 64;
+  for (FT_Int i = 0; i < face->num_fixed_sizes && face->available_sizes != nullptr; ++i) {
+    const FT_Pos ppem = face->available_sizes[i].y_ppem;
+    const bool better = chosen < 0 || (chosenPpem < wanted ? ppem > chosenPpem : ppem >= wanted && ppem < chosenPpem);
+    if (better) {
+      chosen = i;
+      chosenPpem = ppem;
+    }
+  }
+  return chosen;
+}
+
+// Sets a colour bitmap font to the strike it is drawn from; the scale is the
+// size over the strike's whole pixels per em.
+bool SelectColourStrike(const FT_Face face, std::int32_t pixelSize, StrikeScale& scale) {
+  if (FT_IS_SCALABLE(face) || !FT_HAS_COLOR(face)) return false;
+  const FT_Int strike = StrikeForSize(face, pixelSize);
+  if (strike < 0 || FT_Select_Size(face, strike) != 0) return false;
+  const auto strikePixels = static_cast<std::uint32_t>((face->available_sizes[strike].y_ppem + 32) >> 6);
+  if (strikePixels == 0) return false;
+  scale = {static_cast<std::uint32_t>(pixelSize), strikePixels};
+  return true;
+}
+
+// 26.6 scaled by a strike's scale, then to whole pixels toward minus infinity
+// as every other measure is.
+std::int32_t ScaledWholePixels(FT_Pos value, StrikeScale scale) {
+  const long long scaled = static_cast<long long>(value) * scale.numerator;
+  const long long divided = scaled >= 0 ? scaled / scale.denominator
+                                        : -((-scaled + scale.denominator - 1) / scale.denominator);
+  return static_cast<std::int32_t>(divided >> 6);
+}
+
 }  // namespace
 
 // Members are destroyed in reverse order: the face before its library, both
@@ -56,6 +96,7 @@ struct FontFace::Handles {
   FontBytes bytes;
   FreeTypeLibrary library;
   FreeTypeFace face;
+  StrikeScale strikeScale;
 };
 
 FontFace::FontFace() = default;
@@ -76,10 +117,12 @@ FaceOpening FontFace::Open(FontBytes bytes, std::int32_t pixelSize, std::int32_t
     return faceIndex > 0 && CountFaces(data) > 0 ? FaceOpening::NoSuchFace : FaceOpening::Unreadable;
   }
   handles->face.reset(face);
+  // A bitmap-only face without a strike of this size would render nothing,
+  // unless it is a colour font whose strikes are scaled.
+  const bool inRange = pixelSize >= kMinPixelSize && pixelSize <= kMaxPixelSize;
+  const bool sized = inRange && (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0 ||
+                                 SelectColourStrike(face, pixelSize, handles->strikeScale));
   handles_ = std::move(handles);
-  // A bitmap-only face without a strike of this size would render nothing.
-  const bool sized = pixelSize >= kMinPixelSize && pixelSize <= kMaxPixelSize &&
-                     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0;
   return sized ? FaceOpening::Opened : FaceOpening::BadSize;
 }
 
@@ -114,9 +157,33 @@ bool FontFace::IsItalic() const { return IsOpen() && (handles_->face->style_flag
 LineMetrics FontFace::Lines() const {
   if (!IsOpen()) return {};
   const FT_Size_Metrics& metrics = handles_->face->size->metrics;
-  return {static_cast<std::int32_t>(metrics.ascender >> 6), static_cast<std::int32_t>(metrics.height >> 6),
-          static_cast<std::int32_t>(metrics.descender >> 6)};
+  const StrikeScale scale = handles_->strikeScale;
+  return {ScaledWholePixels(metrics.ascender, scale), ScaledWholePixels(metrics.height, scale),
+          ScaledWholePixels(metrics.descender, scale)};
 }
+
+bool FontFace::HasColourGlyphs() const { return IsOpen() && FT_HAS_COLOR(handles_->face.get()); }
+
+std::optional<std::uint32_t> FontFace::ColourLayerOutsideFont() const {
+  if (!HasColourGlyphs()) return std::nullopt;
+  const FT_Face face = handles_->face.get();
+  const auto glyphs = static_cast<FT_UInt>(face->num_glyphs);
+  for (FT_UInt glyph = 0; glyph < glyphs; ++glyph) {
+    FT_LayerIterator iterator{};
+    FT_UInt layerGlyph = 0;
+    FT_UInt colourIndex = 0;
+    for (std::uint32_t layer = 0;
+         layer < kMaxColourLayersChecked && FT_Get_Color_Glyph_Layer(face, glyph, &layerGlyph, &colourIndex, &iterator);
+         ++layer) {
+      if (layerGlyph >= glyphs) return layerGlyph;
+    }
+  }
+  return std::nullopt;
+}
+
+std::uint32_t FontFace::GlyphCount() const { return IsOpen() ? static_cast<std::uint32_t>(handles_->face->num_glyphs) : 0; }
+
+StrikeScale FontFace::ColourStrikeScale() const { return IsOpen() ? handles_->strikeScale : StrikeScale{}; }
 
 // A strike answers to the size of its vertical pixels per em, rounded to a
 // whole pixel as FreeType matches a requested size against it.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace zep {
 // The whole font file; shared by every face opened over it, which read it
 // for as long as they live.
 using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// How many layers of one colour glyph are checked for the glyphs they name.
+inline constexpr std::uint32_t kMaxColourLayersChecked = 256;
 
 // The pixel sizes FreeType can set a scalable face to.
 inline constexpr std::int32_t kMinPixelSize = 1;
@@ -33,6 +37,14 @@ struct LineMetrics {
   std::int32_t descender = 0;  // below the baseline, so usually negative
 };
 
+// How a colour font's bitmap strike is scaled to the pixel size asked for:
+// by numerator / denominator (the size over the strike's pixels per em).
+// 1 / 1 for every other face.
+struct StrikeScale {
+  std::uint32_t numerator = 1;
+  std::uint32_t denominator = 1;
+};
+
 // One face of a font file (face 0 unless a collection's other face is asked for), opened with its own FreeType instance
 // and sized in pixels. The rest of the program sees fonts only through this type; FreeType itself stays inside font/
 // and glyphs/ (see font/freetype_face.h).
@@ -46,7 +58,10 @@ class FontFace {
   // Opens face `faceIndex` of `bytes` and sets its size to `pixelSize` pixels
   // (width and height). Anything held before is released first; the face is
   // open afterwards unless FreeType was not started, did not take the bytes
-  // or found no such face.
+  // or found no such face. A colour font of bitmap strikes alone (emoji) is
+  // set to the strike nearest above the size, or its largest, and its glyphs
+  // are scaled to the size (StrikeScale); any other bitmap font without a
+  // strike of that size is BadSize.
   FaceOpening Open(FontBytes bytes, std::int32_t pixelSize, std::int32_t faceIndex = 0);
   bool IsOpen() const;
   // The index of the open face in its file; 0 when not open.
@@ -60,7 +75,17 @@ class FontFace {
   std::string StyleName() const;
   bool IsBold() const;
   bool IsItalic() const;
+  // Scaled by StrikeScale, as the glyphs are.
   LineMetrics Lines() const;
+  // Whether the face holds colour glyphs: colour bitmaps or layers.
+  bool HasColourGlyphs() const;
+  StrikeScale ColourStrikeScale() const;
+  // The first glyph a colour layer (COLR) names that the font does not have;
+  // none when every layer is inside the font. Each glyph's layers are read up
+  // to kMaxColourLayersChecked, which is more than any glyph drawn in colour
+  // may have.
+  std::optional<std::uint32_t> ColourLayerOutsideFont() const;
+  std::uint32_t GlyphCount() const;
   // The only sizes Open can set a face without outlines to, one per bitmap
   // strike (its vertical pixels per em, rounded), ascending and without
   // repeats; empty for a scalable face.

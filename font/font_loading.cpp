@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -107,6 +108,17 @@ bool FindRequestedFile(const FontRequest& request, FoundFontFile& found, LoadedF
   return true;
 }
 
+// FreeType leaves out a colour layer that names a glyph past the font's end
+// without a word; such a font is damaged, and refused.
+bool ColourLayersInsideFont(const FontRequest& request, const FontFace& face) {
+  const std::optional<std::uint32_t> outside = face.ColourLayerOutsideFont();
+  if (!outside) return true;
+  PrintError(MessageId::ColourLayersOutsideFont, {FormatArgument::String(FontPathForMessages(request.path)),
+                                                 FormatArgument::Unsigned(*outside),
+                                                 FormatArgument::Unsigned(face.GlyphCount())});
+  return false;
+}
+
 // Opens face `faceIndex` of the file found for `request` in `face`, printing
 // the error when it cannot be opened or sized.
 bool OpenRequestedFace(const FontRequest& request, std::int32_t pixelSize, FoundFontFile& found,
@@ -114,7 +126,7 @@ bool OpenRequestedFace(const FontRequest& request, std::int32_t pixelSize, Found
   auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(found.bytes));
   switch (face.Open(bytes, pixelSize, faceIndex)) {
     case FaceOpening::Opened:
-      return true;
+      return ColourLayersInsideFont(request, face);
     case FaceOpening::NoFreeType:
       PrintError(MessageId::FreeTypeInitFailed);
       break;

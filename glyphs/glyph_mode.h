@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "font/font_face.h"
 #include "font/freetype_face.h"
 #include "glyphs/glyph_metrics.h"
 #include "glyphs/glyph_style.h"
@@ -31,7 +32,11 @@ class GlyphMode {
   virtual bool Render(FT_GlyphSlot slot, BitmapView& bitmap) = 0;
 };
 
-// The mode a style draws with: the one place that chooses it.
+// The mode a style draws with: the one place that chooses it. The glyphs of
+// a colour font (`face` holds colour glyphs) in the plain coverage style are
+// drawn by the colour mode; the other styles cannot hold colour, and the
+// converter refuses them with a colour font (ColourFontsAllowed).
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style);
+std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style, const FontFace& face);
 
 }  // namespace zep

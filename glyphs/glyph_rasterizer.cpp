@@ -21,7 +21,7 @@ bool HasPixels(const FT_GlyphSlot slot) { return slot->bitmap.width > 0 && slot-
 }  // namespace
 
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page)
-    : face_(face), hinting_(style.hinting), page_(page), mode_(MakeGlyphMode(style)) {}
+    : face_(face), hinting_(style.hinting), page_(page), mode_(MakeGlyphMode(style, face)) {}
 
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page, Hinting hinting)
     : GlyphRasterizer(face, StyleOfPixelMode(mode, hinting), page) {}

@@ -76,4 +76,8 @@ GlyphStyle StyleOfPixelMode(PixelMode mode, Hinting hinting = Hinting::Normal);
 // The whole pixels the outline adds on each side: its width rounded up.
 std::int32_t OutlinePixels(const GlyphEffects& effects);
 
+// Whether glyphs of the style can be drawn in colour: plain coverage, without
+// a border, fields or channels (glyph_mode.cpp, beside the choice of mode).
+bool ColourFontsAllowed(const GlyphStyle& style);
+
 }  // namespace zep

@@ -238,6 +238,20 @@ constexpr CatalogueEntry kCatalogue[] = {
      "run time. Leave the key out, or bake without a distance field.",
      "'DistanceField = SDF'では'{}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
      "このキーを外すか，距離場なしで出力してください．"},
+    {MessageId::ColourFontWithStyle,
+     "'{}' holds colour glyphs, which are baked only as plain glyphs: not as distance fields, one bit a pixel, with "
+     "padding, outlines or shadows, or in EffectLayout = Channels. Bake the colour font on its own without those "
+     "keys, or leave it out.",
+     "'{}'にはカラーグリフが含まれています．カラーグリフは通常のグリフとしてのみ出力でき，距離場，1ビット，"
+     "余白・縁取り・影，EffectLayout = Channelsでは出力できません．カラーフォントはこれらのキーなしで別に"
+     "出力するか，指定から外してください．"},
+    {MessageId::ColourLayersOutsideFont,
+     "The colour layers (COLR) of '{}' name glyph {}, but the font has only {} glyphs: the font is damaged.",
+     "'{}'のカラーレイヤー（COLR）がグリフ{}を指していますが，フォントのグリフは{}個しかありません．"
+     "フォントが壊れています．"},
+    {MessageId::ColourGlyphsWithoutColour,
+     "{} colour glyphs (gradients or SVG) were drawn from their outlines, without colour.",
+     "カラーグリフ{}個（グラデーションまたはSVG）は，色なしで輪郭から描きました．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -93,6 +93,10 @@ enum class MessageId : std::int32_t {
   SettingQuarterPixels = 67,  // key, lowest, highest, value
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
+  // Colour glyphs.
+  ColourFontWithStyle = 70,         // font path
+  ColourLayersOutsideFont = 71,     // font path, glyph index named, glyphs in the font
+  ColourGlyphsWithoutColour = 72,   // count
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

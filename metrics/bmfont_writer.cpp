@@ -1,5 +1,6 @@
 #include "metrics/bmfont_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -200,6 +201,9 @@ std::string Number(std::int64_t value) {
 
 Attribute Field(const char* key, std::int64_t value) { return {key, Number(value)}; }
 
+// A text glyph in a bake with colour glyphs lies in alpha alone.
+constexpr std::uint32_t kAlphaChannel = 8;
+
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
   const std::string spacing = Number(info.spacing[0]) + "," + Number(info.spacing[1]);
   return {{"face", std::move(face), true},
@@ -236,8 +240,14 @@ Attributes CommonAttributes(const BMFontInfo& info) {
           Field("blueChnl", info.blueChannel)};
 }
 
-Attributes PageAttributes(std::size_t page, const std::string& file) {
-  return {Field(field::kId, static_cast<std::int64_t>(page)), {"file", file, true}};
+// A page that holds colour glyphs says so last, where readers that take the
+// id and file by position do not look.
+Attributes PageAttributes(std::size_t page, const std::string& file, const BMFontInfo& info) {
+  Attributes attributes = {Field(field::kId, static_cast<std::int64_t>(page)), {"file", file, true}};
+  const std::vector<std::uint32_t>& colour = info.colourPages;
+  if (std::binary_search(colour.begin(), colour.end(), static_cast<std::uint32_t>(page)))
+    attributes.push_back(Field("color", 1));
+  return attributes;
 }
 
 Attributes CountAttributes(std::size_t count) { return {Field("count", static_cast<std::int64_t>(count))}; }
@@ -246,7 +256,8 @@ Attributes CountAttributes(std::size_t count) { return {Field("count", static_ca
 // starts at that corner. A character above U+FFFF also carries itself as
 // `letter`, last, where positional readers do not look: some readers key
 // characters by the UTF-16 unit of the id and would lose them otherwise.
-Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
+Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, const BMFontInfo& info) {
+  const std::uint32_t base = info.base;
   Attributes attributes = {Field(field::kId, code),
                            Field(field::kX, character.textureX),
                            Field(field::kY, character.textureY),
@@ -256,7 +267,7 @@ Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, st
                            Field(field::kYOffset, YOffset(base, character)),
                            Field(field::kXAdvance, character.advance),
                            Field(field::kPage, character.texturePage),
-                           Field("chnl", kAllChannels)};
+                           Field("chnl", CharChannels(character, info))};
   if (code > 0xFFFF) attributes.push_back({"letter", EncodeUtf8(code), true});
   return attributes;
 }
@@ -327,12 +338,12 @@ bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>&
   std::string head = TextLine("info", InfoAttributes(info, FaceNameForForm(BMFontFormat::Text, info.faceName)));
   head += TextLine("common", CommonAttributes(info));
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
-    head += TextLine(field::kPage, PageAttributes(page, info.pageFiles[page]));
+    head += TextLine(field::kPage, PageAttributes(page, info.pageFiles[page], info));
   }
   head += TextLine("chars", CountAttributes(characters.size()));
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
-    if (!write(TextLine(field::kChar, CharAttributes(code, character, info.base)))) return false;
+    if (!write(TextLine(field::kChar, CharAttributes(code, character, info)))) return false;
   }
   if (kernings.empty()) return true;
   if (!write(TextLine("kernings", CountAttributes(kernings.size())))) return false;
@@ -350,13 +361,13 @@ bool WriteXml(const CharacterTable& characters, const std::vector<KerningPair>& 
   if (DistanceRangeOf(info.style) != 0) head += XmlElement("  ", "distanceField", DistanceFieldAttributes(info.style));
   head += "  <pages>\n";
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
-    head += XmlElement("    ", field::kPage, PageAttributes(page, info.pageFiles[page]));
+    head += XmlElement("    ", field::kPage, PageAttributes(page, info.pageFiles[page], info));
   }
   head += "  </pages>\n";
   head += XmlStartTag("  ", "chars", CountAttributes(characters.size()), false);
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
-    if (!write(XmlElement("    ", field::kChar, CharAttributes(code, character, info.base)))) return false;
+    if (!write(XmlElement("    ", field::kChar, CharAttributes(code, character, info)))) return false;
   }
   if (!write("  </chars>\n")) return false;
   if (!kernings.empty()) {
@@ -438,7 +449,8 @@ std::string PagesBody(const std::vector<std::string>& pageFiles) {
   return body;
 }
 
-std::string CharRecord(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
+std::string CharRecord(std::uint32_t code, const CharacterInfo& character, const BMFontInfo& info) {
+  const std::uint32_t base = info.base;
   std::string record;
   AppendU32(record, code);
   AppendU16(record, character.textureX);
@@ -449,7 +461,7 @@ std::string CharRecord(std::uint32_t code, const CharacterInfo& character, std::
   AppendU16(record, YOffset(base, character));
   AppendU16(record, character.advance);
   AppendU8(record, character.texturePage);
-  AppendU8(record, kAllChannels);
+  AppendU8(record, CharChannels(character, info));
   return record;
 }
 
@@ -470,7 +482,7 @@ bool WriteBinary(const CharacterTable& characters, const std::vector<KerningPair
   AppendBlockStart(head, kCharsBlock, characters.size() * kCharRecordSize);
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
-    if (!write(CharRecord(code, character, info.base))) return false;
+    if (!write(CharRecord(code, character, info))) return false;
   }
   if (kernings.empty()) return true;
   std::string kerningStart;
@@ -586,6 +598,11 @@ bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFo
   return outputs.WritePieces(path, [&](const platform::WritePiece& write) {
     return WriteCheckedForm(form, characters, kernings, info, write);
   });
+}
+
+std::uint32_t CharChannels(const CharacterInfo& character, const BMFontInfo& info) {
+  if (info.colourPages.empty() || character.colour) return kAllChannels;
+  return kAlphaChannel;
 }
 
 }  // namespace zep

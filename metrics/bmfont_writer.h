@@ -39,7 +39,15 @@ struct BMFontInfo {
   std::uint32_t redChannel = 4;
   std::uint32_t greenChannel = 4;
   std::uint32_t blueChannel = 4;
+  // The pages that hold colour glyphs; empty when the bake has none. With
+  // some, the colour channels hold the glyphs too, each page holding colour
+  // says so, and a char's chnl says where its glyph lies: all four channels
+  // for a colour glyph, alpha alone (white) for a text glyph.
+  std::vector<std::uint32_t> colourPages;
 };
+
+// A char's chnl: the channels its glyph lies in (bits blue, green, red, alpha).
+std::uint32_t CharChannels(const CharacterInfo& character, const BMFontInfo& info);
 
 // The padding the info line, element or block gives: the style's padding as
 // up, right, down, left.

@@ -1,0 +1,166 @@
+#include "glyphs/colour_mode.h"
+
+#include FT_COLOR_H
+
+#include <algorithm>
+
+#include "glyphs/area_scaling.h"
+#include "glyphs/pixel_glyph.h"
+
+namespace zep {
+namespace {
+
+bool IsColourBitmap(const FT_GlyphSlot slot) {
+  return slot->format == FT_GLYPH_FORMAT_BITMAP && slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
+}
+
+// What the colour layers of the loaded glyph are.
+enum class Layers {
+  None,     // an outline or bitmap of its own
+  Drawn,    // layers FreeType composes
+  Broken,   // a layer names a glyph the font does not have
+  TooMany,  // more than kMaxColourLayers
+};
+
+Layers LayersOf(const FT_GlyphSlot slot) {
+  FT_LayerIterator iterator{};
+  FT_UInt layerGlyph = 0;
+  FT_UInt colourIndex = 0;
+  std::uint32_t count = 0;
+  while (FT_Get_Color_Glyph_Layer(slot->face, slot->glyph_index, &layerGlyph, &colourIndex, &iterator)) {
+    if (iterator.num_layers > kMaxColourLayers) return Layers::TooMany;
+    if (layerGlyph >= static_cast<FT_UInt>(slot->face->num_glyphs)) return Layers::Broken;
+    ++count;
+  }
+  return count > 0 ? Layers::Drawn : Layers::None;
+}
+
+// A gradient glyph (COLR version 1), whose paint graph FreeType gives but
+// does not draw: its outline is drawn instead.
+bool HasPaintGraph(const FT_GlyphSlot slot) {
+  FT_OpaquePaint paint{nullptr, 0};
+  return FT_Get_Color_Glyph_Paint(slot->face, slot->glyph_index, FT_COLOR_NO_ROOT_TRANSFORM, &paint) != 0;
+}
+
+// An SVG glyph cannot be drawn without an SVG renderer: its outline, where
+// the font has one, is loaded in its place.
+bool LoadOutlineInsteadOfSvg(FT_GlyphSlot slot, FT_Int32 flags) {
+  if (slot->format != FT_GLYPH_FORMAT_SVG) return true;
+  return FT_Load_Glyph(slot->face, slot->glyph_index, flags) == 0 && slot->format != FT_GLYPH_FORMAT_SVG;
+}
+
+// A strike's measure in whole pixels, scaled by numerator / denominator
+// and rounded to nearest, as hinting rounds a text glyph's advance: the
+// scaled bitmap starts at its exact corner, so the nearest pixel places it
+// best.
+std::int32_t ScaledRounded(std::int64_t pixels, StrikeScale scale) {
+  const std::int64_t twice = 2 * pixels * scale.numerator;
+  const std::int64_t denominator = 2 * static_cast<std::int64_t>(scale.denominator);
+  const std::int64_t shifted = twice + scale.denominator;  // + half, before the floor division
+  return static_cast<std::int32_t>(shifted >= 0 ? shifted / denominator : -((-shifted + denominator - 1) / denominator));
+}
+
+std::uint32_t ScaledUp(std::uint32_t value, StrikeScale scale) {
+  return static_cast<std::uint32_t>((std::uint64_t{value} * scale.numerator + scale.denominator - 1) /
+                                    scale.denominator);
+}
+
+// FreeType's BGRA bitmap as premultiplied RGBA rows without padding.
+FourChannelImage RgbaOf(const FT_Bitmap& bitmap) {
+  FourChannelImage image{bitmap.width, bitmap.rows, {}};
+  image.pixels.resize(std::size_t{bitmap.width} * bitmap.rows * 4);
+  for (std::uint32_t y = 0; y < bitmap.rows; ++y) {
+    const std::int64_t rowOffset = bitmap.pitch >= 0 ? std::int64_t{y} * bitmap.pitch
+                                                     : (std::int64_t{bitmap.rows} - 1 - y) * -std::int64_t{bitmap.pitch};
+    const std::uint8_t* source = bitmap.buffer + rowOffset;
+    std::uint8_t* target = image.pixels.data() + std::size_t{y} * bitmap.width * 4;
+    for (std::uint32_t x = 0; x < bitmap.width; ++x, source += 4, target += 4) {
+      target[0] = source[2];
+      target[1] = source[1];
+      target[2] = source[0];
+      target[3] = source[3];
+    }
+  }
+  return image;
+}
+
+// The text colour of layers drawn in it (palette index 0xFFFF): white, as
+// text glyphs are.
+void UseWhiteText(const FT_Face face) {
+  const FT_Color white{255, 255, 255, 255};
+  FT_Palette_Set_Foreground_Color(face, white);
+}
+
+class ColourMode : public GlyphMode {
+ public:
+  ColourMode(StrikeScale scale, Hinting hinting) : scale_(scale), hinting_(hinting) {}
+
+  FT_Int32 LoadFlags(Hinting hinting) const override { return HintingFlagsOf(hinting) | FT_LOAD_COLOR; }
+
+  bool Measure(FT_GlyphSlot slot, PageLimit page, GlyphMetrics& metrics) const override {
+    if (IsColourBitmap(slot)) {
+      metrics.width = ScaledUp(slot->bitmap.width, scale_);
+      metrics.height = ScaledUp(slot->bitmap.rows, scale_);
+      // A strike's advance is whole pixels.
+      metrics.advance = static_cast<std::uint32_t>(std::max(0, ScaledRounded(slot->metrics.horiAdvance >> 6, scale_)));
+      metrics.bearingX = ScaledRounded(slot->bitmap_left, scale_);
+      metrics.bearingY = ScaledRounded(slot->bitmap_top, scale_);
+      metrics.colour = true;
+      return true;
+    }
+    const bool svg = slot->format == FT_GLYPH_FORMAT_SVG;
+    if (!LoadOutlineInsteadOfSvg(slot, HintingFlagsOf(hinting_))) return false;
+    metrics.colourLost = svg || HasPaintGraph(slot);
+    const Layers layers = LayersOf(slot);
+    if (layers == Layers::Broken || layers == Layers::TooMany) return false;
+    if (layers != Layers::Drawn) return MeasurePixelGlyph(slot, FT_RENDER_MODE_NORMAL, page, metrics);
+    // The layers' union can be larger than the base glyph's box: only a
+    // render tells, after the page limit is checked on the base glyph.
+    if (slot->bitmap.width >= page.width || slot->bitmap.rows >= page.height) {
+      return MeasurePixelGlyph(slot, FT_RENDER_MODE_NORMAL, page, metrics);
+    }
+    UseWhiteText(slot->face);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    metrics.width = slot->bitmap.width;
+    metrics.height = slot->bitmap.rows;
+    metrics.advance = static_cast<std::uint32_t>(slot->metrics.horiAdvance >> 6);
+    metrics.bearingX = slot->bitmap_left;
+    metrics.bearingY = slot->bitmap_top;
+    metrics.colour = slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
+    return true;
+  }
+
+  bool Render(FT_GlyphSlot slot, BitmapView& bitmap) override {
+    if (IsColourBitmap(slot)) return Keep(AreaScaled(RgbaOf(slot->bitmap), scale_.numerator, scale_.denominator), bitmap);
+    if (!LoadOutlineInsteadOfSvg(slot, HintingFlagsOf(hinting_))) return false;
+    const Layers layers = LayersOf(slot);
+    if (layers == Layers::Broken || layers == Layers::TooMany) return false;
+    if (layers == Layers::Drawn) UseWhiteText(slot->face);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) return Keep(RgbaOf(slot->bitmap), bitmap);
+    bitmap = ViewOf(slot->bitmap);
+    return true;
+  }
+
+ private:
+  // Straight alpha, as the page stores it; the view reads the kept pixels.
+  bool Keep(FourChannelImage image, BitmapView& bitmap) {
+    Unpremultiply(image);
+    rendered_ = std::move(image);
+    bitmap = {rendered_.width, rendered_.height, static_cast<std::int32_t>(rendered_.width * 4), BitmapFormat::Rgba,
+              rendered_.pixels.data()};
+    return true;
+  }
+
+  StrikeScale scale_;
+  Hinting hinting_;
+  FourChannelImage rendered_;
+};
+
+}  // namespace
+
+std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale) {
+  return std::make_unique<ColourMode>(scale, style.hinting);
+}
+
+}  // namespace zep
