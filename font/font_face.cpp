@@ -164,6 +164,9 @@ LineMetrics FontFace::Lines() const {
 
 bool FontFace::HasColourGlyphs() const { return IsOpen() && FT_HAS_COLOR(handles_->face.get()); }
 
+// FreeType stops reading a glyph's layers at one that names a glyph or a
+// colour the font does not have, as if the glyph had no more: fewer layers
+// read than the glyph's record counts give it away.
 std::optional<std::uint32_t> FontFace::ColourLayerOutsideFont() const {
   if (!HasColourGlyphs()) return std::nullopt;
   const FT_Face face = handles_->face.get();
@@ -172,11 +175,12 @@ std::optional<std::uint32_t> FontFace::ColourLayerOutsideFont() const {
     FT_LayerIterator iterator{};
     FT_UInt layerGlyph = 0;
     FT_UInt colourIndex = 0;
-    for (std::uint32_t layer = 0;
-         layer < kMaxColourLayersChecked && FT_Get_Color_Glyph_Layer(face, glyph, &layerGlyph, &colourIndex, &iterator);
-         ++layer) {
-      if (layerGlyph >= glyphs) return layerGlyph;
+    std::uint32_t read = 0;
+    while (read < kMaxColourLayersChecked &&
+           FT_Get_Color_Glyph_Layer(face, glyph, &layerGlyph, &colourIndex, &iterator)) {
+      ++read;
     }
+    if (read < std::min<std::uint32_t>(iterator.num_layers, kMaxColourLayersChecked)) return glyph;
   }
   return std::nullopt;
 }

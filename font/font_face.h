@@ -80,10 +80,10 @@ class FontFace {
   // Whether the face holds colour glyphs: colour bitmaps or layers.
   bool HasColourGlyphs() const;
   StrikeScale ColourStrikeScale() const;
-  // The first glyph a colour layer (COLR) names that the font does not have;
-  // none when every layer is inside the font. Each glyph's layers are read up
-  // to kMaxColourLayersChecked, which is more than any glyph drawn in colour
-  // may have.
+  // The first glyph whose colour layers (COLR) name a glyph or a colour the
+  // font does not have; none when every layer lies inside the font. Each
+  // glyph's layers are read up to kMaxColourLayersChecked, as many as a glyph
+  // drawn in colour may have.
   std::optional<std::uint32_t> ColourLayerOutsideFont() const;
   std::uint32_t GlyphCount() const;
   // The only sizes Open can set a face without outlines to, one per bitmap

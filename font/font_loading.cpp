@@ -108,14 +108,13 @@ bool FindRequestedFile(const FontRequest& request, FoundFontFile& found, LoadedF
   return true;
 }
 
-// FreeType leaves out a colour layer that names a glyph past the font's end
-// without a word; such a font is damaged, and refused.
+// FreeType leaves out, without a word, a colour layer that names a glyph or
+// colour the font does not have; such a font is damaged, and refused.
 bool ColourLayersInsideFont(const FontRequest& request, const FontFace& face) {
   const std::optional<std::uint32_t> outside = face.ColourLayerOutsideFont();
   if (!outside) return true;
-  PrintError(MessageId::ColourLayersOutsideFont, {FormatArgument::String(FontPathForMessages(request.path)),
-                                                 FormatArgument::Unsigned(*outside),
-                                                 FormatArgument::Unsigned(face.GlyphCount())});
+  PrintError(MessageId::ColourLayersOutsideFont,
+             {FormatArgument::String(FontPathForMessages(request.path)), FormatArgument::Unsigned(*outside)});
   return false;
 }
 

@@ -18,7 +18,7 @@ bool IsColourBitmap(const FT_GlyphSlot slot) {
 enum class Layers {
   None,     // an outline or bitmap of its own
   Drawn,    // layers FreeType composes
-  Broken,   // a layer names a glyph the font does not have
+  Broken,   // a layer names a glyph or a colour the font does not have
   TooMany,  // more than kMaxColourLayers
 };
 
@@ -29,9 +29,10 @@ Layers LayersOf(const FT_GlyphSlot slot) {
   std::uint32_t count = 0;
   while (FT_Get_Color_Glyph_Layer(slot->face, slot->glyph_index, &layerGlyph, &colourIndex, &iterator)) {
     if (iterator.num_layers > kMaxColourLayers) return Layers::TooMany;
-    if (layerGlyph >= static_cast<FT_UInt>(slot->face->num_glyphs)) return Layers::Broken;
     ++count;
   }
+  // FreeType stops at a layer naming a glyph or colour the font lacks.
+  if (count < iterator.num_layers) return Layers::Broken;
   return count > 0 ? Layers::Drawn : Layers::None;
 }
 

@@ -45,7 +45,21 @@ GlyphModeFacts GlyphAndOutlineFacts(const GlyphStyle& style) {
   return facts;
 }
 
+// Coverage glyphs in alpha, white, beside colour glyphs in their colours,
+// straight: every channel holds glyphs, and each glyph's chnl says which.
+GlyphModeFacts ColourFacts(const GlyphStyle& style) {
+  GlyphModeFacts facts = CoverageFacts(style);
+  facts.channels = {ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph};
+  facts.glyphChannels = 8;
+  facts.colourGlyphChannels = 15;
+  return facts;
+}
+
 }  // namespace
+
+GlyphModeFacts FactsOf(const GlyphStyle& style, bool colourGlyphs) {
+  return colourGlyphs ? ColourFacts(style) : FactsOf(style);
+}
 
 GlyphModeFacts FactsOf(const GlyphStyle& style) {
   switch (style.channels) {

@@ -246,9 +246,9 @@ constexpr CatalogueEntry kCatalogue[] = {
      "余白・縁取り・影，EffectLayout = Channelsでは出力できません．カラーフォントはこれらのキーなしで別に"
      "出力するか，指定から外してください．"},
     {MessageId::ColourLayersOutsideFont,
-     "The colour layers (COLR) of '{}' name glyph {}, but the font has only {} glyphs: the font is damaged.",
-     "'{}'のカラーレイヤー（COLR）がグリフ{}を指していますが，フォントのグリフは{}個しかありません．"
-     "フォントが壊れています．"},
+     "The colour layers (COLR) of glyph {1} of '{0}' name a glyph or a colour the font does not have: the font is "
+     "damaged.",
+     "'{0}'のグリフ{1}のカラーレイヤー（COLR）が，フォントにないグリフまたは色を指しています．フォントが壊れています．"},
     {MessageId::ColourGlyphsWithoutColour,
      "{} colour glyphs (gradients or SVG) were drawn from their outlines, without colour.",
      "カラーグリフ{}個（グラデーションまたはSVG）は，色なしで輪郭から描きました．"},

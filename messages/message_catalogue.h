@@ -95,7 +95,7 @@ enum class MessageId : std::int32_t {
   EffectWithDistanceField = 69,  // key
   // Colour glyphs.
   ColourFontWithStyle = 70,         // font path
-  ColourLayersOutsideFont = 71,     // font path, glyph index named, glyphs in the font
+  ColourLayersOutsideFont = 71,     // font path, glyph index
   ColourGlyphsWithoutColour = 72,   // count
 };
 

@@ -24,11 +24,9 @@ constexpr std::int64_t kInt16Max = std::numeric_limits<std::int16_t>::max();
 constexpr std::int64_t kUint32Max = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int64_t kMaxPages = kUint8Max + 1;  // a character's page index is one byte
 
-// Fixed values of every descriptor: no supersampling, every channel of a
-// character's pixels its own.
+// Fixed values of every descriptor: no supersampling, anti-aliased.
 constexpr std::int64_t kStretchH = 100;
 constexpr std::int64_t kAntiAliasing = 1;
-constexpr std::int64_t kAllChannels = 15;
 
 constexpr std::size_t kCharRecordSize = 20;
 constexpr std::size_t kKerningRecordSize = 10;
@@ -201,8 +199,6 @@ std::string Number(std::int64_t value) {
 
 Attribute Field(const char* key, std::int64_t value) { return {key, Number(value)}; }
 
-// A text glyph in a bake with colour glyphs lies in alpha alone.
-constexpr std::uint32_t kAlphaChannel = 8;
 
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
   const std::string spacing = Number(info.spacing[0]) + "," + Number(info.spacing[1]);
@@ -601,8 +597,7 @@ bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFo
 }
 
 std::uint32_t CharChannels(const CharacterInfo& character, const BMFontInfo& info) {
-  if (info.colourPages.empty() || character.colour) return kAllChannels;
-  return kAlphaChannel;
+  return character.colour ? info.colourGlyphChannels : info.textGlyphChannels;
 }
 
 }  // namespace zep

@@ -39,11 +39,12 @@ struct BMFontInfo {
   std::uint32_t redChannel = 4;
   std::uint32_t greenChannel = 4;
   std::uint32_t blueChannel = 4;
-  // The pages that hold colour glyphs; empty when the bake has none. With
-  // some, the colour channels hold the glyphs too, each page holding colour
-  // says so, and a char's chnl says where its glyph lies: all four channels
-  // for a colour glyph, alpha alone (white) for a text glyph.
+  // The pages that hold colour glyphs, each of which says so; empty when
+  // the bake has none.
   std::vector<std::uint32_t> colourPages;
+  // Each char's chnl, the channels its glyph lies in (the mode's facts).
+  std::uint32_t textGlyphChannels = 15;
+  std::uint32_t colourGlyphChannels = 15;
 };
 
 // A char's chnl: the channels its glyph lies in (bits blue, green, red, alpha).
