@@ -15,85 +15,24 @@
 #include "font/font_face.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "platform/file_reading.h"
+#include "tests/support/colour_reference.h"
 #include "tests/support/reference_face.h"
 #include "tests/support/sized_face.h"
 
 namespace zep {
 namespace {
 
+using testing::AreaDownscaled;
+using testing::ColourImage;
+using testing::StrikeGlyph;
+
 constexpr std::uint32_t kStrikePixels = 109;  // Noto Color Emoji's one strike
 constexpr std::uint32_t kRocket = 0x1F680;
 constexpr std::uint32_t kThumbsUp = 0x1F44D;
 
-// Premultiplied RGBA values as doubles, rows from the top.
-struct Image {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<double> values;
-};
-
-// FreeType's own strike bitmap of `code`: premultiplied BGRA, turned RGBA.
-// `left` and `top` are where FreeType places it, `advance` its advance, all
-// in the strike's pixels.
-struct StrikeGlyph {
-  Image image;
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t advance = 0;
-};
-
-StrikeGlyph ReferenceStrikeGlyph(std::uint32_t code) {
-  StrikeGlyph glyph;
-  const testing::ReferenceFace font = testing::OpenReferenceFace(ZEP_EMOJI_FONT);
-  const FT_Face face = font.face.get();
-  if (face == nullptr || FT_Select_Size(face, 0) != 0 || FT_Load_Char(face, code, FT_LOAD_COLOR) != 0) {
-    ADD_FAILURE() << "FreeType cannot load U+" << std::hex << code;
-    return glyph;
-  }
-  const FT_Bitmap& bitmap = face->glyph->bitmap;
-  EXPECT_EQ(bitmap.pixel_mode, FT_PIXEL_MODE_BGRA);
-  glyph.image = {bitmap.width, bitmap.rows, {}};
-  for (std::uint32_t y = 0; y < bitmap.rows; ++y) {
-    for (std::uint32_t x = 0; x < bitmap.width; ++x) {
-      const std::uint8_t* pixel = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch + x * 4;
-      for (const int channel : {2, 1, 0, 3}) glyph.image.values.push_back(static_cast<double>(pixel[channel]));
-    }
-  }
-  glyph.left = face->glyph->bitmap_left;
-  glyph.top = face->glyph->bitmap_top;
-  glyph.advance = static_cast<std::int32_t>(face->glyph->advance.x >> 6);
-  return glyph;
-}
-
-// The length of [a, b) that lies in [c, d).
-double Overlap(double a, double b, double c, double d) { return std::max(0.0, std::min(b, d) - std::max(a, c)); }
-
-// An area filter of the test's own, in floating point: each target pixel
-// the mean of the source over the square of side 1 / scale it covers.
-Image AreaDownscaled(const Image& source, double scale, std::uint32_t width, std::uint32_t height) {
-  Image target{width, height, std::vector<double>(std::size_t{width} * height * 4, 0.0)};
-  const double side = 1.0 / scale;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      double* out = &target.values[(std::size_t{y} * width + x) * 4];
-      const auto firstRow = static_cast<std::uint32_t>(y * side);
-      const auto firstColumn = static_cast<std::uint32_t>(x * side);
-      for (std::uint32_t v = firstRow; v < source.height && v < (y + 1) * side; ++v) {
-        const double down = Overlap(y * side, (y + 1) * side, v, v + 1.0);
-        for (std::uint32_t u = firstColumn; u < source.width && u < (x + 1) * side; ++u) {
-          const double weight = down * Overlap(x * side, (x + 1) * side, u, u + 1.0) / (side * side);
-          const double* in = &source.values[(std::size_t{v} * source.width + u) * 4];
-          for (int channel = 0; channel < 4; ++channel) out[channel] += weight * in[channel];
-        }
-      }
-    }
-  }
-  return target;
-}
-
 // The tool's straight RGBA bitmap, premultiplied again for comparing.
-Image PremultipliedOf(const BitmapView& bitmap) {
-  Image image{bitmap.width, bitmap.rows, {}};
+ColourImage PremultipliedOf(const BitmapView& bitmap) {
+  ColourImage image{bitmap.width, bitmap.rows, {}};
   for (std::uint32_t y = 0; y < bitmap.rows; ++y) {
     const std::uint8_t* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
     for (std::uint32_t x = 0; x < bitmap.width; ++x) {
@@ -105,7 +44,7 @@ Image PremultipliedOf(const BitmapView& bitmap) {
   return image;
 }
 
-double MeanDifference(const Image& a, const Image& b) {
+double MeanDifference(const ColourImage& a, const ColourImage& b) {
   double sum = 0.0;
   for (std::size_t i = 0; i < a.values.size(); ++i) sum += std::abs(a.values[i] - b.values[i]);
   return a.values.empty() ? 0.0 : sum / static_cast<double>(a.values.size());
@@ -133,7 +72,7 @@ TEST(ColourGlyphs, AStrikeOnlyColourFontOpensAtAnySizeScaledFromTheStrikeNearest
 // strike's scaled and rounded, so that it sits on the text's baseline.
 TEST(ColourGlyphs, AStrikeGlyphIsFreeTypesBitmapAreaFilteredToTheSize) {
   for (const std::uint32_t code : {kRocket, kThumbsUp}) {
-    const StrikeGlyph reference = ReferenceStrikeGlyph(code);
+    const StrikeGlyph reference = testing::ReferenceStrikeGlyph(ZEP_EMOJI_FONT, code);
     for (const std::int32_t size : {16, 24, 32, 48}) {
       SCOPED_TRACE(::testing::Message() << "U+" << std::hex << code << std::dec << " at " << size);
       const FontFace face = testing::OpenSizedFace(ZEP_EMOJI_FONT, size);
@@ -151,7 +90,7 @@ TEST(ColourGlyphs, AStrikeGlyphIsFreeTypesBitmapAreaFilteredToTheSize) {
       EXPECT_EQ(bitmap.rows, metrics.height);
       const double scale = static_cast<double>(size) / kStrikePixels;
       EXPECT_EQ(bitmap.width, static_cast<std::uint32_t>(std::ceil(reference.image.width * scale)));
-      const Image expected = AreaDownscaled(reference.image, scale, bitmap.width, bitmap.rows);
+      const ColourImage expected = AreaDownscaled(reference.image, scale, bitmap.width, bitmap.rows);
       EXPECT_LT(MeanDifference(PremultipliedOf(bitmap), expected), 0.6);
     }
   }
