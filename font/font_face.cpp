@@ -164,6 +164,8 @@ LineMetrics FontFace::Lines() const {
 
 bool FontFace::HasColourGlyphs() const { return IsOpen() && FT_HAS_COLOR(handles_->face.get()); }
 
+bool FontFace::HasOutlines() const { return IsOpen() && FT_IS_SCALABLE(handles_->face.get()); }
+
 // FreeType stops reading a glyph's layers at one that names a glyph or a
 // colour the font does not have, as if the glyph had no more: fewer layers
 // read than the glyph's record counts give it away.

@@ -79,6 +79,8 @@ class FontFace {
   LineMetrics Lines() const;
   // Whether the face holds colour glyphs: colour bitmaps or layers.
   bool HasColourGlyphs() const;
+  // Whether the face has outlines (is scalable), not bitmap strikes alone.
+  bool HasOutlines() const;
   StrikeScale ColourStrikeScale() const;
   // The first glyph whose colour layers (COLR) name a glyph or a colour the
   // font does not have; none when every layer lies inside the font. Each

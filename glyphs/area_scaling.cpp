@@ -45,6 +45,52 @@ AxisTaps TapsOf(std::uint32_t sourceLength, std::uint32_t targetLength, std::uin
   return axis;
 }
 
+// Down first: each target row a weighted sum of whole source rows, in units
+// of 1 / numerator (at most 255 * denominator), over contiguous values that
+// vectorize; `Part` holds 255 times the denominator (16 bits up to 257, the
+// usual strikes, so that the sums take the narrow vector multiply).
+template <typename Part>
+std::vector<Part> ScaledDown(const FourChannelImage& source, std::uint32_t targetHeight, const AxisTaps& rows) {
+  const std::size_t rowValues = static_cast<std::size_t>(source.width) * 4;
+  std::vector<Part> down(rowValues * targetHeight, 0);
+  for (std::uint32_t y = 0; y < targetHeight; ++y) {
+    Part* target = down.data() + y * rowValues;
+    for (std::uint32_t tap = rows.first[y]; tap < rows.first[y + 1]; ++tap) {
+      const std::uint8_t* sourceRow = source.pixels.data() + rows.taps[tap].source * rowValues;
+      const auto weight = static_cast<Part>(rows.taps[tap].weight);
+      for (std::size_t i = 0; i < rowValues; ++i) target[i] = static_cast<Part>(target[i] + sourceRow[i] * weight);
+    }
+  }
+  return down;
+}
+
+// Then across, divided by the target pixel's area. `Sum` holds 255 times the
+// area: 32 bits for the usual strikes, 64 for the rest. The division is a
+// product with the area's reciprocal: the quotient is below 256 and the area
+// below 2^32, so a remainder of at least one is far more than the product's
+// rounding error, and the floor is exact.
+template <typename Sum, typename Part>
+void ScaleAcross(const std::vector<Part>& down, std::uint32_t sourceWidth, const AxisTaps& columns,
+                 std::uint32_t denominator, FourChannelImage& target) {
+  const Sum area = static_cast<Sum>(denominator) * denominator;
+  const double reciprocal = 1.0 / static_cast<double>(area);
+  for (std::uint32_t y = 0; y < target.height; ++y) {
+    const Part* downRow = down.data() + static_cast<std::size_t>(y) * sourceWidth * 4;
+    std::uint8_t* targetPixel = target.pixels.data() + static_cast<std::size_t>(y) * target.width * 4;
+    for (std::uint32_t x = 0; x < target.width; ++x, targetPixel += 4) {
+      Sum sum[4] = {0, 0, 0, 0};
+      for (std::uint32_t tap = columns.first[x]; tap < columns.first[x + 1]; ++tap) {
+        const Part* pixel = downRow + static_cast<std::size_t>(columns.taps[tap].source) * 4;
+        const Sum weight = columns.taps[tap].weight;
+        for (int channel = 0; channel < 4; ++channel) sum[channel] += static_cast<Sum>(pixel[channel]) * weight;
+      }
+      for (int channel = 0; channel < 4; ++channel) {
+        targetPixel[channel] = static_cast<std::uint8_t>(static_cast<double>(sum[channel] + area / 2) * reciprocal);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 FourChannelImage AreaScaled(const FourChannelImage& source, std::uint32_t numerator, std::uint32_t denominator) {
@@ -54,31 +100,20 @@ FourChannelImage AreaScaled(const FourChannelImage& source, std::uint32_t numera
   target.height = ScaledLength(source.height, numerator, denominator);
   const AxisTaps columns = TapsOf(source.width, target.width, numerator, denominator);
   const AxisTaps rows = TapsOf(source.height, target.height, numerator, denominator);
-  // Across first: each source row becomes a row of target columns, sums
-  // weighted in units of 1 / numerator (at most 255 * denominator).
-  std::vector<std::uint32_t> across(static_cast<std::size_t>(target.width) * source.height * 4, 0);
-  for (std::uint32_t y = 0; y < source.height; ++y) {
-    const std::uint8_t* sourceRow = source.pixels.data() + static_cast<std::size_t>(y) * source.width * 4;
-    std::uint32_t* acrossRow = across.data() + static_cast<std::size_t>(y) * target.width * 4;
-    for (std::uint32_t x = 0; x < target.width; ++x) {
-      for (std::uint32_t tap = columns.first[x]; tap < columns.first[x + 1]; ++tap) {
-        const std::uint8_t* pixel = sourceRow + static_cast<std::size_t>(columns.taps[tap].source) * 4;
-        for (int channel = 0; channel < 4; ++channel) acrossRow[x * 4 + channel] += pixel[channel] * columns.taps[tap].weight;
-      }
-    }
-  }
-  // Then down, summing in 64 bits, and divided by the target pixel's area.
-  const std::uint64_t area = static_cast<std::uint64_t>(denominator) * denominator;
   target.pixels.assign(static_cast<std::size_t>(target.width) * target.height * 4, 0);
-  std::vector<std::uint64_t> sums(static_cast<std::size_t>(target.width) * 4);
-  for (std::uint32_t y = 0; y < target.height; ++y) {
-    std::fill(sums.begin(), sums.end(), 0);
-    for (std::uint32_t tap = rows.first[y]; tap < rows.first[y + 1]; ++tap) {
-      const std::uint32_t* acrossRow = across.data() + static_cast<std::size_t>(rows.taps[tap].source) * target.width * 4;
-      for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += static_cast<std::uint64_t>(acrossRow[i]) * rows.taps[tap].weight;
-    }
-    std::uint8_t* targetRow = target.pixels.data() + static_cast<std::size_t>(y) * target.width * 4;
-    for (std::size_t i = 0; i < sums.size(); ++i) targetRow[i] = static_cast<std::uint8_t>((sums[i] + area / 2) / area);
+  // 255 * denominator in 16 bits; 255 * denominator squared, plus half of it
+  // for rounding, in 32 bits.
+  constexpr std::uint32_t kLargest16BitDenominator = 257;
+  constexpr std::uint32_t kLargest32BitDenominator = 3000;
+  if (denominator <= kLargest16BitDenominator) {
+    ScaleAcross<std::uint32_t>(ScaledDown<std::uint16_t>(source, target.height, rows), source.width, columns,
+                               denominator, target);
+  } else if (denominator <= kLargest32BitDenominator) {
+    ScaleAcross<std::uint32_t>(ScaledDown<std::uint32_t>(source, target.height, rows), source.width, columns,
+                               denominator, target);
+  } else {
+    ScaleAcross<std::uint64_t>(ScaledDown<std::uint32_t>(source, target.height, rows), source.width, columns,
+                               denominator, target);
   }
   return target;
 }

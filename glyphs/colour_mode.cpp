@@ -3,6 +3,8 @@
 #include FT_COLOR_H
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "glyphs/area_scaling.h"
 #include "glyphs/pixel_glyph.h"
@@ -66,23 +68,22 @@ std::uint32_t ScaledUp(std::uint32_t value, StrikeScale scale) {
                                     scale.denominator);
 }
 
-// FreeType's BGRA bitmap as premultiplied RGBA rows without padding.
-FourChannelImage RgbaOf(const FT_Bitmap& bitmap) {
+// FreeType's premultiplied BGRA bitmap as rows without padding; channels
+// are swapped only once the image is scaled, on fewer pixels.
+FourChannelImage BgraOf(const FT_Bitmap& bitmap) {
   FourChannelImage image{bitmap.width, bitmap.rows, {}};
-  image.pixels.resize(std::size_t{bitmap.width} * bitmap.rows * 4);
+  const std::size_t rowBytes = std::size_t{bitmap.width} * 4;
+  image.pixels.resize(rowBytes * bitmap.rows);
   for (std::uint32_t y = 0; y < bitmap.rows; ++y) {
     const std::int64_t rowOffset = bitmap.pitch >= 0 ? std::int64_t{y} * bitmap.pitch
                                                      : (std::int64_t{bitmap.rows} - 1 - y) * -std::int64_t{bitmap.pitch};
-    const std::uint8_t* source = bitmap.buffer + rowOffset;
-    std::uint8_t* target = image.pixels.data() + std::size_t{y} * bitmap.width * 4;
-    for (std::uint32_t x = 0; x < bitmap.width; ++x, source += 4, target += 4) {
-      target[0] = source[2];
-      target[1] = source[1];
-      target[2] = source[0];
-      target[3] = source[3];
-    }
+    std::memcpy(image.pixels.data() + y * rowBytes, bitmap.buffer + rowOffset, rowBytes);
   }
   return image;
+}
+
+void SwapRedAndBlue(FourChannelImage& image) {
+  for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) std::swap(image.pixels[i], image.pixels[i + 2]);
 }
 
 // The text colour of layers drawn in it (palette index 0xFFFF): white, as
@@ -94,9 +95,16 @@ void UseWhiteText(const FT_Face face) {
 
 class ColourMode : public GlyphMode {
  public:
-  ColourMode(StrikeScale scale, Hinting hinting) : scale_(scale), hinting_(hinting) {}
+  ColourMode(StrikeScale scale, Hinting hinting, bool bitmapsOnly)
+      : scale_(scale), hinting_(hinting), bitmapsOnly_(bitmapsOnly) {}
 
   FT_Int32 LoadFlags(Hinting hinting) const override { return HintingFlagsOf(hinting) | FT_LOAD_COLOR; }
+  // A strike's size and placement without decoding its image, which
+  // rendering decodes again anyway. Only for a font of strikes alone: an
+  // outline font's colour layers cannot be drawn from such a load.
+  FT_Int32 MeasureLoadFlags(Hinting hinting) const override {
+    return LoadFlags(hinting) | (bitmapsOnly_ ? FT_LOAD_BITMAP_METRICS_ONLY : 0);
+  }
 
   bool Measure(FT_GlyphSlot slot, PageLimit page, GlyphMetrics& metrics) const override {
     if (IsColourBitmap(slot)) {
@@ -132,20 +140,22 @@ class ColourMode : public GlyphMode {
   }
 
   bool Render(FT_GlyphSlot slot, BitmapView& bitmap) override {
-    if (IsColourBitmap(slot)) return Keep(AreaScaled(RgbaOf(slot->bitmap), scale_.numerator, scale_.denominator), bitmap);
+    if (IsColourBitmap(slot)) return Keep(AreaScaled(BgraOf(slot->bitmap), scale_.numerator, scale_.denominator), bitmap);
     if (!LoadOutlineInsteadOfSvg(slot, HintingFlagsOf(hinting_))) return false;
     const Layers layers = LayersOf(slot);
     if (layers == Layers::Broken || layers == Layers::TooMany) return false;
     if (layers == Layers::Drawn) UseWhiteText(slot->face);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
-    if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) return Keep(RgbaOf(slot->bitmap), bitmap);
+    if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) return Keep(BgraOf(slot->bitmap), bitmap);
     bitmap = ViewOf(slot->bitmap);
     return true;
   }
 
  private:
-  // Straight alpha, as the page stores it; the view reads the kept pixels.
+  // Premultiplied BGRA made straight RGBA, as the page stores it; the view
+  // reads the kept pixels.
   bool Keep(FourChannelImage image, BitmapView& bitmap) {
+    SwapRedAndBlue(image);
     Unpremultiply(image);
     rendered_ = std::move(image);
     bitmap = {rendered_.width, rendered_.height, static_cast<std::int32_t>(rendered_.width * 4), BitmapFormat::Rgba,
@@ -155,13 +165,14 @@ class ColourMode : public GlyphMode {
 
   StrikeScale scale_;
   Hinting hinting_;
+  bool bitmapsOnly_;
   FourChannelImage rendered_;
 };
 
 }  // namespace
 
-std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale) {
-  return std::make_unique<ColourMode>(scale, style.hinting);
+std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly) {
+  return std::make_unique<ColourMode>(scale, style.hinting, bitmapsOnly);
 }
 
 }  // namespace zep

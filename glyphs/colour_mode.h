@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kMaxColourLayers = kMaxColourLayersChecked;
 // white. A layer that names a glyph the font does not have fails the glyph:
 // FreeType would leave it out without a word. Gradient glyphs (COLR version
 // 1) and SVG glyphs are drawn from their outlines, and say so (colourLost).
-std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale);
+// `bitmapsOnly`: the font has strikes and no outlines, so a glyph is measured
+// without decoding its image.
+std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly);
 
 }  // namespace zep

@@ -31,7 +31,7 @@ bool ColourFontsAllowed(const GlyphStyle& style) {
 }
 
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style, const FontFace& face) {
-  if (face.HasColourGlyphs() && ColourFontsAllowed(style)) return MakeColourMode(style, face.ColourStrikeScale());
+  if (face.HasColourGlyphs() && ColourFontsAllowed(style)) return MakeColourMode(style, face.ColourStrikeScale(), !face.HasOutlines());
   return MakeGlyphMode(style);
 }
 

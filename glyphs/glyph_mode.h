@@ -21,6 +21,9 @@ class GlyphMode {
   // FreeType's load flags for a glyph loaded with `hinting`: the style's, or
   // light hinting where the rasterizer mends a glyph its hinting erased.
   virtual FT_Int32 LoadFlags(Hinting hinting) const = 0;
+  // The load flags for measuring alone; the same unless a mode can measure
+  // from less (a colour strike's size without decoding its image).
+  virtual FT_Int32 MeasureLoadFlags(Hinting hinting) const { return LoadFlags(hinting); }
   // The size and placement of the glyph loaded in `slot` as Render would
   // give them, rendering only when the load cannot tell; a glyph whose
   // preset size shows it cannot fit `page` is not rendered. False when
