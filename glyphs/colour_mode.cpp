@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "glyphs/area_scaling.h"
+#include "glyphs/effect_composition.h"
 #include "glyphs/pixel_glyph.h"
 
 namespace zep {
@@ -93,10 +94,19 @@ void UseWhiteText(const FT_Face face) {
   FT_Palette_Set_Foreground_Color(face, white);
 }
 
+bool HasBorder(const GlyphBorder& border) {
+  return border.left != 0 || border.top != 0 || border.right != 0 || border.bottom != 0;
+}
+
 class ColourMode : public GlyphMode {
  public:
-  ColourMode(StrikeScale scale, Hinting hinting, bool bitmapsOnly)
-      : scale_(scale), hinting_(hinting), bitmapsOnly_(bitmapsOnly) {}
+  ColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly, std::unique_ptr<GlyphMode> textMode)
+      : scale_(scale),
+        hinting_(style.hinting),
+        bitmapsOnly_(bitmapsOnly),
+        border_(style.border),
+        effects_(style.effects),
+        text_(std::move(textMode)) {}
 
   FT_Int32 LoadFlags(Hinting hinting) const override { return HintingFlagsOf(hinting) | FT_LOAD_COLOR; }
   // A strike's size and placement without decoding its image, which
@@ -115,18 +125,20 @@ class ColourMode : public GlyphMode {
       metrics.bearingX = ScaledRounded(slot->bitmap_left, scale_);
       metrics.bearingY = ScaledRounded(slot->bitmap_top, scale_);
       metrics.colour = true;
+      Grow(metrics, border_);
       return true;
     }
     const bool svg = slot->format == FT_GLYPH_FORMAT_SVG;
     if (!LoadOutlineInsteadOfSvg(slot, HintingFlagsOf(hinting_))) return false;
-    metrics.colourLost = svg || HasPaintGraph(slot);
     const Layers layers = LayersOf(slot);
     if (layers == Layers::Broken || layers == Layers::TooMany) return false;
-    if (layers != Layers::Drawn) return MeasurePixelGlyph(slot, FT_RENDER_MODE_NORMAL, page, metrics);
     // The layers' union can be larger than the base glyph's box: only a
-    // render tells, after the page limit is checked on the base glyph.
-    if (slot->bitmap.width >= page.width || slot->bitmap.rows >= page.height) {
-      return MeasurePixelGlyph(slot, FT_RENDER_MODE_NORMAL, page, metrics);
+    // render tells, once the base glyph's box is known to fit the page.
+    const bool fits = slot->bitmap.width < page.width && slot->bitmap.rows < page.height;
+    if (layers != Layers::Drawn || !fits) {
+      if (!text_->Measure(slot, page, metrics)) return false;
+      metrics.colourLost = svg || HasPaintGraph(slot);
+      return true;
     }
     UseWhiteText(slot->face);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
@@ -136,6 +148,7 @@ class ColourMode : public GlyphMode {
     metrics.bearingX = slot->bitmap_left;
     metrics.bearingY = slot->bitmap_top;
     metrics.colour = slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA;
+    Grow(metrics, border_);
     return true;
   }
 
@@ -144,7 +157,8 @@ class ColourMode : public GlyphMode {
     if (!LoadOutlineInsteadOfSvg(slot, HintingFlagsOf(hinting_))) return false;
     const Layers layers = LayersOf(slot);
     if (layers == Layers::Broken || layers == Layers::TooMany) return false;
-    if (layers == Layers::Drawn) UseWhiteText(slot->face);
+    if (layers != Layers::Drawn) return text_->Render(slot, bitmap);
+    UseWhiteText(slot->face);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     if (slot->bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) return Keep(BgraOf(slot->bitmap), bitmap);
     bitmap = ViewOf(slot->bitmap);
@@ -152,27 +166,61 @@ class ColourMode : public GlyphMode {
   }
 
  private:
-  // Premultiplied BGRA made straight RGBA, as the page stores it; the view
-  // reads the kept pixels.
+  // Premultiplied BGRA made straight RGBA, as the page stores it, and
+  // composed over the style's outline and shadow; the view reads the kept
+  // pixels.
   bool Keep(FourChannelImage image, BitmapView& bitmap) {
     SwapRedAndBlue(image);
     Unpremultiply(image);
-    rendered_ = std::move(image);
+    if (HasBorder(border_) && image.width > 0 && image.height > 0) {
+      ComposeWithEffects(image);
+    } else {
+      rendered_ = std::move(image);
+    }
     bitmap = {rendered_.width, rendered_.height, static_cast<std::int32_t>(rendered_.width * 4), BitmapFormat::Rgba,
               rendered_.pixels.data()};
     return true;
   }
 
+  // The glyph's alpha is its coverage layer, from which the outline grows
+  // and the shadow falls, as for a bitmap glyph of a text font.
+  void ComposeWithEffects(const FourChannelImage& glyph) {
+    EffectLayers layers;
+    layers.glyph = EmptyLayer(glyph.width + border_.left + border_.right, glyph.height + border_.top + border_.bottom);
+    std::vector<std::uint8_t> colours(layers.glyph.values.size() * 4, 0);
+    for (std::uint32_t y = 0; y < glyph.height; ++y) {
+      const std::size_t from = std::size_t{y} * glyph.width * 4;
+      const std::size_t to = (std::size_t{y} + border_.top) * layers.glyph.width + border_.left;
+      std::memcpy(&colours[to * 4], &glyph.pixels[from], std::size_t{glyph.width} * 4);
+      for (std::uint32_t x = 0; x < glyph.width; ++x) layers.glyph.values[to + x] = glyph.pixels[from + x * 4 + 3];
+    }
+    if (effects_.outlineQuarters > 0) {
+      layers.outline = DilatedLayer(layers.glyph, OutlinePixels(effects_));
+      layers.outlineColor = effects_.outlineColor;
+    }
+    if (effects_.shadow) {
+      const CoverageLayer& silhouette = layers.outline.values.empty() ? layers.glyph : layers.outline;
+      layers.shadow = ShiftedLayer(silhouette, effects_.shadowX, effects_.shadowY);
+      BlurLayer(layers.shadow, effects_.shadowBlur);
+      layers.shadowColor = effects_.shadowColor;
+    }
+    rendered_ = {layers.glyph.width, layers.glyph.height, ComposeColours(layers, colours)};
+  }
+
   StrikeScale scale_;
   Hinting hinting_;
   bool bitmapsOnly_;
+  GlyphBorder border_;
+  GlyphEffects effects_;
+  std::unique_ptr<GlyphMode> text_;  // the style's own mode, for the glyphs without colour
   FourChannelImage rendered_;
 };
 
 }  // namespace
 
-std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly) {
-  return std::make_unique<ColourMode>(scale, style.hinting, bitmapsOnly);
+std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly,
+                                          std::unique_ptr<GlyphMode> textMode) {
+  return std::make_unique<ColourMode>(style, scale, bitmapsOnly, std::move(textMode));
 }
 
 }  // namespace zep

@@ -14,14 +14,17 @@ namespace zep {
 inline constexpr std::uint32_t kMaxColourLayers = kMaxColourLayersChecked;
 
 // Colour glyphs in their own colours, straight alpha, and every other glyph
-// of the font as coverage. A colour bitmap strike is scaled to the size by
-// `scale` with an area filter on its premultiplied pixels; colour layers
-// (COLR) are composed by FreeType in the default palette, the text colour
-// white. A layer that names a glyph the font does not have fails the glyph:
+// of the font by `textMode`, the style's own. A colour bitmap strike is
+// scaled to the size by `scale` with an area filter on its premultiplied
+// pixels; colour layers (COLR) are composed by FreeType in the default
+// palette, the text colour white. With the style's padding, outline and
+// shadow, a colour glyph is composed over them, the outline grown from its
+// alpha. A layer that names a glyph the font does not have fails the glyph:
 // FreeType would leave it out without a word. Gradient glyphs (COLR version
 // 1) and SVG glyphs are drawn from their outlines, and say so (colourLost).
 // `bitmapsOnly`: the font has strikes and no outlines, so a glyph is measured
 // without decoding its image.
-std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly);
+std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly,
+                                          std::unique_ptr<GlyphMode> textMode);
 
 }  // namespace zep

@@ -27,12 +27,13 @@ std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style) {
 }
 
 bool ColourFontsAllowed(const GlyphStyle& style) {
-  return style.rendering == GlyphRendering::Coverage && !IsComposed(style);
+  return style.rendering == GlyphRendering::Coverage &&
+         (style.channels == PageChannels::AlphaCoverage || style.channels == PageChannels::ComposedColour);
 }
 
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style, const FontFace& face) {
-  if (face.HasColourGlyphs() && ColourFontsAllowed(style)) return MakeColourMode(style, face.ColourStrikeScale(), !face.HasOutlines());
-  return MakeGlyphMode(style);
+  if (!face.HasColourGlyphs() || !ColourFontsAllowed(style)) return MakeGlyphMode(style);
+  return MakeColourMode(style, face.ColourStrikeScale(), !face.HasOutlines(), MakeGlyphMode(style));
 }
 
 }  // namespace zep

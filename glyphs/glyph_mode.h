@@ -36,9 +36,10 @@ class GlyphMode {
 };
 
 // The mode a style draws with: the one place that chooses it. The glyphs of
-// a colour font (`face` holds colour glyphs) in the plain coverage style are
-// drawn by the colour mode; the other styles cannot hold colour, and the
-// converter refuses them with a colour font (ColourFontsAllowed).
+// a colour font (`face` holds colour glyphs) in a coverage style are drawn by
+// the colour mode, its other glyphs by the style's mode; the other styles
+// cannot hold colour, and the converter refuses them with a colour font
+// (ColourFontsAllowed).
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style);
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style, const FontFace& face);
 

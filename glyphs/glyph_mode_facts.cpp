@@ -45,20 +45,18 @@ GlyphModeFacts GlyphAndOutlineFacts(const GlyphStyle& style) {
   return facts;
 }
 
-// Coverage glyphs in alpha, white, beside colour glyphs in their colours,
-// straight: every channel holds glyphs, and each glyph's chnl says which.
-GlyphModeFacts ColourFacts(const GlyphStyle& style) {
-  GlyphModeFacts facts = CoverageFacts(style);
-  facts.channels = {ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph};
-  facts.glyphChannels = 8;
-  facts.colourGlyphChannels = 15;
-  return facts;
-}
-
 }  // namespace
 
+// Colour glyphs in their colours, straight, beside the text glyphs: every
+// channel holds glyphs, and each glyph's chnl says which. A plain text glyph
+// lies in alpha alone (white); a composed one in all four, as before.
 GlyphModeFacts FactsOf(const GlyphStyle& style, bool colourGlyphs) {
-  return colourGlyphs ? ColourFacts(style) : FactsOf(style);
+  GlyphModeFacts facts = FactsOf(style);
+  if (!colourGlyphs) return facts;
+  facts.channels = {ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph};
+  if (style.channels == PageChannels::AlphaCoverage) facts.glyphChannels = 8;
+  facts.colourGlyphChannels = 15;
+  return facts;
 }
 
 GlyphModeFacts FactsOf(const GlyphStyle& style) {

@@ -55,9 +55,9 @@ struct GlyphModeFacts {
 // The facts of the mode `style` draws with.
 GlyphModeFacts FactsOf(const GlyphStyle& style);
 // The same with colour glyphs among the glyphs (`colourGlyphs`): the colour
-// channels hold their colours, text glyphs lie in alpha alone (white), and
-// colour glyphs in all four channels. Colour is drawn only in the plain
-// coverage style (ColourFontsAllowed), so these are its facts.
+// channels hold their colours, plain text glyphs lie in alpha alone (white),
+// and colour glyphs in all four channels. Colour is drawn only in the
+// coverage styles, plain or composed (ColourFontsAllowed).
 GlyphModeFacts FactsOf(const GlyphStyle& style, bool colourGlyphs);
 
 // BMFont's value of what a channel holds.

@@ -239,12 +239,12 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'DistanceField = SDF'では'{}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
      "このキーを外すか，距離場なしで出力してください．"},
     {MessageId::ColourFontWithStyle,
-     "'{}' holds colour glyphs, which are baked only as plain glyphs: not as distance fields, one bit a pixel, with "
-     "padding, outlines or shadows, or in EffectLayout = Channels. Bake the colour font on its own without those "
-     "keys, or leave it out.",
-     "'{}'にはカラーグリフが含まれています．カラーグリフは通常のグリフとしてのみ出力でき，距離場，1ビット，"
-     "余白・縁取り・影，EffectLayout = Channelsでは出力できません．カラーフォントはこれらのキーなしで別に"
-     "出力するか，指定から外してください．"},
+     "'{}' holds colour glyphs, which cannot be baked as distance fields, one bit a pixel, or in EffectLayout = "
+     "Channels: a field or a channel holds no colour. Bake the colour font on its own without those keys, or leave "
+     "it out.",
+     "'{}'にはカラーグリフが含まれています．距離場や各チャンネルには色を入れられないため，カラーグリフは距離場，"
+     "1ビット，EffectLayout = Channelsでは出力できません．カラーフォントはこれらのキーなしで別に出力するか，"
+     "指定から外してください．"},
     {MessageId::ColourLayersOutsideFont,
      "The colour layers (COLR) of glyph {1} of '{0}' name a glyph or a colour the font does not have: the font is "
      "damaged.",

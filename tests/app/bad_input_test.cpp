@@ -995,13 +995,13 @@ TEST(BadInputTest, DistanceFields) {
 
 // A colour font is refused where its glyphs could only be drawn without
 // colour, or a field or channel page would hold colour pixels; so is a
-// damaged colour table. The plain style takes it.
+// damaged colour table. The coverage styles take it, plain or composed.
 TEST(BadInputTest, ColourFonts) {
   const std::string emoji = ZEP_EMOJI_FONT;
   const std::string refused = "Error: '" + emoji +
-                              "' holds colour glyphs, which are baked only as plain glyphs: not as distance fields, "
-                              "one bit a pixel, with padding, outlines or shadows, or in EffectLayout = Channels. "
-                              "Bake the colour font on its own without those keys, or leave it out.\n"
+                              "' holds colour glyphs, which cannot be baked as distance fields, one bit a pixel, or "
+                              "in EffectLayout = Channels: a field or a channel holds no colour. Bake the colour "
+                              "font on its own without those keys, or leave it out.\n"
                               "Error: Failed to convert.\n";
   auto colourCase = [](const char* name, const std::string& font, const std::string& extra, int exitStatus,
                        const std::string& error) -> BadInputCase {
@@ -1011,9 +1011,9 @@ TEST(BadInputTest, ColourFonts) {
       colourCase("distance field", kDejaVuSans, "FallbackFonts = " + emoji + "\nDistanceField = SDF\n", 1, refused),
       colourCase("channels", kDejaVuSans, "FallbackFonts = " + emoji + "\nOutlineWidth = 1\nEffectLayout = Channels\n",
                  1, refused),
-      colourCase("outline", emoji, "OutlineWidth = 2\n", 1, refused),
+      colourCase("outline and shadow", emoji, "OutlineWidth = 2\nShadowOffset = 2,2\n", 0, ""),
       colourCase("monochrome", emoji, "PixelMode = Monochrome\n", 1, refused),
-      colourCase("padding", kDejaVuSans, "FallbackFonts = " + emoji + "\nPadding = 1\n", 1, refused),
+      colourCase("padding", kDejaVuSans, "FallbackFonts = " + emoji + "\nPadding = 1\n", 0, ""),
       colourCase("a layer outside the font", ZEP_COLOUR_OUTSIDE_FONT, "", 1,
                  "Error: The colour layers (COLR) of glyph 2 of '" + std::string(ZEP_COLOUR_OUTSIDE_FONT) +
                      "' name a glyph or a colour the font does not have: the font is damaged.\n"),

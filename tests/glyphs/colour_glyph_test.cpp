@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "font/font_face.h"
+#include "config/settings.h"
 #include "glyphs/glyph_rasterizer.h"
+#include "glyphs/glyph_style.h"
 #include "platform/file_reading.h"
 #include "tests/support/colour_reference.h"
 #include "tests/support/reference_face.h"
@@ -146,6 +148,40 @@ TEST(ColourGlyphs, LayersAreComposedInTheirPalettesColoursTheTextColourWhite) {
   BitmapView bitmap;
   ASSERT_TRUE(rasterizer.Render('C', bitmap));
   EXPECT_EQ(bitmap.format, BitmapFormat::Gray);
+}
+
+// An outline around a colour glyph grows from its alpha, a shadow falls from
+// that, and the glyph keeps its colours over them.
+TEST(ColourGlyphs, OutlineAndShadowFollowAColourGlyphsAlpha) {
+  const FontFace face = testing::OpenSizedFace(ZEP_COLOUR_FONT, 20);
+  ConvertSettings settings;
+  settings.outlineQuarters = 8;  // 2 pixels
+  settings.outlineColor = {255, 0, 255};
+  settings.shadow = true;
+  settings.shadowX = 3;
+  settings.shadowY = 3;
+  settings.shadowColor = {0, 255, 0};
+  const GlyphStyle style = GlyphStyleOf(settings);
+  GlyphRasterizer rasterizer(face, style);
+  GlyphMetrics metrics;
+  ASSERT_EQ(rasterizer.Measure('A', metrics), GlyphLoad::Rendered);
+  EXPECT_TRUE(metrics.colour);
+  const GlyphBorder& border = style.border;
+  EXPECT_EQ(metrics.width, 16u + static_cast<std::uint32_t>(border.left + border.right));
+  EXPECT_EQ(metrics.bearingX, 2 - border.left);
+  EXPECT_EQ(metrics.bearingY, 16 + border.top);
+  BitmapView bitmap;
+  ASSERT_TRUE(rasterizer.Render('A', bitmap));
+  ASSERT_EQ(bitmap.format, BitmapFormat::Rgba);
+  ASSERT_EQ(bitmap.width, metrics.width);
+  ASSERT_EQ(bitmap.rows, metrics.height);
+  const auto left = static_cast<std::uint32_t>(border.left);
+  const auto top = static_cast<std::uint32_t>(border.top);
+  EXPECT_EQ(PixelAt(bitmap, left + 8, top + 8), (std::vector<int>{0, 0, 255, 255}));   // the blue centre
+  EXPECT_EQ(PixelAt(bitmap, left, top + 8), (std::vector<int>{255, 0, 0, 255}));       // the red edge
+  EXPECT_EQ(PixelAt(bitmap, left - 2, top + 8), (std::vector<int>{255, 0, 255, 255}));  // the outline, 2 px out
+  // Past the outline's lower right corner, moved 3 down and right: the shadow alone.
+  EXPECT_EQ(PixelAt(bitmap, left + 16 + 3, top + 16 + 3), (std::vector<int>{0, 255, 0, 255}));
 }
 
 // FreeType draws a layer that names a glyph past the font's end as nothing;
