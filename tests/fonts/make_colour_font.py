@@ -8,6 +8,7 @@ The glyphs, 1000 units per em, every layer a rectangle so that each pixel's colo
   B (U+0042)  one green square (100..900 by 0..800) at half opacity, for straight against premultiplied alpha
   C (U+0043)  a plain outline square (100..900 by 0..800) with no colour layers: a text glyph of a colour font
   D (U+0044)  a red square under a smaller one in the text colour (palette index 0xFFFF)
+  E (U+0045)  300 layers, alternately red and blue squares: more than a glyph drawn in colour may have
   space       nothing to draw
 With --layers-outside, A's second layer names glyph 60000, past the end of the font, as a damaged or hostile font
 would. Needs Debian's python3-fonttools; the output is deterministic.
@@ -24,6 +25,7 @@ from fontTools.ttLib import TTFont
 UNITS_PER_EM = 1000
 FOREGROUND = 0xFFFF
 OUTSIDE_GLYPH = 60000
+MANY_LAYERS = 300
 
 # Palette 0, in CPAL's order (red, green, blue, alpha); colorLib takes them as fractions.
 RED = (1.0, 0.0, 0.0, 1.0)
@@ -49,7 +51,7 @@ def empty():
 def glyph_outlines():
     outer = rectangle(100, 0, 900, 800)
     inner = rectangle(300, 200, 700, 600)
-    return {".notdef": empty(), "space": empty(), "A": outer, "B": outer, "C": outer, "D": outer,
+    return {".notdef": empty(), "space": empty(), "A": outer, "B": outer, "C": outer, "D": outer, "E": outer,
             "outer": rectangle(100, 0, 900, 800), "inner": inner}
 
 
@@ -85,7 +87,7 @@ def main():
     glyphs = glyph_outlines()
     builder = FontBuilder(UNITS_PER_EM, isTTF=True)
     builder.setupGlyphOrder(list(glyphs))
-    builder.setupCharacterMap({0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D"})
+    builder.setupCharacterMap({0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D", 0x45: "E"})
     builder.setupGlyf(glyphs)
     # Each left side bearing is the outline's own left edge, where TrueType expects it.
     builder.setupHorizontalMetrics({name: (300 if name in (".notdef", "space") else 1000,
@@ -100,6 +102,7 @@ def main():
         "A": [("outer", 0), ("inner", 1)],
         "B": [("outer", 2)],
         "D": [("outer", 0), ("inner", FOREGROUND)],
+        "E": [("outer" if layer % 2 == 0 else "inner", layer % 2) for layer in range(MANY_LAYERS)],
     }, version=0)
     builder.save(output)
     if layers_outside:

@@ -186,12 +186,19 @@ TEST(ColourGlyphs, OutlineAndShadowFollowAColourGlyphsAlpha) {
 
 // FreeType draws a layer that names a glyph past the font's end as nothing;
 // the font is found out before any glyph is drawn.
-TEST(ColourGlyphs, ALayerNamingAGlyphPastTheFontsEndIsFound) {
+TEST(ColourGlyphs, ALayerNamingAGlyphPastTheFontsEndIsFoundAndTooManyLayersFail) {
   const FontFace damaged = testing::OpenSizedFace(ZEP_COLOUR_OUTSIDE_FONT, 20);
   ASSERT_TRUE(damaged.ColourLayerOutsideFont().has_value());
   EXPECT_EQ(*damaged.ColourLayerOutsideFont(), 2u);  // glyph A, whose second layer names glyph 60000
   EXPECT_FALSE(testing::OpenSizedFace(ZEP_COLOUR_FONT, 20).ColourLayerOutsideFont().has_value());
   EXPECT_FALSE(testing::OpenSizedFace(ZEP_EMOJI_FONT, 20).ColourLayerOutsideFont().has_value());
+  // A glyph of more layers than a colour glyph may have fails before any is
+  // drawn, and the font stays usable.
+  const FontFace goodFace = testing::OpenSizedFace(ZEP_COLOUR_FONT, 20);
+  GlyphRasterizer good(goodFace, PixelMode::GrayScale);
+  GlyphMetrics many;
+  EXPECT_EQ(good.Measure('E', many), GlyphLoad::Failed);
+  EXPECT_EQ(good.Measure('A', many), GlyphLoad::Rendered);
   // The glyph itself fails rather than lose its layer.
   GlyphRasterizer rasterizer(damaged, PixelMode::GrayScale);
   GlyphMetrics metrics;
