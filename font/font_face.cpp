@@ -6,6 +6,7 @@
 #include "font/freetype_face.h"
 #include "font/freetype_handles.h"
 #include FT_COLOR_H
+#include FT_TRUETYPE_TABLES_H
 #include "text/utf8.h"
 
 namespace zep {
@@ -185,6 +186,37 @@ std::optional<std::uint32_t> FontFace::ColourLayerOutsideFont() const {
     if (read < std::min<std::uint32_t>(iterator.num_layers, kMaxColourLayersChecked)) return glyph;
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::uint32_t BigEndianAt(const std::vector<FT_Byte>& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < size; ++i) value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+}  // namespace
+
+// COLR version 1 keeps the offset of its BaseGlyphList at byte 14: a 32-bit
+// count, then 6-byte records of a glyph id and the offset of its paint.
+std::vector<std::uint32_t> FontFace::PaintedColourGlyphs() const {
+  std::vector<std::uint32_t> glyphs;
+  if (!HasColourGlyphs()) return glyphs;
+  const FT_Face face = handles_->face.get();
+  const FT_ULong tag = FT_MAKE_TAG('C', 'O', 'L', 'R');
+  FT_ULong length = 0;
+  if (FT_Load_Sfnt_Table(face, tag, 0, nullptr, &length) != 0 || length < 18) return glyphs;
+  std::vector<FT_Byte> table(length);
+  if (FT_Load_Sfnt_Table(face, tag, 0, table.data(), &length) != 0) return glyphs;
+  if (BigEndianAt(table, 0, 2) < 1) return glyphs;
+  const std::size_t list = BigEndianAt(table, 14, 4);
+  if (list == 0 || list > length - 4) return glyphs;
+  const std::size_t count = BigEndianAt(table, list, 4);
+  const std::size_t records = std::min<std::size_t>(count, (length - list - 4) / 6);
+  for (std::size_t i = 0; i < records; ++i) glyphs.push_back(BigEndianAt(table, list + 4 + 6 * i, 2));
+  std::sort(glyphs.begin(), glyphs.end());
+  return glyphs;
 }
 
 std::uint32_t FontFace::GlyphCount() const { return IsOpen() ? static_cast<std::uint32_t>(handles_->face->num_glyphs) : 0; }

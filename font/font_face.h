@@ -88,6 +88,10 @@ class FontFace {
   // drawn in colour may have.
   std::optional<std::uint32_t> ColourLayerOutsideFont() const;
   std::uint32_t GlyphCount() const;
+  // The glyphs a colour table of version 1 paints (COLR's BaseGlyphList:
+  // gradients and transforms, which FreeType does not draw), ascending;
+  // empty without one.
+  std::vector<std::uint32_t> PaintedColourGlyphs() const;
   // The only sizes Open can set a face without outlines to, one per bitmap
   // strike (its vertical pixels per em, rounded), ascending and without
   // repeats; empty for a scalable face.

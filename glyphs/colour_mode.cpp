@@ -39,13 +39,6 @@ Layers LayersOf(const FT_GlyphSlot slot) {
   return count > 0 ? Layers::Drawn : Layers::None;
 }
 
-// A gradient glyph (COLR version 1), whose paint graph FreeType gives but
-// does not draw: its outline is drawn instead.
-bool HasPaintGraph(const FT_GlyphSlot slot) {
-  FT_OpaquePaint paint{nullptr, 0};
-  return FT_Get_Color_Glyph_Paint(slot->face, slot->glyph_index, FT_COLOR_NO_ROOT_TRANSFORM, &paint) != 0;
-}
-
 // An SVG glyph cannot be drawn without an SVG renderer: its outline, where
 // the font has one, is loaded in its place.
 bool LoadOutlineInsteadOfSvg(FT_GlyphSlot slot, FT_Int32 flags) {
@@ -100,10 +93,11 @@ bool HasBorder(const GlyphBorder& border) {
 
 class ColourMode : public GlyphMode {
  public:
-  ColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly, std::unique_ptr<GlyphMode> textMode)
-      : scale_(scale),
+  ColourMode(const GlyphStyle& style, const ColourFont& font, std::unique_ptr<GlyphMode> textMode)
+      : scale_(font.scale),
         hinting_(style.hinting),
-        bitmapsOnly_(bitmapsOnly),
+        bitmapsOnly_(font.bitmapsOnly),
+        painted_(font.paintedGlyphs),
         border_(style.border),
         effects_(style.effects),
         text_(std::move(textMode)) {}
@@ -166,6 +160,12 @@ class ColourMode : public GlyphMode {
   }
 
  private:
+  // A gradient glyph (COLR version 1), whose paint graph FreeType does not
+  // draw: its outline is drawn instead.
+  bool HasPaintGraph(const FT_GlyphSlot slot) const {
+    return std::binary_search(painted_.begin(), painted_.end(), slot->glyph_index);
+  }
+
   // Premultiplied BGRA made straight RGBA, as the page stores it, and
   // composed over the style's outline and shadow; the view reads the kept
   // pixels.
@@ -210,6 +210,7 @@ class ColourMode : public GlyphMode {
   StrikeScale scale_;
   Hinting hinting_;
   bool bitmapsOnly_;
+  std::vector<std::uint32_t> painted_;  // the gradient glyphs, ascending
   GlyphBorder border_;
   GlyphEffects effects_;
   std::unique_ptr<GlyphMode> text_;  // the style's own mode, for the glyphs without colour
@@ -218,9 +219,9 @@ class ColourMode : public GlyphMode {
 
 }  // namespace
 
-std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly,
+std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, const ColourFont& font,
                                           std::unique_ptr<GlyphMode> textMode) {
-  return std::make_unique<ColourMode>(style, scale, bitmapsOnly, std::move(textMode));
+  return std::make_unique<ColourMode>(style, font, std::move(textMode));
 }
 
 }  // namespace zep

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "font/font_face.h"
 #include "glyphs/glyph_mode.h"
@@ -22,9 +23,14 @@ inline constexpr std::uint32_t kMaxColourLayers = kMaxColourLayersChecked;
 // alpha. A layer that names a glyph the font does not have fails the glyph:
 // FreeType would leave it out without a word. Gradient glyphs (COLR version
 // 1) and SVG glyphs are drawn from their outlines, and say so (colourLost).
-// `bitmapsOnly`: the font has strikes and no outlines, so a glyph is measured
-// without decoding its image.
-std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, StrikeScale scale, bool bitmapsOnly,
+// What the colour mode needs to know of its font.
+struct ColourFont {
+  StrikeScale scale;          // of its strikes to the size
+  bool bitmapsOnly = false;   // strikes and no outlines: a glyph is measured without decoding its image
+  std::vector<std::uint32_t> paintedGlyphs;  // gradient glyphs (FontFace::PaintedColourGlyphs), ascending
+};
+
+std::unique_ptr<GlyphMode> MakeColourMode(const GlyphStyle& style, const ColourFont& font,
                                           std::unique_ptr<GlyphMode> textMode);
 
 }  // namespace zep

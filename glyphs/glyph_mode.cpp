@@ -33,7 +33,8 @@ bool ColourFontsAllowed(const GlyphStyle& style) {
 
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style, const FontFace& face) {
   if (!face.HasColourGlyphs() || !ColourFontsAllowed(style)) return MakeGlyphMode(style);
-  return MakeColourMode(style, face.ColourStrikeScale(), !face.HasOutlines(), MakeGlyphMode(style));
+  const ColourFont font{face.ColourStrikeScale(), !face.HasOutlines(), face.PaintedColourGlyphs()};
+  return MakeColourMode(style, font, MakeGlyphMode(style));
 }
 
 }  // namespace zep

@@ -143,7 +143,12 @@ void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
   EXPECT_EQ(zep::testing::Tail(run.output, 11), "Succeeded.\n");
   const std::string binary = ReadFileBytes(scene.Path("out/font_metrics.bin"));
   ASSERT_GE(binary.size(), 32u);
-  EXPECT_EQ(binary.size(), 32u + 44u * ReadLittleEndian32(binary, 8));
+  const std::size_t records = 32u + 44u * ReadLittleEndian32(binary, 8);
+  // A bake of colour glyphs ends in the colour trailer ("ZCOL").
+  const bool colourTrailer = binary.size() > records + 4 && ReadLittleEndian32(binary, records) == 0x4C4F435A;
+  if (!colourTrailer) {
+    EXPECT_EQ(binary.size(), records);
+  }
   const std::uint32_t pages = ReadLittleEndian32(binary, 20);
   EXPECT_GE(pages, 1u);
   for (std::uint32_t page = 0; page < pages; ++page) {
@@ -1018,6 +1023,10 @@ TEST(BadInputTest, ColourFonts) {
                  "Error: The colour layers (COLR) of glyph 2 of '" + std::string(ZEP_COLOUR_OUTSIDE_FONT) +
                      "' name a glyph or a colour the font does not have: the font is damaged.\n"),
       colourCase("plain, at a size no strike has", emoji, "FontSize = 23\n", 0, ""),
+      // E has 300 layers; F is a gradient (COLR version 1), drawn from its outline.
+      colourCase("too many layers and a gradient", ZEP_COLOUR_GRADIENT_FONT, "", 0,
+                 "Warning: Failed to render U+0045(E): the character is left out.\n"
+                 "Warning: 1 colour glyphs (gradients or SVG) were drawn from their outlines, without colour.\n"),
   });
 }
 

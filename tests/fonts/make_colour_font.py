@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds a small TrueType font of layered colour glyphs (COLR version 0 with a CPAL palette), for the colour tests.
 
-    make_colour_font.py OUTPUT_FILE [--layers-outside]
+    make_colour_font.py OUTPUT_FILE [--layers-outside | --gradient]
 
 The glyphs, 1000 units per em, every layer a rectangle so that each pixel's colour is known:
   A (U+0041)  a red square (100..900 by 0..800) under a blue one (300..700 by 200..600)
@@ -11,7 +11,8 @@ The glyphs, 1000 units per em, every layer a rectangle so that each pixel's colo
   E (U+0045)  300 layers, alternately red and blue squares: more than a glyph drawn in colour may have
   space       nothing to draw
 With --layers-outside, A's second layer names glyph 60000, past the end of the font, as a damaged or hostile font
-would. Needs Debian's python3-fonttools; the output is deterministic.
+would. With --gradient, the table is COLR version 1 and F (U+0046), its outline a square, is painted with a
+linear gradient, which FreeType gives as a paint graph it does not draw. Needs Debian's python3-fonttools; the output is deterministic.
 """
 
 import os
@@ -51,8 +52,27 @@ def empty():
 def glyph_outlines():
     outer = rectangle(100, 0, 900, 800)
     inner = rectangle(300, 200, 700, 600)
-    return {".notdef": empty(), "space": empty(), "A": outer, "B": outer, "C": outer, "D": outer, "E": outer,
+    return {".notdef": empty(), "space": empty(), "A": outer, "B": outer, "C": outer, "D": outer, "E": outer, "F": outer,
             "outer": rectangle(100, 0, 900, 800), "inner": inner}
+
+
+def gradient_paint():
+    """A COLR version 1 paint graph: the outer square filled with a gradient from red to blue under the inner one in
+    blue, two layers of a PaintColrLayers (FreeType 2.12 finds no paint in a table without a layer list)."""
+    return (1, [{  # PaintColrLayers
+        "Format": 10,  # PaintGlyph
+        "Glyph": "outer",
+        "Paint": {
+            "Format": 4,  # PaintLinearGradient
+            "ColorLine": {"ColorStop": [{"StopOffset": 0.0, "PaletteIndex": 0, "Alpha": 1.0},
+                                        {"StopOffset": 1.0, "PaletteIndex": 1, "Alpha": 1.0}]},
+            "x0": 100, "y0": 0, "x1": 900, "y1": 0, "x2": 100, "y2": 800,
+        },
+    }, {
+        "Format": 10,  # PaintGlyph
+        "Glyph": "inner",
+        "Paint": {"Format": 2, "PaletteIndex": 1, "Alpha": 1.0},  # PaintSolid
+    }])
 
 
 def point_layer_outside(path):
@@ -79,7 +99,8 @@ def point_layer_outside(path):
 def main():
     arguments = sys.argv[1:]
     layers_outside = "--layers-outside" in arguments
-    paths = [argument for argument in arguments if argument != "--layers-outside"]
+    gradient = "--gradient" in arguments
+    paths = [argument for argument in arguments if argument not in ("--layers-outside", "--gradient")]
     if len(paths) != 1:
         sys.exit(__doc__)
     output = paths[0]
@@ -87,7 +108,7 @@ def main():
     glyphs = glyph_outlines()
     builder = FontBuilder(UNITS_PER_EM, isTTF=True)
     builder.setupGlyphOrder(list(glyphs))
-    builder.setupCharacterMap({0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D", 0x45: "E"})
+    builder.setupCharacterMap({0x20: "space", 0x41: "A", 0x42: "B", 0x43: "C", 0x44: "D", 0x45: "E", 0x46: "F"})
     builder.setupGlyf(glyphs)
     # Each left side bearing is the outline's own left edge, where TrueType expects it.
     builder.setupHorizontalMetrics({name: (300 if name in (".notdef", "space") else 1000,
@@ -98,12 +119,15 @@ def main():
     builder.setupOS2(sTypoAscender=900, sTypoDescender=-200, usWinAscent=900, usWinDescent=200)
     builder.setupPost()
     builder.setupCPAL([[RED, BLUE, HALF_GREEN]])
-    builder.setupCOLR({
+    layers = {
         "A": [("outer", 0), ("inner", 1)],
         "B": [("outer", 2)],
         "D": [("outer", 0), ("inner", FOREGROUND)],
         "E": [("outer" if layer % 2 == 0 else "inner", layer % 2) for layer in range(MANY_LAYERS)],
-    }, version=0)
+    }
+    if gradient:
+        layers["F"] = gradient_paint()
+    builder.setupCOLR(layers, version=None if gradient else 0)
     builder.save(output)
     if layers_outside:
         point_layer_outside(output)
