@@ -25,10 +25,10 @@ namespace {
 
 // What measuring saw of the glyphs the font maps.
 struct GlyphOutcome {
-  std::set<std::uint32_t> failedCodes;  // FreeType could not load or render their glyph
-  std::set<std::uint32_t> mendedCodes;  // drawn with light hinting: the hinted glyph had no pixels
+  std::set<std::uint32_t> failedCodes;      // FreeType could not load or render their glyph
+  std::set<std::uint32_t> mendedCodes;      // drawn with light hinting: the hinted glyph had no pixels
   std::set<std::uint32_t> colourLostCodes;  // colour glyphs drawn from their outlines, without colour
-  bool inkMeasured = false;             // some glyph has pixels
+  bool inkMeasured = false;                 // some glyph has pixels
 };
 
 // Measures with the first of `rasterizers` (the main font's, then the

@@ -73,8 +73,8 @@ constexpr FlagKey kFlagKeys[] = {
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
 constexpr const char* kKeysWithOwnReader[] = {
-    "OutputPath",        "NamePrefix",         "PixelMode",      "Threads",   "PngCompression", "CharacterRanges",
-    "MissingCharacters", "BMFontFormat",       "PageBackground", "FaceIndex", "Hinting",        "TextEncoding",
+    "OutputPath",        "NamePrefix",          "PixelMode",      "Threads",   "PngCompression", "CharacterRanges",
+    "MissingCharacters", "BMFontFormat",        "PageBackground", "FaceIndex", "Hinting",        "TextEncoding",
     "DistanceField",     "DistanceFieldSpread", "ColorGlyphPages"};
 // The keys that size and fill the pages and extend the metrics, read by
 // ReadPageKeys; the cell and effect keys are read by ReadEffectKeys.
@@ -109,7 +109,7 @@ constexpr std::int32_t kMaxFaceIndex = 0xFFFF;
 constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
                                                            {"White", PageBackground::White}};
 constexpr ChoiceName<ColorGlyphPages> kColorGlyphPages[] = {{"Shared", ColorGlyphPages::Shared},
-                                                             {"Separate", ColorGlyphPages::Separate}};
+                                                            {"Separate", ColorGlyphPages::Separate}};
 constexpr ChoiceName<PageSize> kPageSizes[] = {
     {"Fixed", PageSize::Fixed}, {"FitSquare", PageSize::FitSquare}, {"FitPowerOfTwo", PageSize::FitPowerOfTwo}};
 constexpr ChoiceName<Packing> kPackings[] = {{"Rows", Packing::Rows}, {"Skyline", Packing::Skyline}};

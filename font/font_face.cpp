@@ -84,8 +84,8 @@ bool SelectColourStrike(const FT_Face face, std::int32_t pixelSize, StrikeScale&
 // as every other measure is.
 std::int32_t ScaledWholePixels(FT_Pos value, StrikeScale scale) {
   const long long scaled = static_cast<long long>(value) * scale.numerator;
-  const long long divided = scaled >= 0 ? scaled / scale.denominator
-                                        : -((-scaled + scale.denominator - 1) / scale.denominator);
+  const long long divided =
+      scaled >= 0 ? scaled / scale.denominator : -((-scaled + scale.denominator - 1) / scale.denominator);
   return static_cast<std::int32_t>(divided >> 6);
 }
 
@@ -219,7 +219,9 @@ std::vector<std::uint32_t> FontFace::PaintedColourGlyphs() const {
   return glyphs;
 }
 
-std::uint32_t FontFace::GlyphCount() const { return IsOpen() ? static_cast<std::uint32_t>(handles_->face->num_glyphs) : 0; }
+std::uint32_t FontFace::GlyphCount() const {
+  return IsOpen() ? static_cast<std::uint32_t>(handles_->face->num_glyphs) : 0;
+}
 
 StrikeScale FontFace::ColourStrikeScale() const { return IsOpen() ? handles_->strikeScale : StrikeScale{}; }
 

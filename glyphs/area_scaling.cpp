@@ -34,7 +34,8 @@ AxisTaps TapsOf(std::uint32_t sourceLength, std::uint32_t targetLength, std::uin
     axis.first.push_back(static_cast<std::uint32_t>(axis.taps.size()));
     const std::uint64_t begin = static_cast<std::uint64_t>(target) * denominator;
     const std::uint64_t end = begin + denominator;
-    const auto lastSource = static_cast<std::uint32_t>(std::min<std::uint64_t>((end - 1) / numerator, sourceLength - 1));
+    const auto lastSource =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>((end - 1) / numerator, sourceLength - 1));
     for (auto source = static_cast<std::uint32_t>(begin / numerator); source <= lastSource; ++source) {
       const std::uint64_t from = std::max<std::uint64_t>(begin, static_cast<std::uint64_t>(source) * numerator);
       const std::uint64_t to = std::min<std::uint64_t>(end, (static_cast<std::uint64_t>(source) + 1) * numerator);

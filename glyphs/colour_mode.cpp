@@ -54,7 +54,8 @@ std::int32_t ScaledRounded(std::int64_t pixels, StrikeScale scale) {
   const std::int64_t twice = 2 * pixels * scale.numerator;
   const std::int64_t denominator = 2 * static_cast<std::int64_t>(scale.denominator);
   const std::int64_t shifted = twice + scale.denominator;  // + half, before the floor division
-  return static_cast<std::int32_t>(shifted >= 0 ? shifted / denominator : -((-shifted + denominator - 1) / denominator));
+  return static_cast<std::int32_t>(shifted >= 0 ? shifted / denominator
+                                                : -((-shifted + denominator - 1) / denominator));
 }
 
 std::uint32_t ScaledUp(std::uint32_t value, StrikeScale scale) {
@@ -69,8 +70,9 @@ FourChannelImage BgraOf(const FT_Bitmap& bitmap) {
   const std::size_t rowBytes = std::size_t{bitmap.width} * 4;
   image.pixels.resize(rowBytes * bitmap.rows);
   for (std::uint32_t y = 0; y < bitmap.rows; ++y) {
-    const std::int64_t rowOffset = bitmap.pitch >= 0 ? std::int64_t{y} * bitmap.pitch
-                                                     : (std::int64_t{bitmap.rows} - 1 - y) * -std::int64_t{bitmap.pitch};
+    const std::int64_t rowOffset = bitmap.pitch >= 0
+                                       ? std::int64_t{y} * bitmap.pitch
+                                       : (std::int64_t{bitmap.rows} - 1 - y) * -std::int64_t{bitmap.pitch};
     std::memcpy(image.pixels.data() + y * rowBytes, bitmap.buffer + rowOffset, rowBytes);
   }
   return image;
@@ -147,7 +149,8 @@ class ColourMode : public GlyphMode {
   }
 
   bool Render(FT_GlyphSlot slot, BitmapView& bitmap) override {
-    if (IsColourBitmap(slot)) return Keep(AreaScaled(BgraOf(slot->bitmap), scale_.numerator, scale_.denominator), bitmap);
+    if (IsColourBitmap(slot))
+      return Keep(AreaScaled(BgraOf(slot->bitmap), scale_.numerator, scale_.denominator), bitmap);
     if (!LoadOutlineInsteadOfSvg(slot, HintingFlagsOf(hinting_))) return false;
     const Layers layers = LayersOf(slot);
     if (layers == Layers::Broken || layers == Layers::TooMany) return false;

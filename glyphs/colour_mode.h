@@ -25,8 +25,8 @@ inline constexpr std::uint32_t kMaxColourLayers = kMaxColourLayersChecked;
 // 1) and SVG glyphs are drawn from their outlines, and say so (colourLost).
 // What the colour mode needs to know of its font.
 struct ColourFont {
-  StrikeScale scale;          // of its strikes to the size
-  bool bitmapsOnly = false;   // strikes and no outlines: a glyph is measured without decoding its image
+  StrikeScale scale;                         // of its strikes to the size
+  bool bitmapsOnly = false;                  // strikes and no outlines: a glyph is measured without decoding its image
   std::vector<std::uint32_t> paintedGlyphs;  // gradient glyphs (FontFace::PaintedColourGlyphs), ascending
 };
 

@@ -248,7 +248,8 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::ColourLayersOutsideFont,
      "The colour layers (COLR) of glyph {1} of '{0}' name a glyph or a colour the font does not have: the font is "
      "damaged.",
-     "'{0}'のグリフ{1}のカラーレイヤー（COLR）が，フォントにないグリフまたは色を指しています．フォントが壊れています．"},
+     "'{0}'のグリフ{1}"
+     "のカラーレイヤー（COLR）が，フォントにないグリフまたは色を指しています．フォントが壊れています．"},
     {MessageId::ColourGlyphsWithoutColour,
      "{} colour glyphs (gradients or SVG) were drawn from their outlines, without colour.",
      "カラーグリフ{}個（グラデーションまたはSVG）は，色なしで輪郭から描きました．"},

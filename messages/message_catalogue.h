@@ -94,9 +94,9 @@ enum class MessageId : std::int32_t {
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
   // Colour glyphs.
-  ColourFontWithStyle = 70,         // font path
-  ColourLayersOutsideFont = 71,     // font path, glyph index
-  ColourGlyphsWithoutColour = 72,   // count
+  ColourFontWithStyle = 70,        // font path
+  ColourLayersOutsideFont = 71,    // font path, glyph index
+  ColourGlyphsWithoutColour = 72,  // count
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

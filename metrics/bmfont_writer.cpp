@@ -199,7 +199,6 @@ std::string Number(std::int64_t value) {
 
 Attribute Field(const char* key, std::int64_t value) { return {key, Number(value)}; }
 
-
 Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
   const std::string spacing = Number(info.spacing[0]) + "," + Number(info.spacing[1]);
   return {{"face", std::move(face), true},

@@ -122,25 +122,24 @@ TEST_P(EmojiFallback, EmojiAreBakedInColourAtTheTextsSize) {
     EXPECT_EQ(character["bearingX"].asInt(), RoundedScaled(strike.left, c.size));
     // Above the baseline as the strike's top is, scaled: on the text's line.
     EXPECT_EQ(character["bearingY"].asInt(), RoundedScaled(strike.top, c.size));
-    const testing::ColourImage expected = testing::AreaDownscaled(
-        strike.image, static_cast<double>(c.size) / kStrikePixels, character["width"].asUInt(),
-        character["height"].asUInt());
+    const testing::ColourImage expected =
+        testing::AreaDownscaled(strike.image, static_cast<double>(c.size) / kStrikePixels, character["width"].asUInt(),
+                                character["height"].asUInt());
     EXPECT_LT(MeanDifference(CellOf(page, character), expected), 1.0);
   }
   EXPECT_EQ(colourCodes, std::set<std::uint32_t>(kEmoji.begin(), kEmoji.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TextFonts, EmojiFallback,
-    ::testing::Values(EmojiCase{"DejaVuSans16", testing::kDejaVuSans, 16},
-                      EmojiCase{"DejaVuSans24", testing::kDejaVuSans, 24},
-                      EmojiCase{"DejaVuSans32", testing::kDejaVuSans, 32},
-                      EmojiCase{"DejaVuSans48", testing::kDejaVuSans, 48},
-                      EmojiCase{"IPAGothic16", testing::kIpaGothic, 16},
-                      EmojiCase{"IPAGothic24", testing::kIpaGothic, 24},
-                      EmojiCase{"IPAGothic32", testing::kIpaGothic, 32},
-                      EmojiCase{"IPAGothic48", testing::kIpaGothic, 48}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(TextFonts, EmojiFallback,
+                         ::testing::Values(EmojiCase{"DejaVuSans16", testing::kDejaVuSans, 16},
+                                           EmojiCase{"DejaVuSans24", testing::kDejaVuSans, 24},
+                                           EmojiCase{"DejaVuSans32", testing::kDejaVuSans, 32},
+                                           EmojiCase{"DejaVuSans48", testing::kDejaVuSans, 48},
+                                           EmojiCase{"IPAGothic16", testing::kIpaGothic, 16},
+                                           EmojiCase{"IPAGothic24", testing::kIpaGothic, 24},
+                                           EmojiCase{"IPAGothic32", testing::kIpaGothic, 32},
+                                           EmojiCase{"IPAGothic48", testing::kIpaGothic, 48}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The colour trailer of the binary metrics, found by walking the file as a
 // reader does: header, records, the extended trailer and its pairs.
@@ -162,7 +161,7 @@ ColourTrailer ReadColourTrailer(const std::string& bytes) {
   ColourTrailer trailer;
   std::size_t at = 32 + std::size_t{WordAt(bytes, 8)} * 44;
   if (WordAt(bytes, at) == 0x5458455A) at += 20 + std::size_t{WordAt(bytes, at + 16)} * 12;  // "ZEXT"
-  if (WordAt(bytes, at) != 0x4C4F435A) return trailer;                                      // "ZCOL"
+  if (WordAt(bytes, at) != 0x4C4F435A) return trailer;                                       // "ZCOL"
   trailer.found = true;
   const std::uint32_t pages = WordAt(bytes, at + 4);
   at += 8;

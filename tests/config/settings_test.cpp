@@ -597,7 +597,6 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "MissingCharacters",
                                           "BMFontFormat",
                                           "PageBackground",
-                                          "ColorGlyphPages",
                                           "DistanceField",
                                           "DistanceFieldSpread",
                                           "Padding",
@@ -615,7 +614,8 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "ExtendedMetrics",
                                           "FaceIndex",
                                           "Hinting",
-                                          "TextEncoding"};
+                                          "TextEncoding",
+                                          "ColorGlyphPages"};
   EXPECT_EQ(names, expected);
 }
 

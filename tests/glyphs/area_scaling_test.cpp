@@ -16,7 +16,8 @@ namespace {
 FourChannelImage BruteForceScaled(const FourChannelImage& source, std::uint32_t numerator, std::uint32_t denominator) {
   FourChannelImage target;
   target.width = static_cast<std::uint32_t>((std::uint64_t{source.width} * numerator + denominator - 1) / denominator);
-  target.height = static_cast<std::uint32_t>((std::uint64_t{source.height} * numerator + denominator - 1) / denominator);
+  target.height =
+      static_cast<std::uint32_t>((std::uint64_t{source.height} * numerator + denominator - 1) / denominator);
   target.pixels.resize(std::size_t{target.width} * target.height * 4);
   const std::uint64_t cells = std::uint64_t{denominator} * denominator;
   for (std::uint32_t y = 0; y < target.height; ++y) {
@@ -45,7 +46,8 @@ FourChannelImage RandomPremultiplied(std::uint32_t width, std::uint32_t height, 
   FourChannelImage image{width, height, {}};
   for (std::uint32_t i = 0; i < width * height; ++i) {
     const auto alpha = static_cast<std::uint8_t>(random() % 256);
-    for (int channel = 0; channel < 3; ++channel) image.pixels.push_back(static_cast<std::uint8_t>(random() % (alpha + 1)));
+    for (int channel = 0; channel < 3; ++channel)
+      image.pixels.push_back(static_cast<std::uint8_t>(random() % (alpha + 1)));
     image.pixels.push_back(alpha);
   }
   return image;
@@ -60,14 +62,13 @@ struct ScalingCase {
 
 TEST(AreaScaling, MatchesTheMeanOverEachTargetPixelsSquare) {
   const ScalingCase cases[] = {
-      {17, 13, 16, 109},  // an emoji strike at 16 px
-      {40, 37, 24, 109},  // at 24 px, the last pixel only partly covered
-      {30, 30, 48, 109},
-      {20, 9, 1, 2},      // halved, an odd width
-      {9, 11, 1, 1},      // unchanged
-      {5, 4, 3, 2},       // enlarged: a strike smaller than the size asked for
-      {1, 1, 7, 100},     // one pixel into one
-      {12, 3, 100, 101},  // almost unchanged, every target pixel straddling two
+      {17, 13, 16, 109},                 // an emoji strike at 16 px
+      {40, 37, 24, 109},                 // at 24 px, the last pixel only partly covered
+      {30, 30, 48, 109}, {20, 9, 1, 2},  // halved, an odd width
+      {9, 11, 1, 1},                     // unchanged
+      {5, 4, 3, 2},                      // enlarged: a strike smaller than the size asked for
+      {1, 1, 7, 100},                    // one pixel into one
+      {12, 3, 100, 101},                 // almost unchanged, every target pixel straddling two
   };
   std::uint32_t seed = 1;
   for (const ScalingCase& scaling : cases) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "font/font_face.h"
 #include "config/settings.h"
+#include "font/font_face.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/glyph_style.h"
 #include "platform/file_reading.h"
@@ -115,9 +115,9 @@ TEST(ColourGlyphs, LayersAreComposedInTheirPalettesColoursTheTextColourWhite) {
     std::vector<int> corner;
   };
   const Case cases[] = {
-      {'A', {0, 0, 255, 255}, {255, 0, 0, 255}},        // blue over red
-      {'B', {0, 128, 0, 128}, {0, 128, 0, 128}},        // green at half opacity, straight
-      {'D', {255, 255, 255, 255}, {255, 0, 0, 255}},    // the text colour over red
+      {'A', {0, 0, 255, 255}, {255, 0, 0, 255}},      // blue over red
+      {'B', {0, 128, 0, 128}, {0, 128, 0, 128}},      // green at half opacity, straight
+      {'D', {255, 255, 255, 255}, {255, 0, 0, 255}},  // the text colour over red
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<char>(c.code));
@@ -177,8 +177,8 @@ TEST(ColourGlyphs, OutlineAndShadowFollowAColourGlyphsAlpha) {
   ASSERT_EQ(bitmap.rows, metrics.height);
   const auto left = static_cast<std::uint32_t>(border.left);
   const auto top = static_cast<std::uint32_t>(border.top);
-  EXPECT_EQ(PixelAt(bitmap, left + 8, top + 8), (std::vector<int>{0, 0, 255, 255}));   // the blue centre
-  EXPECT_EQ(PixelAt(bitmap, left, top + 8), (std::vector<int>{255, 0, 0, 255}));       // the red edge
+  EXPECT_EQ(PixelAt(bitmap, left + 8, top + 8), (std::vector<int>{0, 0, 255, 255}));    // the blue centre
+  EXPECT_EQ(PixelAt(bitmap, left, top + 8), (std::vector<int>{255, 0, 0, 255}));        // the red edge
   EXPECT_EQ(PixelAt(bitmap, left - 2, top + 8), (std::vector<int>{255, 0, 255, 255}));  // the outline, 2 px out
   // Past the outline's lower right corner, moved 3 down and right: the shadow alone.
   EXPECT_EQ(PixelAt(bitmap, left + 16 + 3, top + 16 + 3), (std::vector<int>{0, 255, 0, 255}));

@@ -61,8 +61,7 @@ inline double Overlap(double a, double b, double c, double d) { return std::max(
 
 // An area filter of the test's own, in floating point: each target pixel
 // the mean of the source over the square of side 1 / scale it covers.
-inline ColourImage AreaDownscaled(const ColourImage& source, double scale, std::uint32_t width,
-                                  std::uint32_t height) {
+inline ColourImage AreaDownscaled(const ColourImage& source, double scale, std::uint32_t width, std::uint32_t height) {
   ColourImage target{width, height, std::vector<double>(std::size_t{width} * height * 4, 0.0)};
   const double side = 1.0 / scale;
   for (std::uint32_t y = 0; y < height; ++y) {
