@@ -130,4 +130,30 @@ void Unpremultiply(FourChannelImage& image) {
   }
 }
 
+void BleedIntoTransparent(FourChannelImage& image) {
+  const FourChannelImage before = image;
+  const auto width = static_cast<std::int64_t>(image.width);
+  const auto height = static_cast<std::int64_t>(image.height);
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y * width + x) * 4;
+      if (before.pixels[at + 3] != 0) continue;
+      std::uint32_t sums[3] = {0, 0, 0};
+      std::uint32_t count = 0;
+      for (std::int64_t ny = std::max<std::int64_t>(0, y - 1); ny <= std::min(height - 1, y + 1); ++ny) {
+        for (std::int64_t nx = std::max<std::int64_t>(0, x - 1); nx <= std::min(width - 1, x + 1); ++nx) {
+          const std::size_t near = static_cast<std::size_t>(ny * width + nx) * 4;
+          if (before.pixels[near + 3] == 0) continue;
+          for (int channel = 0; channel < 3; ++channel) sums[channel] += before.pixels[near + channel];
+          ++count;
+        }
+      }
+      if (count == 0) continue;
+      for (int channel = 0; channel < 3; ++channel) {
+        image.pixels[at + channel] = static_cast<std::uint8_t>((sums[channel] + count / 2) / count);
+      }
+    }
+  }
+}
+
 }  // namespace zep

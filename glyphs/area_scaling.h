@@ -27,4 +27,10 @@ FourChannelImage AreaScaled(const FourChannelImage& source, std::uint32_t numera
 // a pixel of alpha 0 keeps colour 0. In place.
 void Unpremultiply(FourChannelImage& image);
 
+// Gives each transparent pixel next to a visible one the mean colour of its
+// visible neighbours (of the eight around it), alpha staying 0, so that an
+// engine filtering straight pixels across a glyph's edge blends towards the
+// edge's own colour, not towards black. In place, on straight pixels.
+void BleedIntoTransparent(FourChannelImage& image);
+
 }  // namespace zep

@@ -178,6 +178,7 @@ class ColourMode : public GlyphMode {
     if (HasBorder(border_) && image.width > 0 && image.height > 0) {
       ComposeWithEffects(image);
     } else {
+      BleedIntoTransparent(image);
       rendered_ = std::move(image);
     }
     bitmap = {rendered_.width, rendered_.height, static_cast<std::int32_t>(rendered_.width * 4), BitmapFormat::Rgba,

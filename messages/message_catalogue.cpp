@@ -251,8 +251,8 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'{0}'のグリフ{1}"
      "のカラーレイヤー（COLR）が，フォントにないグリフまたは色を指しています．フォントが壊れています．"},
     {MessageId::ColourGlyphsWithoutColour,
-     "{} colour glyphs (gradients or SVG) were drawn from their outlines, without colour.",
-     "カラーグリフ{}個（グラデーションまたはSVG）は，色なしで輪郭から描きました．"},
+     "Colour glyphs drawn from their outlines, without colour (gradients or SVG, which are not drawn in colour): {}",
+     "グラデーションまたはSVGのカラーグリフ{}個は色付きで描けないため，色なしで輪郭から描きました．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -1026,7 +1026,8 @@ TEST(BadInputTest, ColourFonts) {
       // E has 300 layers; F is a gradient (COLR version 1), drawn from its outline.
       colourCase("too many layers and a gradient", ZEP_COLOUR_GRADIENT_FONT, "", 0,
                  "Warning: Failed to render U+0045(E): the character is left out.\n"
-                 "Warning: 1 colour glyphs (gradients or SVG) were drawn from their outlines, without colour.\n"),
+                 "Warning: Colour glyphs drawn from their outlines, without colour (gradients or SVG, which are not "
+                 "drawn in colour): 1\n"),
   });
 }
 

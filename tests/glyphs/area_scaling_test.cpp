@@ -131,5 +131,15 @@ TEST(AreaScaling, UnpremultiplyRoundsAndLeavesTransparentPixelsBlack) {
   EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{128, 64, 0, 128, 255, 255, 255, 255, 0, 0, 0, 0, 85, 0, 0, 3}));
 }
 
+// A transparent pixel beside visible ones takes their mean colour, alpha
+// staying 0; one with no visible neighbour, and every visible one, stays.
+TEST(AreaScaling, TransparentPixelsTakeTheColourOfTheirVisibleNeighbours) {
+  FourChannelImage image{
+      4, 2, {200, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+  BleedIntoTransparent(image);
+  EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{200, 0, 0,   255, 100, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                     0,   0, 100, 10,  100, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 }  // namespace
 }  // namespace zep
