@@ -86,8 +86,8 @@ void ExpectChannelHolds(const BitmapView& bitmap, int channel, ChannelHolds hold
 // its facts tell the outputs: one channel of coverage, bits or field, or
 // four whose constant channels the facts name.
 TEST(GlyphModes, RenderWhatTheyMeasureAndWhatTheirFactsSay) {
-  for (const std::string& path : {testing::kDejaVuSans, kBitmapFont, std::string(ZEP_COLOUR_FONT),
-                                  std::string(ZEP_EMOJI_FONT)}) {
+  for (const std::string& path :
+       {testing::kDejaVuSans, kBitmapFont, std::string(ZEP_COLOUR_FONT), std::string(ZEP_EMOJI_FONT)}) {
     const FontFace face = testing::OpenSizedFace(path, path == kBitmapFont ? 8 : 20);
     for (const ModeCase& mode : ModeCases()) {
       SCOPED_TRACE(std::string(mode.name) + " of " + path);
