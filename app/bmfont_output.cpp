@@ -35,13 +35,16 @@ void SetCellAndChannels(const ConvertSettings& settings, const GlyphModeFacts& f
   info.redChannel = BMFontChannelValue(facts.channels.red);
   info.greenChannel = BMFontChannelValue(facts.channels.green);
   info.blueChannel = BMFontChannelValue(facts.channels.blue);
+  info.textGlyphChannels = facts.glyphChannels;
+  info.colourGlyphChannels = facts.colourGlyphChannels;
 }
 
 // The form holds one page size: the first page's, which the others share
 // but for a shorter last page.
 BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, const Bake& bake) {
   const std::vector<PageExtent>& pageSizes = bake.pageSizes;
-  const GlyphModeFacts facts = FactsOf(bake.glyphStyle);
+  const std::vector<std::uint32_t> colourPages = ColourPagesOf(bake.characters);
+  const GlyphModeFacts facts = FactsOf(bake.glyphStyle, !colourPages.empty());
   const LineMetrics lines = face.Lines();
   BMFontInfo info;
   info.faceName = face.FamilyName();
@@ -56,6 +59,7 @@ BMFontInfo InfoOf(const ConvertSettings& settings, const FontFace& face, const B
   info.pageHeight = pageSizes.empty() ? NotBelowZero(settings.palletHeight) : pageSizes.front().height;
   info.pageFiles = PageFileNames(settings.outputBasePath, bake.PageCount());
   SetCellAndChannels(settings, facts, info);
+  info.colourPages = colourPages;
   return info;
 }
 

@@ -27,9 +27,10 @@ namespace {
 
 // What measuring saw of the glyphs the font maps.
 struct GlyphOutcome {
-  std::set<std::uint32_t> failedCodes;  // FreeType could not load or render their glyph
-  std::set<std::uint32_t> mendedCodes;  // drawn with light hinting: the hinted glyph had no pixels
-  bool inkMeasured = false;             // some glyph has pixels
+  std::set<std::uint32_t> failedCodes;      // FreeType could not load or render their glyph
+  std::set<std::uint32_t> mendedCodes;      // drawn with light hinting: the hinted glyph had no pixels
+  std::set<std::uint32_t> colourLostCodes;  // colour glyphs drawn from their outlines, without colour
+  bool inkMeasured = false;                 // some glyph has pixels
 };
 
 // Measures with the first of `rasterizers` (the main font's, then the
@@ -45,6 +46,7 @@ MeasureGlyph MeasureWith(std::vector<GlyphRasterizer>& rasterizers, GlyphOutcome
     if (load == GlyphLoad::Rendered && metrics.width > 0 && metrics.height > 0) outcome.inkMeasured = true;
     if (load == GlyphLoad::Rendered && font > 0) fallbackOf[code] = font - 1;
     if (load == GlyphLoad::Rendered && metrics.hintingMended) outcome.mendedCodes.insert(code);
+    if (load == GlyphLoad::Rendered && metrics.colourLost) outcome.colourLostCodes.insert(code);
     return load;
   };
 }
@@ -63,6 +65,9 @@ bool CheckGlyphOutcome(const GlyphOutcome& outcome, const ConvertSettings& setti
   }
   for (const std::uint32_t code : outcome.mendedCodes) {
     PrintWarning(MessageId::HintingMended, {FormatArgument::Unsigned(code), FormatArgument::String(EncodeUtf8(code))});
+  }
+  if (!outcome.colourLostCodes.empty()) {
+    PrintWarning(MessageId::ColourGlyphsWithoutColour, {FormatArgument::Unsigned(outcome.colourLostCodes.size())});
   }
   return true;
 }
@@ -242,9 +247,22 @@ std::vector<std::string> FontConverter::InputFiles() const {
   return inputs;
 }
 
+// Colour glyphs are drawn only in the plain style; a font that holds some
+// is refused in any other, before anything is measured.
+bool FontConverter::CheckColourFonts(const GlyphStyle& style) const {
+  if (ColourFontsAllowed(style)) return true;
+  for (std::size_t font = 0; font <= fallbacks_.size(); ++font) {
+    if (!FaceOfFont(font).HasColourGlyphs()) continue;
+    PrintError(MessageId::ColourFontWithStyle, {FormatArgument::String(fontFiles_[font])});
+    return false;
+  }
+  return true;
+}
+
 // The glyph style is made here, once a run; the bake carries it on.
 std::optional<CollectedCharacters> FontConverter::CollectCharacters() {
   const GlyphStyle style = GlyphStyleOf(settings_);
+  if (!CheckColourFonts(style)) return std::nullopt;
   workerFonts_ = std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_.threads), settings_.fontSize,
                                                   style, PageLimitOf(settings_));
   CollectionRequest request = CollectionRequestOf(settings_);

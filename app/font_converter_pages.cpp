@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/font_converter.h"
@@ -36,20 +37,61 @@ void ReportOverSize(const CharacterInfo& record) {
               FormatArgument::Unsigned(record.textureHeight)});
 }
 
+// The cells of the codes at `indices` of the packing order, laid out on
+// pages of their own.
+PageLayout LayOutSome(const CollectedCharacters& collected, const std::vector<std::size_t>& indices,
+                      const PageRequest& request, std::size_t& overSizeIndex) {
+  std::vector<CellSize> cells;
+  cells.reserve(indices.size());
+  for (const std::size_t index : indices) {
+    const CharacterInfo& record = collected.table.at(collected.packingOrder[index]);
+    cells.push_back({record.textureWidth, record.textureHeight});
+  }
+  PageLayout layout = LayOutCells(cells, request);
+  if (!layout.fits) overSizeIndex = indices[layout.overSizeCell];
+  return layout;
+}
+
+// The packing order's indices, split into text glyphs and colour glyphs
+// (ColorGlyphPages = Separate); each part keeps the packing order.
+void SplitByColour(const CollectedCharacters& collected, std::vector<std::size_t>& text,
+                   std::vector<std::size_t>& colour) {
+  for (std::size_t i = 0; i < collected.packingOrder.size(); ++i) {
+    (collected.table.at(collected.packingOrder[i]).colour ? colour : text).push_back(i);
+  }
+}
+
 }  // namespace
 
 // Places every cell on its page, in packing order; empty after the
-// over-size error for a cell no page can hold.
+// over-size error for a cell no page can hold. With ColorGlyphPages =
+// Separate, the colour glyphs go on pages of their own after the text pages.
 std::optional<PageLayout> FontConverter::PlaceCells(const CollectedCharacters& collected) const {
-  std::vector<CellSize> cells;
-  cells.reserve(collected.packingOrder.size());
-  for (const std::uint32_t code : collected.packingOrder) {
-    const CharacterInfo& record = collected.table.at(code);
-    cells.push_back({record.textureWidth, record.textureHeight});
+  std::vector<std::size_t> text;
+  std::vector<std::size_t> colour;
+  if (settings_.colorGlyphPages == ColorGlyphPages::Separate) SplitByColour(collected, text, colour);
+  if (text.empty() || colour.empty()) {
+    text.resize(collected.packingOrder.size());
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = i;
+    colour.clear();
   }
-  PageLayout layout = LayOutCells(cells, PageRequestOf(settings_));
+  const PageRequest request = PageRequestOf(settings_);
+  std::size_t overSizeIndex = 0;
+  PageLayout layout = LayOutSome(collected, text, request, overSizeIndex);
+  if (layout.fits && !colour.empty()) {
+    const PageLayout colourLayout = LayOutSome(collected, colour, request, overSizeIndex);
+    PageLayout merged{colourLayout.fits, 0, std::vector<PlacedCell>(collected.packingOrder.size()), layout.pages};
+    for (std::size_t i = 0; i < text.size(); ++i) merged.cells[text[i]] = layout.cells[i];
+    const auto firstColourPage = static_cast<std::uint32_t>(layout.pages.size());
+    for (std::size_t i = 0; i < colour.size() && colourLayout.fits; ++i) {
+      merged.cells[colour[i]] = colourLayout.cells[i];
+      merged.cells[colour[i]].page += firstColourPage;
+    }
+    merged.pages.insert(merged.pages.end(), colourLayout.pages.begin(), colourLayout.pages.end());
+    layout = std::move(merged);
+  }
   if (!layout.fits) {
-    ReportOverSize(collected.table.at(collected.packingOrder[layout.overSizeCell]));
+    ReportOverSize(collected.table.at(collected.packingOrder[overSizeIndex]));
     return std::nullopt;
   }
   return layout;

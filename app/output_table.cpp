@@ -71,6 +71,7 @@ FontSummary SummaryOf(const OutputRun& run) {
   summary.texturePageCount = run.bake.PageCount();
   summary.alignmentSize = settings.alignmentSize;
   summary.style = run.bake.glyphStyle;
+  summary.colourPages = ColourPagesOf(run.bake.characters);
   if (ListsPageSizes(settings)) {
     summary.pageSizes.emplace();
     for (const PageExtent& page : run.bake.pageSizes) summary.pageSizes->push_back({page.width, page.height});

@@ -73,9 +73,9 @@ constexpr FlagKey kFlagKeys[] = {
 
 // Read by code of their own in LoadSettings, which reports what it cannot use.
 constexpr const char* kKeysWithOwnReader[] = {
-    "OutputPath",        "NamePrefix",         "PixelMode",      "Threads",   "PngCompression", "CharacterRanges",
-    "MissingCharacters", "BMFontFormat",       "PageBackground", "FaceIndex", "Hinting",        "TextEncoding",
-    "DistanceField",     "DistanceFieldSpread"};
+    "OutputPath",        "NamePrefix",          "PixelMode",      "Threads",   "PngCompression", "CharacterRanges",
+    "MissingCharacters", "BMFontFormat",        "PageBackground", "FaceIndex", "Hinting",        "TextEncoding",
+    "DistanceField",     "DistanceFieldSpread", "ColorGlyphPages"};
 // The keys that size and fill the pages and extend the metrics, read by
 // ReadPageKeys; the cell and effect keys are read by ReadEffectKeys.
 constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
@@ -108,6 +108,8 @@ constexpr ChoiceName<TextFileEncoding> kTextEncodings[] = {{"Auto", TextFileEnco
 constexpr std::int32_t kMaxFaceIndex = 0xFFFF;
 constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackground::Black},
                                                            {"White", PageBackground::White}};
+constexpr ChoiceName<ColorGlyphPages> kColorGlyphPages[] = {{"Shared", ColorGlyphPages::Shared},
+                                                            {"Separate", ColorGlyphPages::Separate}};
 constexpr ChoiceName<PageSize> kPageSizes[] = {
     {"Fixed", PageSize::Fixed}, {"FitSquare", PageSize::FitSquare}, {"FitPowerOfTwo", PageSize::FitPowerOfTwo}};
 constexpr ChoiceName<Packing> kPackings[] = {{"Rows", Packing::Rows}, {"Skyline", Packing::Skyline}};
@@ -248,6 +250,7 @@ bool ReadNewKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadChoice(parser, "TextEncoding", kTextEncodings, settings.textEncoding) &&
          ReadChoice(parser, "BMFontFormat", kBMFontFormats, settings.bmfontFormat) &&
          ReadChoice(parser, "PageBackground", kPageBackgrounds, settings.pageBackground) &&
+         ReadChoice(parser, "ColorGlyphPages", kColorGlyphPages, settings.colorGlyphPages) &&
          ReadWholeNumber(parser, "Threads", 0, kMaxThreads, settings.threads) &&
          ReadChoice(parser, "PngCompression", kPngCompressions, settings.pngCompression) &&
          ReadChoice(parser, "MissingCharacters", kMissingCharacters, settings.missingCharacters) &&

@@ -53,6 +53,8 @@ enum class TextFileEncoding : std::int32_t {
 // The colour of every page pixel; only alpha carries the glyphs. White keeps
 // the glyphs' edges from darkening where an engine filters straight alpha.
 enum class PageBackground : std::int32_t { Black, White };
+// Where colour glyphs go: on the pages with the text, or on pages of their own after the text pages.
+enum class ColorGlyphPages : std::int32_t { Shared, Separate };
 
 // How the pages are sized: all PalletWidth x PalletHeight, or the smallest
 // square (in steps of 4 pixels) or power-of-two page that holds the bake, up
@@ -118,6 +120,7 @@ struct ConvertSettings {
   std::string dependencyFile;  // Make rule naming the files read; empty: none asked for by the configuration
   BMFontFormat bmfontFormat = BMFontFormat::None;
   PageBackground pageBackground = PageBackground::Black;
+  ColorGlyphPages colorGlyphPages = ColorGlyphPages::Shared;
   PageSize pageSize = PageSize::Fixed;
   std::int32_t maxPageSize = 4096;  // the Fit modes' largest page side, pixels
   Packing packing = Packing::Rows;

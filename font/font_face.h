@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace zep {
 // The whole font file; shared by every face opened over it, which read it
 // for as long as they live.
 using FontBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// How many layers of one colour glyph are checked for the glyphs they name.
+inline constexpr std::uint32_t kMaxColourLayersChecked = 256;
 
 // The pixel sizes FreeType can set a scalable face to.
 inline constexpr std::int32_t kMinPixelSize = 1;
@@ -35,6 +39,14 @@ struct LineMetrics {
   std::int32_t descender = 0;  // below the baseline, so usually negative
 };
 
+// How a colour font's bitmap strike is scaled to the pixel size asked for:
+// by numerator / denominator (the size over the strike's pixels per em).
+// 1 / 1 for every other face.
+struct StrikeScale {
+  std::uint32_t numerator = 1;
+  std::uint32_t denominator = 1;
+};
+
 // One face of a font file (face 0 unless a collection's other face is asked for), opened with its own FreeType instance
 // and sized in pixels. The rest of the program sees fonts only through this type; FreeType itself stays inside font/
 // and glyphs/ (see font/freetype_face.h).
@@ -48,7 +60,10 @@ class FontFace {
   // Opens face `faceIndex` of `bytes` and sets its size to `pixelSize` pixels
   // (width and height). Anything held before is released first; the face is
   // open afterwards unless FreeType was not started, did not take the bytes
-  // or found no such face.
+  // or found no such face. A colour font of bitmap strikes alone (emoji) is
+  // set to the strike nearest above the size, or its largest, and its glyphs
+  // are scaled to the size (StrikeScale); any other bitmap font without a
+  // strike of that size is BadSize.
   FaceOpening Open(FontBytes bytes, std::int32_t pixelSize, std::int32_t faceIndex = 0);
   bool IsOpen() const;
   // The index of the open face in its file; 0 when not open.
@@ -62,7 +77,23 @@ class FontFace {
   std::string StyleName() const;
   bool IsBold() const;
   bool IsItalic() const;
+  // Scaled by StrikeScale, as the glyphs are.
   LineMetrics Lines() const;
+  // Whether the face holds colour glyphs: colour bitmaps or layers.
+  bool HasColourGlyphs() const;
+  // Whether the face has outlines (is scalable), not bitmap strikes alone.
+  bool HasOutlines() const;
+  StrikeScale ColourStrikeScale() const;
+  // The first glyph whose colour layers (COLR) name a glyph or a colour the
+  // font does not have; none when every layer lies inside the font. Each
+  // glyph's layers are read up to kMaxColourLayersChecked, as many as a glyph
+  // drawn in colour may have.
+  std::optional<std::uint32_t> ColourLayerOutsideFont() const;
+  std::uint32_t GlyphCount() const;
+  // The glyphs a colour table of version 1 paints (COLR's BaseGlyphList:
+  // gradients and transforms, which FreeType does not draw), ascending;
+  // empty without one.
+  std::vector<std::uint32_t> PaintedColourGlyphs() const;
   // The only sizes Open can set a face without outlines to, one per bitmap
   // strike (its vertical pixels per em, rounded), ascending and without
   // repeats; empty for a scalable face.

@@ -148,6 +148,16 @@ bool FindRequestedFile(const FontRequest& request, FoundFontFile& found, LoadedF
   return true;
 }
 
+// FreeType leaves out, without a word, a colour layer that names a glyph or
+// colour the font does not have; such a font is damaged, and refused.
+bool ColourLayersInsideFont(const FontRequest& request, const FontFace& face) {
+  const std::optional<std::uint32_t> outside = face.ColourLayerOutsideFont();
+  if (!outside) return true;
+  PrintError(MessageId::ColourLayersOutsideFont,
+             {FormatArgument::String(FontPathForMessages(request.path)), FormatArgument::Unsigned(*outside)});
+  return false;
+}
+
 // Opens face `faceIndex` of the file found for `request` in `face`, printing
 // the error when it cannot be opened or sized.
 bool OpenRequestedFace(const FontRequest& request, std::int32_t pixelSize, FoundFontFile& found,
@@ -155,7 +165,7 @@ bool OpenRequestedFace(const FontRequest& request, std::int32_t pixelSize, Found
   auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(found.bytes));
   switch (face.Open(bytes, pixelSize, faceIndex)) {
     case FaceOpening::Opened:
-      return true;
+      return ColourLayersInsideFont(request, face);
     case FaceOpening::NoFreeType:
       PrintError(MessageId::FreeTypeInitFailed);
       break;

@@ -28,6 +28,7 @@ CharacterInfo MakeRecord(std::uint32_t code, const GlyphMetrics& metrics, bool c
   info.advance = metrics.advance;
   info.bearingX = metrics.bearingX;
   info.bearingY = metrics.bearingY;
+  info.colour = metrics.colour;
   info.useCount = countUses ? 1 : 0;
   info.textureWidth = AlignedCellSize(metrics.width, alignmentSize);
   info.textureHeight = AlignedCellSize(metrics.height, alignmentSize);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace zep {
 
@@ -19,10 +21,20 @@ struct CharacterInfo {
   std::uint32_t textureWidth = 0;   // cell width: width padded by the alignment rule
   std::uint32_t textureHeight = 0;  // cell height: height padded by the alignment rule
   std::uint32_t texturePage = 0;    // page index from 0
+  bool colour = false;              // drawn in its own colours, straight alpha; text glyphs are white
 };
 
 // One record per code point, iterated in ascending code order.
 using CharacterTable = std::map<std::uint32_t, CharacterInfo>;
+
+// The pages that hold a colour glyph, ascending; empty when none does.
+inline std::vector<std::uint32_t> ColourPagesOf(const CharacterTable& characters) {
+  std::set<std::uint32_t> pages;
+  for (const auto& entry : characters) {
+    if (entry.second.colour) pages.insert(entry.second.texturePage);
+  }
+  return {pages.begin(), pages.end()};
+}
 
 // How far the pen moves back (negative) or on (positive) after `first` when
 // `second` follows it, in whole pixels at the baked size.

@@ -129,14 +129,30 @@ void BlurLayer(CoverageLayer& layer, std::int32_t radius) {
   for (std::size_t i = 0; i < source.size(); ++i) layer.values[i] = RoundedByte(source[i]);
 }
 
-std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) {
+namespace {
+
+// The glyph drawn white, as text glyphs are.
+struct WhiteGlyph {
+  const std::uint8_t* At(std::size_t) const { return kWhite; }
+  static constexpr std::uint8_t kWhite[4] = {255, 255, 255, 255};
+};
+
+// The glyph drawn in its own straight colours, one RGBA pixel a layer pixel.
+struct ColouredGlyph {
+  const std::uint8_t* pixels;
+  const std::uint8_t* At(std::size_t i) const { return pixels + i * 4; }
+};
+
+// The glyph, its colour from `glyphColour`, over the outline over the
+// shadow.
+template <typename GlyphColour>
+std::vector<std::uint8_t> ComposeOver(const EffectLayers& layers, GlyphColour glyphColour) {
   const std::size_t count = layers.glyph.values.size();
   std::vector<std::uint8_t> pixels(count * 4);
   // The colour a pixel nothing covers takes.
   const Color lowest = !layers.shadow.values.empty()    ? layers.shadowColor
                        : !layers.outline.values.empty() ? layers.outlineColor
                                                         : Color{255, 255, 255, 255};
-  const std::uint8_t white[4] = {255, 255, 255, 255};
   const std::uint8_t outlined[4] = {layers.outlineColor.red, layers.outlineColor.green, layers.outlineColor.blue, 255};
   const std::uint8_t uncovered[4] = {lowest.red, lowest.green, lowest.blue, 0};
   const std::uint64_t shadowColour[3] = {layers.shadowColor.red, layers.shadowColor.green, layers.shadowColor.blue};
@@ -152,8 +168,10 @@ std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) {
     const std::uint64_t shadow = shadows != nullptr ? shadows[i] : 0;
     // Most pixels are wholly one layer's, the glyph's or outside it the
     // outline's or the shadow's alone, or nothing's: they need no sums.
+    const std::uint8_t* colour = glyphColour.At(i);
     if (glyph == 255) {
-      std::memcpy(pixel, white, 4);
+      std::memcpy(pixel, colour, 3);
+      pixel[3] = 255;
       continue;
     }
     if (glyph == 0 && outline == 255) {
@@ -175,7 +193,7 @@ std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) {
       // The glyph's edge over the opaque outline, most of the rest: the
       // general sums below reduce to this, exactly, for every byte value.
       for (int c = 0; c < 3; ++c) {
-        const std::uint64_t mixed = 255 * glyph + outlineColour[c] * (255 - glyph);
+        const std::uint64_t mixed = std::uint64_t{colour[c]} * glyph + outlineColour[c] * (255 - glyph);
         pixel[c] = static_cast<std::uint8_t>((2 * mixed + 255) / 510);
       }
       pixel[3] = 255;
@@ -188,12 +206,20 @@ std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) {
     const std::uint64_t alpha = glyph * 255 * 255 + (outline * 255 + shadow * (255 - outline)) * (255 - glyph);
     for (int c = 0; c < 3; ++c) {
       const std::uint64_t below = outlineColour[c] * outline * 255 + shadowColour[c] * shadow * (255 - outline);
-      const std::uint64_t premultiplied = 255 * glyph * 255 * 255 + below * (255 - glyph);
+      const std::uint64_t premultiplied = std::uint64_t{colour[c]} * glyph * 255 * 255 + below * (255 - glyph);
       pixel[c] = static_cast<std::uint8_t>((premultiplied + alpha / 2) / alpha);
     }
     pixel[3] = static_cast<std::uint8_t>((alpha + 255 * 255 / 2) / (255 * 255));
   }
   return pixels;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers) { return ComposeOver(layers, WhiteGlyph{}); }
+
+std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers, const std::vector<std::uint8_t>& glyphColours) {
+  return ComposeOver(layers, ColouredGlyph{glyphColours.data()});
 }
 
 std::vector<std::uint8_t> ComposeChannels(const EffectLayers& layers) {

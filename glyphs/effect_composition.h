@@ -51,6 +51,10 @@ struct EffectLayers {
 // nothing covers has alpha 0 and the colour of the lowest layer there is, so
 // linear filtering at a glyph's edge blends towards that colour.
 std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers);
+// The same with the glyph in its own colours: `glyphColours` holds a straight
+// RGBA pixel for each pixel of the glyph layer (its alpha is the glyph
+// layer's coverage, and is not read).
+std::vector<std::uint8_t> ComposeColours(const EffectLayers& layers, const std::vector<std::uint8_t>& glyphColours);
 
 // RGBA pixels, 4 bytes each: the glyph's coverage in red, the outline's in
 // alpha (never below the glyph's), green and blue 0.

@@ -22,6 +22,12 @@ struct GlyphMetrics {
   // The hinted glyph had no pixels though its outline is not empty, so it
   // was loaded again with light hinting.
   bool hintingMended = false;
+  // Drawn in its own colours (a colour bitmap or colour layers), not as
+  // coverage in the ink.
+  bool colour = false;
+  // A colour glyph FreeType cannot draw in colour (gradients, SVG), drawn
+  // from its outline instead.
+  bool colourLost = false;
 };
 
 // The page a measured glyph has to fit, in pixels. A bitmap at least as wide

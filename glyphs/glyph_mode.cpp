@@ -1,5 +1,6 @@
 #include "glyphs/glyph_mode.h"
 
+#include "glyphs/colour_mode.h"
 #include "glyphs/composed_mode.h"
 #include "glyphs/coverage_mode.h"
 #include "glyphs/distance_field_mode.h"
@@ -23,6 +24,17 @@ std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style) {
   if (IsComposed(style)) return MakeComposedMode(style);
   if (style.rendering == GlyphRendering::Monochrome) return MakeMonochromeMode(style);
   return MakeCoverageMode(style);
+}
+
+bool ColourFontsAllowed(const GlyphStyle& style) {
+  return style.rendering == GlyphRendering::Coverage &&
+         (style.channels == PageChannels::AlphaCoverage || style.channels == PageChannels::ComposedColour);
+}
+
+std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style, const FontFace& face) {
+  if (!face.HasColourGlyphs() || !ColourFontsAllowed(style)) return MakeGlyphMode(style);
+  const ColourFont font{face.ColourStrikeScale(), !face.HasOutlines(), face.PaintedColourGlyphs()};
+  return MakeColourMode(style, font, MakeGlyphMode(style));
 }
 
 }  // namespace zep

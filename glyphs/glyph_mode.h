@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "font/font_face.h"
 #include "font/freetype_face.h"
 #include "glyphs/glyph_metrics.h"
 #include "glyphs/glyph_style.h"
@@ -20,6 +21,9 @@ class GlyphMode {
   // FreeType's load flags for a glyph loaded with `hinting`: the style's, or
   // light hinting where the rasterizer mends a glyph its hinting erased.
   virtual FT_Int32 LoadFlags(Hinting hinting) const = 0;
+  // The load flags for measuring alone; the same unless a mode can measure
+  // from less (a colour strike's size without decoding its image).
+  virtual FT_Int32 MeasureLoadFlags(Hinting hinting) const { return LoadFlags(hinting); }
   // The size and placement of the glyph loaded in `slot` as Render would
   // give them, rendering only when the load cannot tell; a glyph whose
   // preset size shows it cannot fit `page` is not rendered. False when
@@ -31,7 +35,12 @@ class GlyphMode {
   virtual bool Render(FT_GlyphSlot slot, BitmapView& bitmap) = 0;
 };
 
-// The mode a style draws with: the one place that chooses it.
+// The mode a style draws with: the one place that chooses it. The glyphs of
+// a colour font (`face` holds colour glyphs) in a coverage style are drawn by
+// the colour mode, its other glyphs by the style's mode; the other styles
+// cannot hold colour, and the converter refuses them with a colour font
+// (ColourFontsAllowed).
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style);
+std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style, const FontFace& face);
 
 }  // namespace zep

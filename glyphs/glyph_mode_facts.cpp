@@ -47,6 +47,18 @@ GlyphModeFacts GlyphAndOutlineFacts(const GlyphStyle& style) {
 
 }  // namespace
 
+// Colour glyphs in their colours, straight, beside the text glyphs: every
+// channel holds glyphs, and each glyph's chnl says which. A plain text glyph
+// lies in alpha alone (white); a composed one in all four, as before.
+GlyphModeFacts FactsOf(const GlyphStyle& style, bool colourGlyphs) {
+  GlyphModeFacts facts = FactsOf(style);
+  if (!colourGlyphs) return facts;
+  facts.channels = {ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph, ChannelHolds::Glyph};
+  if (style.channels == PageChannels::AlphaCoverage) facts.glyphChannels = 8;
+  facts.colourGlyphChannels = 15;
+  return facts;
+}
+
 GlyphModeFacts FactsOf(const GlyphStyle& style) {
   switch (style.channels) {
     case PageChannels::AlphaDistance:

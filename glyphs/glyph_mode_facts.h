@@ -37,6 +37,7 @@ enum class PageShading {
 struct GlyphModeFacts {
   PageChannelsHold channels;
   std::uint32_t glyphChannels = 15;  // the channels a glyph lies in, as BMFont's chnl (bits blue, green, red, alpha)
+  std::uint32_t colourGlyphChannels = 15;  // the same for a colour glyph
   // A distance field's type word as the metrics name it ("sdf"); null for
   // pages that hold no field.
   const char* fieldType = nullptr;
@@ -53,6 +54,11 @@ struct GlyphModeFacts {
 
 // The facts of the mode `style` draws with.
 GlyphModeFacts FactsOf(const GlyphStyle& style);
+// The same with colour glyphs among the glyphs (`colourGlyphs`): the colour
+// channels hold their colours, plain text glyphs lie in alpha alone (white),
+// and colour glyphs in all four channels. Colour is drawn only in the
+// coverage styles, plain or composed (ColourFontsAllowed).
+GlyphModeFacts FactsOf(const GlyphStyle& style, bool colourGlyphs);
 
 // BMFont's value of what a channel holds.
 inline std::uint32_t BMFontChannelValue(ChannelHolds holds) { return static_cast<std::uint32_t>(holds); }

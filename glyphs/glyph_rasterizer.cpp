@@ -21,7 +21,7 @@ bool HasPixels(const FT_GlyphSlot slot) { return slot->bitmap.width > 0 && slot-
 }  // namespace
 
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, const GlyphStyle& style, PageLimit page)
-    : face_(face), hinting_(style.hinting), page_(page), mode_(MakeGlyphMode(style)) {}
+    : face_(face), hinting_(style.hinting), page_(page), mode_(MakeGlyphMode(style, face)) {}
 
 GlyphRasterizer::GlyphRasterizer(const FontFace& face, PixelMode mode, PageLimit page, Hinting hinting)
     : GlyphRasterizer(face, StyleOfPixelMode(mode, hinting), page) {}
@@ -49,23 +49,26 @@ void GlyphRasterizer::TakeMeasurements(GlyphRasterizer&& other) { measured_.merg
 
 // The preset bitmap size after a load is the size a render gives (see
 // MeasurePixelGlyph), so a vanishing glyph shows before any render.
-bool GlyphRasterizer::LoadGlyph(std::uint32_t glyphIndex, bool& mended) const {
+bool GlyphRasterizer::LoadGlyph(std::uint32_t glyphIndex, bool& mended, bool forMeasure) const {
   const FT_Face face = FreeTypeAccess::FaceOf(face_);
+  const auto flags = [this, forMeasure](Hinting hinting) {
+    return forMeasure ? mode_->MeasureLoadFlags(hinting) : mode_->LoadFlags(hinting);
+  };
   mended = false;
-  if (FT_Load_Glyph(face, glyphIndex, mode_->LoadFlags(hinting_)) != 0) return false;
+  if (FT_Load_Glyph(face, glyphIndex, flags(hinting_)) != 0) return false;
   if (!HintingMadeItVanish(face->glyph, hinting_)) return true;
-  if (FT_Load_Glyph(face, glyphIndex, mode_->LoadFlags(Hinting::Light)) == 0 && HasPixels(face->glyph)) {
+  if (FT_Load_Glyph(face, glyphIndex, flags(Hinting::Light)) == 0 && HasPixels(face->glyph)) {
     mended = true;
     return true;
   }
   // Light hinting keeps nothing either: the glyph stays as hinted.
-  return FT_Load_Glyph(face, glyphIndex, mode_->LoadFlags(hinting_)) == 0;
+  return FT_Load_Glyph(face, glyphIndex, flags(hinting_)) == 0;
 }
 
 GlyphRasterizer::Measured GlyphRasterizer::MeasureGlyph(std::uint32_t glyphIndex) const {
   Measured result;
   bool mended = false;
-  if (!LoadGlyph(glyphIndex, mended)) return result;
+  if (!LoadGlyph(glyphIndex, mended, true)) return result;
   if (!mode_->Measure(FreeTypeAccess::FaceOf(face_)->glyph, page_, result.metrics)) return result;
   result.load = GlyphLoad::Rendered;
   result.metrics.hintingMended = mended;

@@ -57,7 +57,7 @@ class GlyphRasterizer {
   // Loads the glyph with the style's hinting, or again with light hinting
   // when the hinted one vanishes; `mended` tells which. False when FreeType
   // fails.
-  bool LoadGlyph(std::uint32_t glyphIndex, bool& mended) const;
+  bool LoadGlyph(std::uint32_t glyphIndex, bool& mended, bool forMeasure = false) const;
 
   const FontFace& face_;
   Hinting hinting_;

@@ -72,4 +72,9 @@ GlyphStyle StyleOfPixelMode(PixelMode mode, Hinting hinting = Hinting::Normal);
 // The whole pixels the outline adds on each side: its width rounded up.
 std::int32_t OutlinePixels(const GlyphEffects& effects);
 
+// Whether glyphs of the style can be drawn in colour: coverage, plain or
+// composed with padding, outline and shadow; not one bit a pixel, fields or
+// channels (glyph_mode.cpp, beside the choice of mode).
+bool ColourFontsAllowed(const GlyphStyle& style);
+
 }  // namespace zep

@@ -323,6 +323,21 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::EarlierFilesNotFound,
      "Could not look for the files of an earlier bake that this one replaces, in '{}': {}; nothing is changed.",
      "'{}'で，この出力が置き換える以前の出力を探せませんでした: {}．何も変更していません．"},
+    {MessageId::ColourFontWithStyle,
+     "'{}' holds colour glyphs, which cannot be baked as distance fields, one bit a pixel, or in EffectLayout = "
+     "Channels: a field or a channel holds no colour. Bake the colour font on its own without those keys, or leave "
+     "it out.",
+     "'{}'にはカラーグリフが含まれています．距離場や各チャンネルには色を入れられないため，カラーグリフは距離場，"
+     "1ビット，EffectLayout = Channelsでは出力できません．カラーフォントはこれらのキーなしで別に出力するか，"
+     "指定から外してください．"},
+    {MessageId::ColourLayersOutsideFont,
+     "The colour layers (COLR) of glyph {1} of '{0}' name a glyph or a colour the font does not have: the font is "
+     "damaged.",
+     "'{0}'のグリフ{1}"
+     "のカラーレイヤー（COLR）が，フォントにないグリフまたは色を指しています．フォントが壊れています．"},
+    {MessageId::ColourGlyphsWithoutColour,
+     "Colour glyphs drawn from their outlines, without colour (gradients or SVG, which are not drawn in colour): {}",
+     "グラデーションまたはSVGのカラーグリフ{}個は色付きで描けないため，色なしで輪郭から描きました．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

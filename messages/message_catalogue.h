@@ -123,6 +123,10 @@ enum class MessageId : std::int32_t {
   // Publishing.
   JournalRefused = 89,        // lock file
   EarlierFilesNotFound = 90,  // folder or record, system reason
+  // Colour glyphs.
+  ColourFontWithStyle = 91,        // font path
+  ColourLayersOutsideFont = 92,    // font path, glyph index
+  ColourGlyphsWithoutColour = 93,  // count
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -69,6 +69,22 @@ bool WriteTrailer(const ExtendedFontMetrics& extended, const platform::WritePiec
 const CharacterInfo& RecordOf(const CharacterInfo& info) { return info; }
 const CharacterInfo& RecordOf(const CharacterTable::value_type& entry) { return entry.second; }
 
+template <typename Records>
+bool WriteColourTrailer(const Records& records, const std::vector<std::uint32_t>& colourPages,
+                        const platform::WritePiece& write) {
+  std::string piece;
+  AppendField(piece, kColourTrailerMagic);
+  AppendField(piece, static_cast<std::uint32_t>(colourPages.size()));
+  for (const std::uint32_t page : colourPages) AppendField(piece, page);
+  std::vector<std::uint32_t> codes;
+  for (const auto& record : records) {
+    if (RecordOf(record).colour) codes.push_back(RecordOf(record).code);
+  }
+  AppendField(piece, static_cast<std::uint32_t>(codes.size()));
+  for (const std::uint32_t code : codes) AppendField(piece, code);
+  return write(piece);
+}
+
 // The header, then one piece per record of `records` (a sequence of records,
 // or a table in code order).
 template <typename Records>
@@ -81,7 +97,8 @@ bool WriteRecords(const Records& records, const FontSummary& font, const platfor
     AppendRecord(piece, RecordOf(record));
     if (!write(piece)) return false;
   }
-  return !font.extended || WriteTrailer(*font.extended, write);
+  if (font.extended && !WriteTrailer(*font.extended, write)) return false;
+  return font.colourPages.empty() || WriteColourTrailer(records, font.colourPages, write);
 }
 
 }  // namespace

@@ -20,6 +20,12 @@ constexpr std::size_t kBinaryMetricsRecordSize = 44;
 constexpr std::uint32_t kExtendedMetricsMagic = 0x5458455A;
 constexpr std::size_t kExtendedMetricsTrailerSize = 20;
 constexpr std::size_t kKerningRecordSize = 12;
+// With colour glyphs, a last trailer after the records and the extended
+// trailer: bytes "ZCOL", the count of pages that hold colour glyphs and
+// those pages, then the count of colour characters and their codes, each a
+// 32-bit word. A reader that stops after what it knows reads the file as
+// before.
+constexpr std::uint32_t kColourTrailerMagic = 0x4C4F435A;
 
 // The binary metrics file of `basePath`: the base path followed by "_metrics.bin".
 std::string BinaryMetricsFileName(const std::string& basePath);
@@ -27,7 +33,8 @@ std::string BinaryMetricsFileName(const std::string& basePath);
 // The file's bytes: a 32-byte header (magic, 0, count, font size, max height,
 // page count, alignment, 0) and one 44-byte record per character in the given
 // order (every field but the use count), each field a little-endian 32-bit
-// integer; with `font.extended`, the trailer after them.
+// integer; with `font.extended`, the trailer after them; with colour pages,
+// the colour trailer last.
 std::string EncodeBinaryMetrics(const std::vector<CharacterInfo>& characters, const FontSummary& font);
 
 // Hands the same bytes to `write`, the header and then one record at a time;

@@ -48,8 +48,10 @@ inline constexpr char kRedChannel[] = "redChnl";
 inline constexpr char kGreenChannel[] = "greenChnl";
 inline constexpr char kBlueChannel[] = "blueChnl";
 
-// A page's values, and the count of the chars and kernings lines.
+// A page's values, and the count of the chars and kernings lines; `color`
+// marks a page of colour glyphs in the text and XML forms.
 inline constexpr char kFile[] = "file";
+inline constexpr char kColor[] = "color";
 inline constexpr char kCount[] = "count";
 
 // A character's values: `letter` in the text and XML forms, `index` and

@@ -49,7 +49,8 @@ std::string NumberList(std::initializer_list<std::int64_t> values) {
 std::string CharacterText(std::uint32_t code) { return code == 0 ? std::string(1, '\0') : EncodeUtf8(code); }
 
 // The same values the text and XML forms give the character.
-std::string CharObject(std::uint32_t code, std::size_t index, const CharacterInfo& character, std::uint32_t base) {
+std::string CharObject(std::uint32_t code, std::size_t index, const CharacterInfo& character, const BMFontInfo& info) {
+  const std::uint32_t base = info.base;
   return Object({{field::kId, Number(code)},
                  {field::kIndex, Number(static_cast<std::int64_t>(index))},
                  {field::kChar, Quoted(CharacterText(code))},
@@ -58,7 +59,7 @@ std::string CharObject(std::uint32_t code, std::size_t index, const CharacterInf
                  {field::kXOffset, Number(character.bearingX)},
                  {field::kYOffset, Number(field::YOffsetOf(base, character))},
                  {field::kXAdvance, Number(character.advance)},
-                 {field::kChannel, Number(field::kAllChannelsValue)},
+                 {field::kChannel, Number(CharChannels(character, info))},
                  {field::kX, Number(character.textureX)},
                  {field::kY, Number(character.textureY)},
                  {field::kPage, Number(character.texturePage)}});
@@ -104,11 +105,11 @@ std::string PagesArray(const std::vector<std::string>& pageFiles) {
 // `"name":`, a member's start.
 std::string MemberStart(const char* name) { return std::string("\"") + name + "\":"; }
 
-bool WriteChars(const CharacterTable& characters, std::uint32_t base, const platform::WritePiece& write) {
+bool WriteChars(const CharacterTable& characters, const BMFontInfo& info, const platform::WritePiece& write) {
   if (!write(MemberStart(field::kChars) + "[")) return false;
   std::size_t index = 0;
   for (const auto& [code, character] : characters) {
-    if (!write((index == 0 ? "\n" : ",\n") + CharObject(code, index, character, base))) return false;
+    if (!write((index == 0 ? "\n" : ",\n") + CharObject(code, index, character, info))) return false;
     ++index;
   }
   return write("\n],\n");
@@ -133,7 +134,7 @@ std::string BMFontJsonFileName(const std::string& basePath) { return basePath + 
 bool WriteBMFontJson(const CharacterTable& characters, const std::vector<KerningPair>& kernings, const BMFontInfo& info,
                      const std::string& faceName, const platform::WritePiece& write) {
   std::string head = "{" + MemberStart(field::kPages) + PagesArray(info.pageFiles) + ",\n";
-  if (!write(head) || !WriteChars(characters, info.base, write)) return false;
+  if (!write(head) || !WriteChars(characters, info, write)) return false;
   std::string middle = MemberStart(field::kInfo) + InfoObject(info, faceName) + ",\n" + MemberStart(field::kCommon) +
                        CommonObject(info) + ",\n";
   const GlyphModeFacts facts = FactsOf(info.style);

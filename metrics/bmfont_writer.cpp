@@ -1,5 +1,6 @@
 #include "metrics/bmfont_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <iterator>
@@ -237,8 +238,14 @@ Attributes CommonAttributes(const BMFontInfo& info) {
           Field(field::kBlueChannel, info.blueChannel)};
 }
 
-Attributes PageAttributes(std::size_t page, const std::string& file) {
-  return {Field(field::kId, static_cast<std::int64_t>(page)), {field::kFile, file, true}};
+// A page that holds colour glyphs says so last, where readers that take the
+// id and file by position do not look.
+Attributes PageAttributes(std::size_t page, const std::string& file, const BMFontInfo& info) {
+  Attributes attributes = {Field(field::kId, static_cast<std::int64_t>(page)), {field::kFile, file, true}};
+  const std::vector<std::uint32_t>& colour = info.colourPages;
+  if (std::binary_search(colour.begin(), colour.end(), static_cast<std::uint32_t>(page)))
+    attributes.push_back(Field(field::kColor, 1));
+  return attributes;
 }
 
 Attributes CountAttributes(std::size_t count) { return {Field(field::kCount, static_cast<std::int64_t>(count))}; }
@@ -247,7 +254,8 @@ Attributes CountAttributes(std::size_t count) { return {Field(field::kCount, sta
 // starts at that corner. A character above U+FFFF also carries itself as
 // `letter`, last, where positional readers do not look: some readers key
 // characters by the UTF-16 unit of the id and would lose them otherwise.
-Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
+Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, const BMFontInfo& info) {
+  const std::uint32_t base = info.base;
   Attributes attributes = {Field(field::kId, code),
                            Field(field::kX, character.textureX),
                            Field(field::kY, character.textureY),
@@ -257,7 +265,7 @@ Attributes CharAttributes(std::uint32_t code, const CharacterInfo& character, st
                            Field(field::kYOffset, YOffsetOf(base, character)),
                            Field(field::kXAdvance, character.advance),
                            Field(field::kPage, character.texturePage),
-                           Field(field::kChannel, field::kAllChannelsValue)};
+                           Field(field::kChannel, CharChannels(character, info))};
   if (code > 0xFFFF) attributes.push_back({field::kLetter, EncodeUtf8(code), true});
   return attributes;
 }
@@ -330,12 +338,12 @@ bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>&
   std::string head = TextLine(field::kInfo, InfoAttributes(info, FaceNameForForm(BMFontFormat::Text, info.faceName)));
   head += TextLine(field::kCommon, CommonAttributes(info));
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
-    head += TextLine(field::kPage, PageAttributes(page, info.pageFiles[page]));
+    head += TextLine(field::kPage, PageAttributes(page, info.pageFiles[page], info));
   }
   head += TextLine(field::kChars, CountAttributes(characters.size()));
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
-    if (!write(TextLine(field::kChar, CharAttributes(code, character, info.base)))) return false;
+    if (!write(TextLine(field::kChar, CharAttributes(code, character, info)))) return false;
   }
   if (kernings.empty()) return true;
   if (!write(TextLine(field::kKernings, CountAttributes(kernings.size())))) return false;
@@ -355,13 +363,13 @@ bool WriteXml(const CharacterTable& characters, const std::vector<KerningPair>& 
   }
   head += XmlStartTag("  ", field::kPages, {}, false);
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
-    head += XmlElement("    ", field::kPage, PageAttributes(page, info.pageFiles[page]));
+    head += XmlElement("    ", field::kPage, PageAttributes(page, info.pageFiles[page], info));
   }
   head += XmlEndTag("  ", field::kPages);
   head += XmlStartTag("  ", field::kChars, CountAttributes(characters.size()), false);
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
-    if (!write(XmlElement("    ", field::kChar, CharAttributes(code, character, info.base)))) return false;
+    if (!write(XmlElement("    ", field::kChar, CharAttributes(code, character, info)))) return false;
   }
   if (!write(XmlEndTag("  ", field::kChars))) return false;
   if (!kernings.empty()) {
@@ -440,7 +448,8 @@ std::string PagesBody(const std::vector<std::string>& pageFiles) {
   return body;
 }
 
-std::string CharRecord(std::uint32_t code, const CharacterInfo& character, std::uint32_t base) {
+std::string CharRecord(std::uint32_t code, const CharacterInfo& character, const BMFontInfo& info) {
+  const std::uint32_t base = info.base;
   std::string record;
   AppendU32(record, code);
   AppendU16(record, character.textureX);
@@ -451,7 +460,7 @@ std::string CharRecord(std::uint32_t code, const CharacterInfo& character, std::
   AppendU16(record, YOffsetOf(base, character));
   AppendU16(record, character.advance);
   AppendU8(record, character.texturePage);
-  AppendU8(record, field::kAllChannelsValue);
+  AppendU8(record, CharChannels(character, info));
   return record;
 }
 
@@ -472,7 +481,7 @@ bool WriteBinary(const CharacterTable& characters, const std::vector<KerningPair
   AppendBlockStart(head, kCharsBlock, characters.size() * kCharRecordSize);
   if (!write(head)) return false;
   for (const auto& [code, character] : characters) {
-    if (!write(CharRecord(code, character, info.base))) return false;
+    if (!write(CharRecord(code, character, info))) return false;
   }
   if (kernings.empty()) return true;
   std::string kerningStart;
@@ -588,6 +597,10 @@ bool WriteBMFontFile(platform::OutputSet& outputs, const std::string& path, BMFo
   return outputs.WritePieces(path, [&](const platform::WritePiece& write) {
     return WriteCheckedForm(form, characters, kernings, info, write);
   });
+}
+
+std::uint32_t CharChannels(const CharacterInfo& character, const BMFontInfo& info) {
+  return character.colour ? info.colourGlyphChannels : info.textGlyphChannels;
 }
 
 }  // namespace zep

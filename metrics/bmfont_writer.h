@@ -39,7 +39,16 @@ struct BMFontInfo {
   std::uint32_t redChannel = 4;
   std::uint32_t greenChannel = 4;
   std::uint32_t blueChannel = 4;
+  // The pages that hold colour glyphs, each of which says so; empty when
+  // the bake has none.
+  std::vector<std::uint32_t> colourPages;
+  // Each char's chnl, the channels its glyph lies in (the mode's facts).
+  std::uint32_t textGlyphChannels = 15;
+  std::uint32_t colourGlyphChannels = 15;
 };
+
+// A char's chnl: the channels its glyph lies in (bits blue, green, red, alpha).
+std::uint32_t CharChannels(const CharacterInfo& character, const BMFontInfo& info);
 
 // The padding the info line, element or block gives: the style's padding as
 // up, right, down, left.

@@ -38,6 +38,9 @@ struct FontSummary {
   // the binary file's trailer.
   std::optional<ExtendedFontMetrics> extended;
   GlyphStyle style;  // a distance field's spread is written beside the face values
+  // The pages holding colour glyphs (ColourPagesOf). Only when there are
+  // some do the files say which glyphs and pages are colour.
+  std::vector<std::uint32_t> colourPages;
 };
 
 }  // namespace zep

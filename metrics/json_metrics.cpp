@@ -42,13 +42,23 @@ void AppendMember(std::string& text, const char* indent, const char* key, const 
   text += ",\n";
 }
 
-void AppendCharacterObject(std::string& text, std::uint32_t code, const CharacterInfo& info) {
+void AppendBooleanMember(std::string& text, const char* indent, const char* key, bool value) {
+  text += indent;
+  text += '"';
+  text += key;
+  text += value ? "\" : true,\n" : "\" : false,\n";
+}
+
+// `colourBake`: the bake holds colour glyphs, and every character says
+// whether it is one.
+void AppendCharacterObject(std::string& text, std::uint32_t code, const CharacterInfo& info, bool colourBake) {
   constexpr const char* kIndent = "\t\t\t\t";
   text += "\t\t\t{\n";
   AppendMember(text, kIndent, "advance", info.advance);
   AppendMember(text, kIndent, "bearingX", info.bearingX);
   AppendMember(text, kIndent, "bearingY", info.bearingY);
   AppendMember(text, kIndent, "code", code);
+  if (colourBake) AppendBooleanMember(text, kIndent, "color", info.colour);
   AppendMember(text, kIndent, "height", info.height);
   AppendMember(text, kIndent, "textureHeight", info.textureHeight);
   AppendMember(text, kIndent, "texturePage", info.texturePage);
@@ -109,10 +119,9 @@ std::string FontInfoObject(const FontSummary& font) {
   constexpr const char* kIndent = "\t\t\t";
   std::string text = "\t\t\"fontInfo\" : \n\t\t{\n";
   AppendMember(text, kIndent, "alignmentSize", static_cast<std::uint32_t>(font.alignmentSize));
-  if (font.extended) {
-    AppendMember(text, kIndent, "ascender", font.extended->ascender);
-    AppendMember(text, kIndent, "descender", font.extended->descender);
-  }
+  if (font.extended) AppendMember(text, kIndent, "ascender", font.extended->ascender);
+  if (!font.colourPages.empty()) AppendNumberArray(text, kIndent, "colorPages", font.colourPages);
+  if (font.extended) AppendMember(text, kIndent, "descender", font.extended->descender);
   const GlyphModeFacts facts = FactsOf(font.style);
   if (facts.fieldType != nullptr) text += DistanceFieldObject(facts);
   AppendMember(text, kIndent, "familyName", font.familyName);
@@ -147,7 +156,7 @@ bool WriteKerningArray(const std::vector<KerningPair>& pairs, const platform::Wr
   return write("\t]\n");
 }
 
-bool WriteCharacterArray(const CharacterTable& characters, const platform::WritePiece& write) {
+bool WriteCharacterArray(const CharacterTable& characters, bool colourBake, const platform::WritePiece& write) {
   // An empty array, not a missing key, so a reader finds the member it expects.
   if (characters.empty()) return write("\t\t\"characterInfo\" : [],\n");
   if (!write("\t\t\"characterInfo\" : \n\t\t[\n")) return false;
@@ -155,7 +164,7 @@ bool WriteCharacterArray(const CharacterTable& characters, const platform::Write
   std::size_t remaining = characters.size();
   for (const auto& [code, info] : characters) {
     piece.clear();
-    AppendCharacterObject(piece, code, info);
+    AppendCharacterObject(piece, code, info, colourBake);
     piece += --remaining == 0 ? "\n" : ",\n";
     if (!write(piece)) return false;
   }
@@ -167,7 +176,7 @@ bool WriteCharacterArray(const CharacterTable& characters, const platform::Write
 std::string JsonMetricsFileName(const std::string& basePath) { return basePath + "_metrics.json"; }
 
 bool WriteJsonMetrics(const CharacterTable& characters, const FontSummary& font, const platform::WritePiece& write) {
-  if (!write("{\n\t\"fontMetrics\" : \n\t{\n") || !WriteCharacterArray(characters, write) ||
+  if (!write("{\n\t\"fontMetrics\" : \n\t{\n") || !WriteCharacterArray(characters, !font.colourPages.empty(), write) ||
       !write(FontInfoObject(font))) {
     return false;
   }

@@ -163,7 +163,12 @@ void ExpectCompleteOutput(const Scene& scene, const ToolRun& run) {
   EXPECT_EQ(zep::testing::Tail(run.output, 11), "Succeeded.\n");
   const std::string binary = ReadFileBytes(scene.Path("out/font_metrics.bin"));
   ASSERT_GE(binary.size(), 32u);
-  EXPECT_EQ(binary.size(), 32u + 44u * ReadLittleEndian32(binary, 8));
+  const std::size_t records = 32u + 44u * ReadLittleEndian32(binary, 8);
+  // A bake of colour glyphs ends in the colour trailer ("ZCOL").
+  const bool colourTrailer = binary.size() > records + 4 && ReadLittleEndian32(binary, records) == 0x4C4F435A;
+  if (!colourTrailer) {
+    EXPECT_EQ(binary.size(), records);
+  }
   const std::uint32_t pages = ReadLittleEndian32(binary, 20);
   EXPECT_GE(pages, 1u);
   for (std::uint32_t page = 0; page < pages; ++page) {
@@ -1163,6 +1168,39 @@ TEST(BadInputTest, DistanceFields) {
                 "that tells an engine the pages hold a distance field. Use Text, XML or JSON.\n"),
       fieldCase("spread 32, every form but binary",
                 "DistanceField = SDF\nDistanceFieldSpread = 32\nBMFontFormat = XML\n", 0, ""),
+  });
+}
+
+// A colour font is refused where its glyphs could only be drawn without
+// colour, or a field or channel page would hold colour pixels; so is a
+// damaged colour table. The coverage styles take it, plain or composed.
+TEST(BadInputTest, ColourFonts) {
+  const std::string emoji = ZEP_EMOJI_FONT;
+  const std::string refused = "Error: '" + emoji +
+                              "' holds colour glyphs, which cannot be baked as distance fields, one bit a pixel, or "
+                              "in EffectLayout = Channels: a field or a channel holds no colour. Bake the colour "
+                              "font on its own without those keys, or leave it out.\n"
+                              "Error: Failed to convert.\n";
+  auto colourCase = [](const char* name, const std::string& font, const std::string& extra, int exitStatus,
+                       const std::string& error) -> BadInputCase {
+    return {name, [font, extra](Scene& s) { s.config = Config(font, extra); }, {}, exitStatus, Fixed(error)};
+  };
+  RunCases({
+      colourCase("distance field", kDejaVuSans, "FallbackFonts = " + emoji + "\nDistanceField = SDF\n", 1, refused),
+      colourCase("channels", kDejaVuSans, "FallbackFonts = " + emoji + "\nOutlineWidth = 1\nEffectLayout = Channels\n",
+                 1, refused),
+      colourCase("outline and shadow", emoji, "OutlineWidth = 2\nShadowOffset = 2,2\n", 0, ""),
+      colourCase("monochrome", emoji, "PixelMode = Monochrome\n", 1, refused),
+      colourCase("padding", kDejaVuSans, "FallbackFonts = " + emoji + "\nPadding = 1\n", 0, ""),
+      colourCase("a layer outside the font", ZEP_COLOUR_OUTSIDE_FONT, "", 1,
+                 "Error: The colour layers (COLR) of glyph 2 of '" + std::string(ZEP_COLOUR_OUTSIDE_FONT) +
+                     "' name a glyph or a colour the font does not have: the font is damaged.\n"),
+      colourCase("plain, at a size no strike has", emoji, "FontSize = 23\n", 0, ""),
+      // E has 300 layers; F is a gradient (COLR version 1), drawn from its outline.
+      colourCase("too many layers and a gradient", ZEP_COLOUR_GRADIENT_FONT, "", 0,
+                 "Warning: Failed to render U+0045(E): the character is left out.\n"
+                 "Warning: Colour glyphs drawn from their outlines, without colour (gradients or SVG, which are not "
+                 "drawn in colour): 1\n"),
   });
 }
 

@@ -56,8 +56,9 @@ struct PreviewCase {
   std::string fontPath;
   std::int32_t fontSize;
   std::vector<std::u32string> lines;
-  std::string warnings;  // characters the bake lacks, each warned about once
-  bool kerned;           // whether the text holds pairs the font kerns
+  std::string warnings;       // characters the bake lacks, each warned about once
+  bool kerned;                // whether the text holds pairs the font kerns
+  std::string fallback = "";  // FallbackFonts, none when empty
 };
 
 class PreviewRun : public ::testing::TestWithParam<PreviewCase> {};
@@ -73,8 +74,11 @@ TEST_P(PreviewRun, MatchesAnIndependentComposition) {
     text += "\n";
   }
   directory.Write("preview.txt", text);
+  // A fallback's characters come from the preview text itself.
+  const std::string fallback =
+      c.fallback.empty() ? "" : "FallbackFonts = " + c.fallback + "\nTextFiles = preview.txt\n";
   directory.Write("run.config", "FontPath = " + c.fontPath + "\nFontSize = " + std::to_string(c.fontSize) +
-                                    "\nOutputPath = out\nAppendHiragana = Yes\nPreviewText = preview.txt\n");
+                                    "\nOutputPath = out\nAppendHiragana = Yes\nPreviewText = preview.txt\n" + fallback);
   std::filesystem::create_directory(directory.File("out"));
   const ToolRun run = RunTool({"run.config"}, {}, directory.Path());
   ASSERT_EQ(run.exitStatus, 0) << run.error;
@@ -109,7 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         // Latin and kana from a font without kerning.
         PreviewCase{
-            "IPAGothic", testing::kIpaGothic, 24, {U"\u3053\u3093\u306B\u3061\u306F", U"", U"Hello, AV!"}, "", false}),
+            "IPAGothic", testing::kIpaGothic, 24, {U"\u3053\u3093\u306B\u3061\u306F", U"", U"Hello, AV!"}, "", false},
+        // Emoji in colour from Noto Color Emoji's strike among the text.
+        PreviewCase{"ColourEmoji",
+                    testing::kIpaGothic,
+                    24,
+                    {U"GG \U0001F44D\U0001F680 \u3059\u3054\u3044"},
+                    "",
+                    false,
+                    ZEP_EMOJI_FONT}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   stale.dependencyFile = "old.d";
   stale.bmfontFormat = BMFontFormat::Binary;
   stale.pageBackground = PageBackground::White;
+  stale.colorGlyphPages = ColorGlyphPages::Separate;
   stale.pageSize = PageSize::FitSquare;
   stale.maxPageSize = 16;
   stale.packing = Packing::Skyline;
@@ -154,6 +155,18 @@ TEST(LoadSettings, ReadsEachBMFontFormatAndPageBackground) {
     EXPECT_EQ(result.settings.bmfontFormat, format) << name;
     EXPECT_EQ(result.settings.pageBackground, PageBackground::Black) << name;
   }
+}
+
+TEST(LoadSettings, ReadsColorGlyphPages) {
+  const std::pair<const char*, ColorGlyphPages> choices[] = {{"Shared", ColorGlyphPages::Shared},
+                                                             {"Separate", ColorGlyphPages::Separate}};
+  for (const auto& [name, choice] : choices) {
+    const LoadResult result = LoadText(std::string("FontPath = f\nColorGlyphPages = ") + name + "\n");
+    ASSERT_TRUE(result.ok) << name;
+    EXPECT_EQ(result.combined, "") << name;
+    EXPECT_EQ(result.settings.colorGlyphPages, choice) << name;
+  }
+  EXPECT_EQ(LoadText("FontPath = f\n").settings.colorGlyphPages, ColorGlyphPages::Shared);
 }
 
 // The page keys, each value they take and the edges of MaxPageSize.
@@ -380,6 +393,9 @@ const ErrorCase kErrorCases[] = {
     {"page background in upper case", "FontPath = f\nPageBackground = WHITE\n",
      "Error: 'PageBackground' cannot be 'WHITE': use one of Black, White.\n",
      "Error: 'PageBackground'に'WHITE'は指定できません．Black, Whiteのいずれかを指定してください．\n", false},
+    {"colour glyph pages in lower case", "FontPath = f\nColorGlyphPages = separate\n",
+     "Error: 'ColorGlyphPages' cannot be 'separate': use one of Shared, Separate.\n",
+     "Error: 'ColorGlyphPages'に'separate'は指定できません．Shared, Separateのいずれかを指定してください．\n", false},
     {"page size Square", "FontPath = f\nPageSize = Square\n",
      "Error: 'PageSize' cannot be 'Square': use one of Fixed, FitSquare, FitPowerOfTwo.\n",
      "Error: 'PageSize'に'Square'は指定できません．Fixed, FitSquare, FitPowerOfTwoのいずれかを指定してください．\n",
@@ -628,7 +644,8 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "ExtendedMetrics",
                                           "FaceIndex",
                                           "Hinting",
-                                          "TextEncoding"};
+                                          "TextEncoding",
+                                          "ColorGlyphPages"};
   EXPECT_EQ(names, expected);
 }
 

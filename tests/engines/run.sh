@@ -50,3 +50,5 @@ node "$here/pixi_check.mjs" "$chromium" \
   "DejaVu Sans SDF:$work/dejavu-sdf:1,4:12,4" \
   "DejaVu Sans plain:$work/dejavu-plain:1:1" \
   "IPAGothic SDF:$work/ipa-sdf:1,4:12,4"
+# Colour glyphs (emoji) from a Shared bake, text white: a check of its own.
+"$here/colour_check.sh" "$tool" "$chromium"

@@ -16,8 +16,9 @@ namespace {
 
 const std::string kBitmapFont = std::string(ZEP_FUZZ_CORPUS_DIR) + "/font/tiny.bdf";
 
-// Every mode the settings choose, over an outline font and a bitmap font. A
-// new mode adds its settings here.
+// Every mode the settings choose, over an outline font and a bitmap font,
+// and those that take colour over a font of colour layers and one of colour
+// strikes (the colour mode). A new mode adds its settings here.
 struct ModeCase {
   const char* name;
   std::function<void(ConvertSettings&)> set;
@@ -85,16 +86,19 @@ void ExpectChannelHolds(const BitmapView& bitmap, int channel, ChannelHolds hold
 // its facts tell the outputs: one channel of coverage, bits or field, or
 // four whose constant channels the facts name.
 TEST(GlyphModes, RenderWhatTheyMeasureAndWhatTheirFactsSay) {
-  for (const std::string& path : {testing::kDejaVuSans, kBitmapFont}) {
+  for (const std::string& path :
+       {testing::kDejaVuSans, kBitmapFont, std::string(ZEP_COLOUR_FONT), std::string(ZEP_EMOJI_FONT)}) {
     const FontFace face = testing::OpenSizedFace(path, path == kBitmapFont ? 8 : 20);
     for (const ModeCase& mode : ModeCases()) {
       SCOPED_TRACE(std::string(mode.name) + " of " + path);
       ConvertSettings settings;
       mode.set(settings);
       const GlyphStyle style = GlyphStyleOf(settings);
-      const GlyphModeFacts facts = FactsOf(style);
+      // The converter refuses a colour font in the styles that cannot hold colour.
+      if (face.HasColourGlyphs() && !ColourFontsAllowed(style)) continue;
+      const GlyphModeFacts facts = FactsOf(style, face.HasColourGlyphs());
       GlyphRasterizer rasterizer(face, style);
-      for (const std::uint32_t code : {U'A', U'g', U' ', U'_', U'@'}) {
+      for (const std::uint32_t code : {U'A', U'g', U' ', U'_', U'@', U'B', U'C', U'\U0001F680'}) {
         SCOPED_TRACE(code);
         GlyphMetrics measured;
         if (rasterizer.Measure(code, measured) == GlyphLoad::Undefined) continue;

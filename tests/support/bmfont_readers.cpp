@@ -115,9 +115,16 @@ bool TakeItems(const std::string& tag, const std::vector<BMFontItem>& items, con
 bool StorePage(const std::vector<BMFontItem>& items, bool checkQuotes, BMFontDocument& document, std::string& error) {
   std::int64_t id = -1;
   std::string file;
-  if (!TakeItems("page", items, {{"id", false, Into(id)}, {"file", true, Into(file)}}, checkQuotes, error)) {
+  std::int64_t colour = 0;
+  std::vector<Key> keys = {{"id", false, Into(id)}, {"file", true, Into(file)}};
+  // A page of colour glyphs says so in a last item, where positional readers do not look.
+  if (items.size() == keys.size() + 1) keys.push_back({"color", false, Into(colour)});
+  if (!TakeItems("page", items, keys, checkQuotes, error)) return false;
+  if (keys.size() == 3 && colour != 1) {
+    error = "page color " + std::to_string(colour);
     return false;
   }
+  if (colour == 1) document.colourPages.push_back(id);
   if (id != static_cast<std::int64_t>(document.pageFiles.size())) {
     error = "page id " + std::to_string(id) + " out of order";
     return false;

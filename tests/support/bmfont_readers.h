@@ -35,7 +35,8 @@ struct BMFontDocument {
   // distanceField (XML and JSON forms only); empty and 0 when absent
   std::string fieldType;
   std::int64_t distanceRange = 0;
-  std::vector<std::string> pageFiles;  // by page id
+  std::vector<std::string> pageFiles;     // by page id
+  std::vector<std::int64_t> colourPages;  // the pages whose entry ends in color=1 (text and XML forms)
   std::vector<BMFontChar> chars;
   std::map<std::int64_t, std::string> letters;  // a char's optional last item `letter`, by id
   bool hasKernings = false;                     // a kernings line, element or block is present

@@ -61,8 +61,9 @@ long long LayOutLine(const CharacterTable& characters, const PreviewRequest& req
   return reach;
 }
 
-std::uint8_t Blend(std::uint8_t below, std::uint8_t alpha) {
-  return static_cast<std::uint8_t>(std::lround(below * (255.0 - alpha) / 255.0 + alpha));
+// The page's colour (white for a text glyph) over the canvas by its alpha.
+std::uint8_t Blend(std::uint8_t below, std::uint8_t colour, std::uint8_t alpha) {
+  return static_cast<std::uint8_t>(std::lround(below * (255.0 - alpha) / 255.0 + colour * (alpha / 255.0)));
 }
 
 bool StampGlyph(const Stamp& stamp, const DecodedPng& page, ComposedPreview& canvas) {
@@ -76,9 +77,9 @@ bool StampGlyph(const Stamp& stamp, const DecodedPng& page, ComposedPreview& can
       const long long canvasX = stamp.left + x;
       const long long canvasY = stamp.top + y;
       if (canvasX < 0 || canvasY < 0 || canvasX >= canvas.width || canvasY >= canvas.height) continue;
-      const std::uint8_t alpha = page.pixels[((r.textureY + y) * std::size_t{page.width} + r.textureX + x) * 4 + 3];
+      const std::uint8_t* stored = &page.pixels[((r.textureY + y) * std::size_t{page.width} + r.textureX + x) * 4];
       std::uint8_t* pixel = &canvas.pixels[(canvasY * canvas.width + canvasX) * 3];
-      for (int channel = 0; channel < 3; ++channel) pixel[channel] = Blend(pixel[channel], alpha);
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = Blend(pixel[channel], stored[channel], stored[3]);
     }
   }
   return true;

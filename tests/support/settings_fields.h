@@ -14,7 +14,7 @@ inline auto FieldsOf(const ConvertSettings& s) {
                   s.outputBinaryMetrics, s.alignmentSize, s.threads, s.pngCompression, s.dependencyFile, s.previewText,
                   s.bmfontFormat, s.pageBackground, s.pageSize, s.maxPageSize, s.packing, s.trimLastPage,
                   s.extendedMetrics, s.faceIndex, s.hinting, s.textEncoding, s.fallbackFonts, s.missingCharacters,
-                  s.distanceField, s.distanceFieldSpread);
+                  s.distanceField, s.distanceFieldSpread, s.colorGlyphPages);
 }
 
 // The defaults, with `fontPath` as given.
