@@ -9,6 +9,17 @@
 namespace zep {
 namespace {
 
+PackingMethod PackingMethodOf(Packing packing) {
+  switch (packing) {
+    case Packing::Skyline:
+      return PackingMethod::Skyline;
+    case Packing::MaxRects:
+      return PackingMethod::MaxRects;
+    default:
+      return PackingMethod::Rows;
+  }
+}
+
 PageRequest PageRequestOf(const ConvertSettings& settings) {
   PageRequest request;
   switch (settings.pageSize) {
@@ -21,7 +32,7 @@ PageRequest PageRequestOf(const ConvertSettings& settings) {
     default:
       request.sizing = PageSizing::Fixed;
   }
-  request.packing = settings.packing == Packing::Skyline ? PackingMethod::Skyline : PackingMethod::Rows;
+  request.packing = PackingMethodOf(settings.packing);
   request.fixedWidth = settings.palletWidth;
   request.fixedHeight = settings.palletHeight;
   request.maxSide = static_cast<std::uint32_t>(std::max(settings.maxPageSize, 0));

@@ -110,7 +110,8 @@ constexpr ChoiceName<PageBackground> kPageBackgrounds[] = {{"Black", PageBackgro
                                                            {"White", PageBackground::White}};
 constexpr ChoiceName<PageSize> kPageSizes[] = {
     {"Fixed", PageSize::Fixed}, {"FitSquare", PageSize::FitSquare}, {"FitPowerOfTwo", PageSize::FitPowerOfTwo}};
-constexpr ChoiceName<Packing> kPackings[] = {{"Rows", Packing::Rows}, {"Skyline", Packing::Skyline}};
+constexpr ChoiceName<Packing> kPackings[] = {
+    {"Rows", Packing::Rows}, {"Skyline", Packing::Skyline}, {"MaxRects", Packing::MaxRects}};
 // The newer yes-or-no keys take exactly these words; anything else is an error.
 constexpr ChoiceName<bool> kYesNo[] = {{"No", false}, {"Yes", true}};
 // A Fit page is drawn whole in memory, 4 bytes a pixel: 16384 x 16384 is 1 GiB.

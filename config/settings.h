@@ -58,8 +58,9 @@ enum class PageBackground : std::int32_t { Black, White };
 // square (in steps of 4 pixels) or power-of-two page that holds the bake, up
 // to MaxPageSize.
 enum class PageSize : std::int32_t { Fixed, FitSquare, FitPowerOfTwo };
-// How cells are placed: in rows of growing height, or by the skyline packer.
-enum class Packing : std::int32_t { Rows, Skyline };
+// How cells are placed: in rows of growing height, by the skyline packer, or
+// by the maximal-rectangles packer.
+enum class Packing : std::int32_t { Rows, Skyline, MaxRects };
 
 // How a glyph with an outline or a shadow is laid into the page channels:
 // composed colours over composed coverage, or the glyph's coverage in red and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "texture/max_rects_packing.h"
 #include "texture/page_packer.h"
 #include "texture/skyline_packing.h"
 
@@ -122,6 +123,7 @@ void TrimLastPage(const std::vector<CellSize>& cells, CellGap gap, PageLayout& l
 bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
                std::vector<PlacedCell>& placed, CellGap gap) {
   if (method == PackingMethod::Skyline) return PackSkyline(cells, page, onePageOnly, placed, gap);
+  if (method == PackingMethod::MaxRects) return PackMaxRects(cells, page, onePageOnly, placed, gap);
   return PackRows(cells, page, onePageOnly, placed, gap);
 }
 

@@ -15,8 +15,9 @@ enum class PageSizing {
 
 // How cells are placed on a page.
 enum class PackingMethod {
-  Rows,     // row by row in the order given (PagePacker)
-  Skyline,  // stb_rect_pack's skyline packer, pages filled one after another
+  Rows,      // row by row in the order given (PagePacker)
+  Skyline,   // stb_rect_pack's skyline packer, pages filled one after another
+  MaxRects,  // the maximal-rectangles packer (MaxRectsPage), pages filled one after another
 };
 
 struct CellSize {

@@ -891,8 +891,8 @@ TEST(BadInputTest, PageSizingKeys) {
   RunCases({
       keyCase("PageSize in lower case", "PageSize = fitsquare\n", 1,
               "Error: 'PageSize' cannot be 'fitsquare': use one of Fixed, FitSquare, FitPowerOfTwo.\n"),
-      keyCase("Packing unknown", "Packing = MaxRects\n", 1,
-              "Error: 'Packing' cannot be 'MaxRects': use one of Rows, Skyline.\n"),
+      keyCase("Packing unknown", "Packing = Guillotine\n", 1,
+              "Error: 'Packing' cannot be 'Guillotine': use one of Rows, Skyline, MaxRects.\n"),
       keyCase("TrimLastPage true", "TrimLastPage = true\n", 1,
               "Error: 'TrimLastPage' cannot be 'true': use one of No, Yes.\n"),
       keyCase("ExtendedMetrics a number", "ExtendedMetrics = 1\n", 1,

@@ -96,7 +96,7 @@ void ExpectSizesOfThePngFiles(const Bake& bake) {
 // replaces; with either packer.
 TEST(PageSizeConversion, FitPowerOfTwoGivesOnePageOfThePngsSize) {
   TempDirectory directory;
-  for (const std::string packing : {"Rows", "Skyline"}) {
+  for (const std::string packing : {"Rows", "Skyline", "MaxRects"}) {
     SCOPED_TRACE(packing);
     const Bake bake = Convert(directory, kIpaGothic,
                               {{"FontSize", "24"},

@@ -173,6 +173,7 @@ TEST(LoadSettings, ReadsThePageKeys) {
        false},
       {"PageSize = \"FitPowerOfTwo\"\nMaxPageSize = 16384  \nTrimLastPage = Yes\nExtendedMetrics = Yes\n",
        PageSize::FitPowerOfTwo, 16384, Packing::Rows, true, true},
+      {"Packing = MaxRects\n", PageSize::Fixed, 4096, Packing::MaxRects, false, false},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.config);
@@ -359,8 +360,8 @@ const ErrorCase kErrorCases[] = {
      "Error: 'MaxPageSize' must be a whole number from 16 to 16384: 15\n",
      "Error: 'MaxPageSize'には16から16384までの整数を指定してください: 15\n", false},
     {"packing in lower case", "FontPath = f\nPacking = skyline\n",
-     "Error: 'Packing' cannot be 'skyline': use one of Rows, Skyline.\n",
-     "Error: 'Packing'に'skyline'は指定できません．Rows, Skylineのいずれかを指定してください．\n", false},
+     "Error: 'Packing' cannot be 'skyline': use one of Rows, Skyline, MaxRects.\n",
+     "Error: 'Packing'に'skyline'は指定できません．Rows, Skyline, MaxRectsのいずれかを指定してください．\n", false},
     {"trim last page in lower case", "FontPath = f\nTrimLastPage = yes\n",
      "Error: 'TrimLastPage' cannot be 'yes': use one of No, Yes.\n",
      "Error: 'TrimLastPage'に'yes'は指定できません．No, Yesのいずれかを指定してください．\n", false},

@@ -26,6 +26,8 @@ std::vector<CellSize> SampleCells(std::size_t count, std::uint32_t seed) {
   return cells;
 }
 
+constexpr PackingMethod kPackings[] = {PackingMethod::Rows, PackingMethod::Skyline, PackingMethod::MaxRects};
+
 std::string SizeText(PageExtent page) { return std::to_string(page.width) + "x" + std::to_string(page.height); }
 
 // Every cell lies inside its page, which exists, and at least one pixel from
@@ -60,21 +62,23 @@ PageRequest Request(PageSizing sizing, PackingMethod packing, std::int32_t width
   return request;
 }
 
-TEST(PageLayout, SkylineKeepsCellsApartAndInsideTheirPages) {
+TEST(PageLayout, SkylineAndMaxRectsKeepCellsApartAndInsideTheirPages) {
   const std::vector<CellSize> cells = SampleCells(700, 7);
   for (const auto& size : {std::pair<int, int>{128, 128}, {256, 256}, {200, 90}, {64, 300}}) {
-    SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second));
-    const PageLayout layout =
-        LayOutCells(cells, Request(PageSizing::Fixed, PackingMethod::Skyline, size.first, size.second));
-    ASSERT_TRUE(layout.fits);
-    ExpectApartAndInside(cells, layout);
-    for (const PlacedCell& cell : layout.cells) {
-      // Strictly inside: the right column and bottom row stay empty, as with rows.
-      EXPECT_LT(cell.x, static_cast<std::uint32_t>(size.first));
-    }
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      EXPECT_LT(layout.cells[i].x + cells[i].width, static_cast<std::uint32_t>(size.first));
-      EXPECT_LT(layout.cells[i].y + cells[i].height, static_cast<std::uint32_t>(size.second));
+    for (const PackingMethod packing : {PackingMethod::Skyline, PackingMethod::MaxRects}) {
+      SCOPED_TRACE(std::to_string(size.first) + "x" + std::to_string(size.second) + " " +
+                   std::to_string(static_cast<int>(packing)));
+      const PageLayout layout = LayOutCells(cells, Request(PageSizing::Fixed, packing, size.first, size.second));
+      ASSERT_TRUE(layout.fits);
+      ExpectApartAndInside(cells, layout);
+      for (const PlacedCell& cell : layout.cells) {
+        // Strictly inside: the right column and bottom row stay empty, as with rows.
+        EXPECT_LT(cell.x, static_cast<std::uint32_t>(size.first));
+      }
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_LT(layout.cells[i].x + cells[i].width, static_cast<std::uint32_t>(size.first));
+        EXPECT_LT(layout.cells[i].y + cells[i].height, static_cast<std::uint32_t>(size.second));
+      }
     }
   }
 }
@@ -101,7 +105,7 @@ TEST(PageLayout, FixedRowsAreTheRowPackersPlaces) {
 // not, packed here again rather than taken from the search.
 TEST(PageLayout, FitIsTheFirstCandidateThatHoldsTheCells) {
   for (const PageSizing sizing : {PageSizing::FitSquare, PageSizing::FitPowerOfTwo}) {
-    for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+    for (const PackingMethod packing : kPackings) {
       for (const std::size_t count : {std::size_t{1}, std::size_t{37}, std::size_t{400}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(sizing)) + " " + std::to_string(static_cast<int>(packing)) + " " +
                      std::to_string(count));
@@ -151,7 +155,7 @@ TEST(PageLayout, CandidatesHaveTheModesShapes) {
 TEST(PageLayout, OverflowFillsLargestPagesAndSizesTheLast) {
   const std::vector<CellSize> cells = SampleCells(600, 9);
   for (const PageSizing sizing : {PageSizing::FitSquare, PageSizing::FitPowerOfTwo}) {
-    for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+    for (const PackingMethod packing : kPackings) {
       SCOPED_TRACE(std::to_string(static_cast<int>(sizing)) + " " + std::to_string(static_cast<int>(packing)));
       const PageLayout layout = LayOutCells(cells, Request(sizing, packing, 0, 0, 128));
       ASSERT_TRUE(layout.fits);
@@ -179,7 +183,7 @@ TEST(PageLayout, OverflowFillsLargestPagesAndSizesTheLast) {
 
 TEST(PageLayout, TrimmedLastPageEndsBelowItsLowestCell) {
   const std::vector<CellSize> cells = SampleCells(130, 13);
-  for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+  for (const PackingMethod packing : kPackings) {
     SCOPED_TRACE(static_cast<int>(packing));
     const PageLayout full = LayOutCells(cells, Request(PageSizing::Fixed, packing, 200, 200));
     const PageLayout trimmed = LayOutCells(cells, Request(PageSizing::Fixed, packing, 200, 200, 4096, true));
@@ -223,6 +227,10 @@ TEST(PageLayout, FirstCellNoPageHoldsIsNamed) {
       {Request(PageSizing::FitPowerOfTwo, PackingMethod::Skyline, 0, 0, 63), false, 2},  // pages of 32 x 32
       {Request(PageSizing::FitPowerOfTwo, PackingMethod::Rows, 0, 0, 31), false, 1},
       {Request(PageSizing::FitPowerOfTwo, PackingMethod::Skyline, 0, 0, 64), true, 0},
+      {Request(PageSizing::Fixed, PackingMethod::MaxRects, 41, 40), false, 2},
+      {Request(PageSizing::Fixed, PackingMethod::MaxRects, 41, 41), true, 0},
+      {Request(PageSizing::FitSquare, PackingMethod::MaxRects, 0, 0, 40), false, 2},
+      {Request(PageSizing::FitPowerOfTwo, PackingMethod::MaxRects, 0, 0, 64), true, 0},
   };
   for (const Case& test : cases) {
     const PageLayout layout = LayOutCells(cells, test.request);
@@ -260,7 +268,7 @@ TEST(PageLayout, CellGapIsKeptBetweenCellsAndFromTheRightAndBottomEdges) {
   const std::vector<CellSize> cells = SampleCells(300, 11);
   const CellGap gaps[] = {{0, 0}, {1, 1}, {2, 3}, {5, 0}, {0, 4}, {64, 64}};
   for (const CellGap gap : gaps) {
-    for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+    for (const PackingMethod packing : kPackings) {
       for (const bool trim : {false, true}) {
         SCOPED_TRACE(std::to_string(gap.x) + "," + std::to_string(gap.y) + (trim ? " trimmed" : "") +
                      (packing == PackingMethod::Rows ? " rows" : " skyline"));
@@ -284,7 +292,7 @@ TEST(PageLayout, CellGapIsKeptBetweenCellsAndFromTheRightAndBottomEdges) {
 // With no gap, a cell as large as the page fits it; with a gap it does not.
 TEST(PageLayout, CellAsLargeAsThePageFitsOnlyWithoutAGap) {
   const std::vector<CellSize> cells = {{40, 30}};
-  for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+  for (const PackingMethod packing : kPackings) {
     PageRequest request = Request(PageSizing::Fixed, packing, 40, 30);
     request.gap = {0, 0};
     EXPECT_TRUE(LayOutCells(cells, request).fits);
