@@ -37,6 +37,8 @@ PageRequest PageRequestOf(const ConvertSettings& settings) {
   request.fixedHeight = settings.palletHeight;
   request.maxSide = static_cast<std::uint32_t>(std::max(settings.maxPageSize, 0));
   request.trimLastPage = settings.trimLastPage;
+  // A BMFont file states one page size for all its pages.
+  request.onePageSize = settings.bmfontFormat != BMFontFormat::None;
   request.gap = {static_cast<std::uint32_t>(settings.spacingX), static_cast<std::uint32_t>(settings.spacingY)};
   return request;
 }
@@ -62,6 +64,12 @@ std::optional<PageLayout> FontConverter::PlaceCells(const CollectedCharacters& c
   if (!layout.fits) {
     ReportOverSize(collected.table.at(collected.packingOrder[layout.overSizeCell]));
     return std::nullopt;
+  }
+  if (layout.lastPageKept) {
+    PrintWarning(
+        MessageId::BMFontOnePageSize,
+        {FormatArgument::String(settings_.trimLastPage ? "TrimLastPage" : "PageSize"),
+         FormatArgument::Unsigned(layout.pages.front().width), FormatArgument::Unsigned(layout.pages.front().height)});
   }
   return layout;
 }

@@ -238,6 +238,11 @@ constexpr CatalogueEntry kCatalogue[] = {
      "run time. Leave the key out, or bake without a distance field.",
      "'DistanceField = SDF'では'{}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
      "このキーを外すか，距離場なしで出力してください．"},
+    {MessageId::BMFontOnePageSize,
+     "A BMFont file states one page size for all its pages, so '{}' does not make the last page smaller: every page "
+     "is {} x {}.",
+     "BMFontファイルには全ページ共通の大きさしか書けないため，'{}'があっても最後のページを小さくしません．"
+     "すべてのページを{}×{}にします．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -93,6 +93,8 @@ enum class MessageId : std::int32_t {
   SettingQuarterPixels = 67,  // key, lowest, highest, value
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
+  // Pages.
+  BMFontOnePageSize = 70,  // key, page width, page height
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -118,6 +118,16 @@ void TrimLastPage(const std::vector<CellSize>& cells, CellGap gap, PageLayout& l
   page.height = static_cast<std::uint32_t>(std::min<std::uint64_t>(page.height, rounded));
 }
 
+// The last page, smaller than the others, takes their size: its cells lie
+// inside the smaller page, and so inside the larger.
+void KeepOnePageSize(PageLayout& layout) {
+  const PageExtent first = layout.pages.front();
+  PageExtent& last = layout.pages.back();
+  if (layout.pages.size() < 2 || (last.width == first.width && last.height == first.height)) return;
+  last = first;
+  layout.lastPageKept = true;
+}
+
 }  // namespace
 
 bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
@@ -151,11 +161,12 @@ PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& re
   layout.fits = true;
   if (request.sizing != PageSizing::Fixed) {
     LayOutFit(cells, FitCandidates(request.sizing, request.maxSide), request.packing, request.gap, layout);
-    return layout;
+  } else {
+    PackCells(cells, largest, request.packing, false, layout.cells, request.gap);
+    layout.pages.assign(PageCountOf(layout.cells), FixedPage(request));
+    if (request.trimLastPage) TrimLastPage(cells, request.gap, layout);
   }
-  PackCells(cells, largest, request.packing, false, layout.cells, request.gap);
-  layout.pages.assign(PageCountOf(layout.cells), FixedPage(request));
-  if (request.trimLastPage) TrimLastPage(cells, request.gap, layout);
+  if (request.onePageSize) KeepOnePageSize(layout);
   return layout;
 }
 

@@ -51,6 +51,7 @@ struct PageRequest {
   std::int32_t fixedHeight = 0;
   std::uint32_t maxSide = 4096;  // the Fit modes' largest page side
   bool trimLastPage = false;     // Fixed only: the last page cut to the rows it uses
+  bool onePageSize = false;      // with more than one page, the last keeps the others' size
   CellGap gap;
 };
 
@@ -60,6 +61,7 @@ struct PageLayout {
   std::size_t overSizeCell = 0;
   std::vector<PlacedCell> cells;  // in the order of the cells given
   std::vector<PageExtent> pages;  // one per page, at least one
+  bool lastPageKept = false;      // the last page keeps the others' size that it would not have had
 };
 
 // Every cell ends at least the gap inside its page and lies at least the gap

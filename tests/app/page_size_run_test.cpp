@@ -44,17 +44,21 @@ struct Bake {
   std::vector<DecodedPng> pages;
   Json::Value metrics;
   BMFontDocument bmfont;
+  bool hasBMFont = false;
   std::string binary;
 };
 
-Bake Convert(const TempDirectory& directory, const std::string& font, const Settings& settings) {
+// With `bmfont` a BMFont text file beside the pages; `warnings` is the
+// standard error the run must give.
+Bake Convert(const TempDirectory& directory, const std::string& font, const Settings& settings, bool bmfont = true,
+             const std::string& warnings = "") {
   std::filesystem::remove_all(directory.File("out"));
   std::filesystem::create_directories(directory.File("out"));
-  directory.Write("test.config",
-                  "FontPath = " + font + "\nOutputPath = out\nBMFontFormat = Text\n" + testing::ConfigText(settings));
+  directory.Write("test.config", "FontPath = " + font + "\nOutputPath = out\nBMFontFormat = " +
+                                     (bmfont ? "Text" : "None") + "\n" + testing::ConfigText(settings));
   const ToolRun run = RunTool({"test.config"}, {{"LANG", "en_US.UTF-8"}}, directory.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.error;
-  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.error, warnings);
   Bake bake;
   for (std::uint32_t page = 0; std::filesystem::exists(directory.File(testing::PageFileName("out/font", page)));
        ++page) {
@@ -62,7 +66,10 @@ Bake Convert(const TempDirectory& directory, const std::string& font, const Sett
   }
   bake.metrics = ParseJson(ReadFileBytes(directory.File("out/font_metrics.json")));
   std::string error;
-  EXPECT_TRUE(testing::ReadBMFontText(ReadFileBytes(directory.File("out/font.fnt")), bake.bmfont, error)) << error;
+  if (bmfont) {
+    EXPECT_TRUE(testing::ReadBMFontText(ReadFileBytes(directory.File("out/font.fnt")), bake.bmfont, error)) << error;
+  }
+  bake.hasBMFont = bmfont;
   bake.binary = ReadFileBytes(directory.File("out/font_metrics.bin"));
   return bake;
 }
@@ -81,9 +88,14 @@ void ExpectSizesOfThePngFiles(const Bake& bake) {
     EXPECT_EQ(info["pageWidth"][page].asUInt(), bake.pages[page].width) << "page " << page;
     EXPECT_EQ(info["pageHeight"][page].asUInt(), bake.pages[page].height) << "page " << page;
   }
-  EXPECT_EQ(bake.bmfont.pages, static_cast<std::int64_t>(bake.pages.size()));
-  EXPECT_EQ(bake.bmfont.scaleW, bake.pages[0].width);
-  EXPECT_EQ(bake.bmfont.scaleH, bake.pages[0].height);
+  if (bake.hasBMFont) {
+    EXPECT_EQ(bake.bmfont.pages, static_cast<std::int64_t>(bake.pages.size()));
+    // The one size it states is every page's.
+    for (const DecodedPng& page : bake.pages) {
+      EXPECT_EQ(bake.bmfont.scaleW, page.width);
+      EXPECT_EQ(bake.bmfont.scaleH, page.height);
+    }
+  }
   for (const Json::Value& c : bake.metrics["fontMetrics"]["characterInfo"]) {
     const DecodedPng& page = bake.pages.at(c["texturePage"].asUInt());
     EXPECT_LT(c["textureX"].asUInt() + c["textureWidth"].asUInt(), page.width) << c["code"];
@@ -122,7 +134,8 @@ TEST(PageSizeConversion, FitSquareOverflowsOntoPagesOfMaxPageSize) {
                              {"AppendHiragana", "Yes"},
                              {"PageSize", "FitSquare"},
                              {"MaxPageSize", "160"},
-                             {"Packing", "Skyline"}});
+                             {"Packing", "Skyline"}},
+                            false);
   ExpectSizesOfThePngFiles(bake);
   ASSERT_GT(bake.pages.size(), 1u);
   for (std::size_t page = 0; page + 1 < bake.pages.size(); ++page) {
@@ -140,10 +153,10 @@ TEST(PageSizeConversion, TrimLastPageEndsInAShortPage) {
   TempDirectory directory;
   directory.Write("kanji.txt", "一二三四五六七八九十百千万円年月日時分秒上下左右大小中山川田人口目耳手足");
   const Settings common{{"AppendHiragana", "Yes"}, {"AppendKatakana", "Yes"}, {"TextFiles", "kanji.txt"}};
-  const Bake full = Convert(directory, kIpaGothic, common);
+  const Bake full = Convert(directory, kIpaGothic, common, false);
   Settings trimmedSettings = common;
   trimmedSettings.push_back({"TrimLastPage", "Yes"});
-  const Bake trimmed = Convert(directory, kIpaGothic, trimmedSettings);
+  const Bake trimmed = Convert(directory, kIpaGothic, trimmedSettings, false);
   ExpectSizesOfThePngFiles(trimmed);
   ASSERT_EQ(trimmed.pages.size(), full.pages.size());
   ASSERT_GT(trimmed.pages.size(), 1u);
@@ -159,6 +172,44 @@ TEST(PageSizeConversion, TrimLastPageEndsInAShortPage) {
   // ... and nothing of the full page's pixels is lost below it.
   EXPECT_TRUE(std::all_of(uncut.pixels.begin() + static_cast<std::ptrdiff_t>(last.pixels.size()), uncut.pixels.end(),
                           [](std::uint8_t byte) { return byte == 0; }));
+}
+
+// A BMFont file states one page size, so with one written the last page is
+// not made smaller than the others: a warning names the key that asked for
+// it, and the pages and places are those of the bake without the key. A
+// bake of one page is still trimmed, as its one size is the one stated.
+TEST(PageSizeConversion, WithABMFontFileEveryPageKeepsTheOneSize) {
+  TempDirectory directory;
+  directory.Write("kanji.txt", "一二三四五六七八九十百千万円年月日時分秒上下左右大小中山川田人口目耳手足");
+  const Settings common{{"AppendHiragana", "Yes"}, {"AppendKatakana", "Yes"}, {"TextFiles", "kanji.txt"}};
+  struct Case {
+    Settings extra;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{{"TrimLastPage", "Yes"}},
+       "Warning: A BMFont file states one page size for all its pages, so 'TrimLastPage' does not make the last "
+       "page smaller: every page is 256 x 256.\n"},
+      {{{"PageSize", "FitSquare"}, {"MaxPageSize", "160"}},
+       "Warning: A BMFont file states one page size for all its pages, so 'PageSize' does not make the last page "
+       "smaller: every page is 160 x 160.\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.extra[0].first);
+    Settings settings = common;
+    settings.insert(settings.end(), test.extra.begin(), test.extra.end());
+    const Bake bake = Convert(directory, kIpaGothic, settings, true, test.warning);
+    ExpectSizesOfThePngFiles(bake);
+    ASSERT_GT(bake.pages.size(), 1u);
+    const Bake withoutBMFont = Convert(directory, kIpaGothic, settings, false);
+    EXPECT_EQ(bake.metrics["fontMetrics"]["characterInfo"], withoutBMFont.metrics["fontMetrics"]["characterInfo"]);
+    EXPECT_LT(withoutBMFont.pages.back().height, bake.pages.back().height);
+  }
+  const Bake trimmedAlone = Convert(
+      directory, kIpaGothic, {{"AppendAsciiCharacter", "No"}, {"TextFiles", "kanji.txt"}, {"TrimLastPage", "Yes"}});
+  ExpectSizesOfThePngFiles(trimmedAlone);
+  ASSERT_EQ(trimmedAlone.pages.size(), 1u);
+  EXPECT_LT(trimmedAlone.pages[0].height, 256u);
 }
 
 // The extended metrics against the BMFont file of the same bake and

@@ -305,3 +305,38 @@ TEST(PageLayout, CellAsLargeAsThePageFitsOnlyWithoutAGap) {
 
 }  // namespace
 }  // namespace zep
+
+namespace zep {
+namespace {
+
+// One page size for all: a last page that trimming or fitting would make
+// smaller keeps the others' size, its cells where they were; a single page
+// is still sized.
+TEST(PageLayout, OnePageSizeKeepsTheLastPageAsLargeAsTheOthers) {
+  const std::vector<CellSize> cells = SampleCells(400, 3);
+  for (PageRequest request : {Request(PageSizing::Fixed, PackingMethod::Rows, 128, 128, 4096, true),
+                              Request(PageSizing::FitSquare, PackingMethod::MaxRects, 0, 0, 128)}) {
+    const PageLayout sized = LayOutCells(cells, request);
+    request.onePageSize = true;
+    const PageLayout kept = LayOutCells(cells, request);
+    ASSERT_GT(kept.pages.size(), 1u);
+    EXPECT_TRUE(kept.lastPageKept);
+    EXPECT_FALSE(sized.lastPageKept);
+    EXPECT_LT(sized.pages.back().height, 128u);
+    for (const PageExtent page : kept.pages) EXPECT_EQ(SizeText(page), "128x128");
+    ExpectApartAndInside(cells, kept);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      EXPECT_EQ(kept.cells[i].x, sized.cells[i].x);
+      EXPECT_EQ(kept.cells[i].y, sized.cells[i].y);
+      EXPECT_EQ(kept.cells[i].page, sized.cells[i].page);
+    }
+    const std::vector<CellSize> few(cells.begin(), cells.begin() + 3);
+    const PageLayout one = LayOutCells(few, request);
+    ASSERT_EQ(one.pages.size(), 1u);
+    EXPECT_FALSE(one.lastPageKept);
+    EXPECT_LT(one.pages[0].height, 128u);
+  }
+}
+
+}  // namespace
+}  // namespace zep
