@@ -39,7 +39,8 @@ PageRequest PageRequestOf(const ConvertSettings& settings) {
   request.trimLastPage = settings.trimLastPage;
   // A BMFont file states one page size for all its pages.
   request.onePageSize = settings.bmfontFormat != BMFontFormat::None;
-  request.gap = {static_cast<std::uint32_t>(settings.spacingX), static_cast<std::uint32_t>(settings.spacingY)};
+  request.gap = {static_cast<std::uint32_t>(settings.spacingX), static_cast<std::uint32_t>(settings.spacingY),
+                 settings.spacingFromTopLeft};
   return request;
 }
 

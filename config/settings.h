@@ -127,6 +127,7 @@ struct ConvertSettings {
   SideSizes padding;                 // empty pixels around the drawn glyph inside its bitmap
   std::int32_t spacingX = 1;         // pixels between cells side by side, and from a cell to the page's right edge
   std::int32_t spacingY = 1;         // pixels between cells one above the other, and to the bottom edge
+  bool spacingFromTopLeft = false;   // Spacing given: its gap kept from the page's top and left edges too
   std::int32_t outlineQuarters = 0;  // outline width, quarter pixels; 0: none
   RgbValue outlineColor;
   bool shadow = false;       // ShadowOffset was given

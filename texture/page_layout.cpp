@@ -35,8 +35,22 @@ PageExtent LargestPage(const PageRequest& request) {
 // The gap stays free at the right and bottom edges: with the gap of 1 a
 // cell ending exactly at the edge does not fit. An empty page holds nothing.
 bool FitsEmptyPage(const CellSize& cell, PageExtent page, CellGap gap) {
-  return page.width > 0 && page.height > 0 && std::uint64_t{cell.width} + gap.x <= page.width &&
-         std::uint64_t{cell.height} + gap.y <= page.height;
+  const std::uint64_t edges = gap.fromTopLeft ? 2 : 1;
+  return page.width > 0 && page.height > 0 && std::uint64_t{cell.width} + edges * gap.x <= page.width &&
+         std::uint64_t{cell.height} + edges * gap.y <= page.height;
+}
+
+// Packs inside the page less the gap at its top and left, then moves every
+// cell past that gap.
+bool PackInsideTopLeftGap(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
+                          std::vector<PlacedCell>& placed, CellGap gap) {
+  const PageExtent inner{page.width - std::min(page.width, gap.x), page.height - std::min(page.height, gap.y)};
+  const bool packed = PackCells(cells, inner, method, onePageOnly, placed, {gap.x, gap.y, false});
+  for (PlacedCell& cell : placed) {
+    cell.x += gap.x;
+    cell.y += gap.y;
+  }
+  return packed;
 }
 
 bool PackRows(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly, std::vector<PlacedCell>& placed,
@@ -132,6 +146,7 @@ void KeepOnePageSize(PageLayout& layout) {
 
 bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
                std::vector<PlacedCell>& placed, CellGap gap) {
+  if (gap.fromTopLeft) return PackInsideTopLeftGap(cells, page, method, onePageOnly, placed, gap);
   if (method == PackingMethod::Skyline) return PackSkyline(cells, page, onePageOnly, placed, gap);
   if (method == PackingMethod::MaxRects) return PackMaxRects(cells, page, onePageOnly, placed, gap);
   return PackRows(cells, page, onePageOnly, placed, gap);

@@ -26,10 +26,12 @@ struct CellSize {
 };
 
 // The empty pixels between cells side by side (x) and one above the other
-// (y), also kept between a cell and the page's right and bottom edges.
+// (y), also kept between a cell and the page's right and bottom edges, and
+// with `fromTopLeft` from its top and left edges too.
 struct CellGap {
   std::uint32_t x = 1;
   std::uint32_t y = 1;
+  bool fromTopLeft = false;
 };
 
 struct PageExtent {

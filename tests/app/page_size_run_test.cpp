@@ -212,6 +212,32 @@ TEST(PageSizeConversion, WithABMFontFileEveryPageKeepsTheOneSize) {
   EXPECT_LT(trimmedAlone.pages[0].height, 256u);
 }
 
+// A Spacing the configuration gives is kept from every page edge, so that a
+// filtering engine clamping at the edge draws no glyph cut off; without the
+// key, cells start at the page's corner as ever.
+TEST(PageSizeConversion, SpacingGivenKeepsCellsOffTheTopAndLeftEdges) {
+  TempDirectory directory;
+  for (const char* packing : {"Rows", "Skyline", "MaxRects"}) {
+    SCOPED_TRACE(packing);
+    std::uint32_t leftmost[2] = {};
+    std::uint32_t topmost[2] = {};
+    for (const bool spacing : {false, true}) {
+      Settings settings{{"FontSize", "24"}, {"PalletWidth", "128"}, {"PalletHeight", "128"}, {"Packing", packing}};
+      if (spacing) settings.push_back({"Spacing", "1,2"});
+      const Bake bake = Convert(directory, kDejaVuSans, settings);
+      leftmost[spacing] = topmost[spacing] = 128;
+      for (const Json::Value& c : bake.metrics["fontMetrics"]["characterInfo"]) {
+        leftmost[spacing] = std::min(leftmost[spacing], c["textureX"].asUInt());
+        topmost[spacing] = std::min(topmost[spacing], c["textureY"].asUInt());
+      }
+    }
+    EXPECT_EQ(leftmost[0], 0u);
+    EXPECT_EQ(topmost[0], 0u);
+    EXPECT_EQ(leftmost[1], 1u);
+    EXPECT_EQ(topmost[1], 2u);
+  }
+}
+
 // The extended metrics against the BMFont file of the same bake and
 // FreeType's own size metrics, in both metrics files.
 TEST(PageSizeConversion, ExtendedMetricsMatchTheBMFontFileAndFreeType) {

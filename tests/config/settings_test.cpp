@@ -84,13 +84,27 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   stale.missingCharacters = MissingCharacters::Fail;
   stale.outlineQuarters = 8;
   stale.shadow = true;
+  stale.spacingFromTopLeft = true;
   stale.characterRanges = {{0x41, 0x42}};
   const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.combined, "");
   EXPECT_EQ(FieldsOf(result.settings), FieldsOf(DefaultsWithFontPath("x.ttf")));
   EXPECT_EQ(EffectFields(result.settings), EffectFields(ConvertSettings{}));
+  EXPECT_FALSE(result.settings.spacingFromTopLeft);
   EXPECT_TRUE(result.settings.characterRanges.empty());
+}
+
+// Only a Spacing the configuration gives keeps its gap from the page's top
+// and left edges; the default gap of 1 does not.
+TEST(LoadSettings, SpacingGivenKeepsItsGapFromTheTopAndLeftEdges) {
+  const std::pair<const char*, bool> cases[] = {
+      {"FontPath = f\n", false}, {"FontPath = f\nSpacing = 1\n", true}, {"FontPath = f\nSpacing = 0,2\n", true}};
+  for (const auto& [config, fromTopLeft] : cases) {
+    const LoadResult result = LoadText(config);
+    ASSERT_TRUE(result.ok) << config;
+    EXPECT_EQ(result.settings.spacingFromTopLeft, fromTopLeft) << config;
+  }
 }
 
 TEST(LoadSettings, ReadsEveryKey) {

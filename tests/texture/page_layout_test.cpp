@@ -254,6 +254,10 @@ void ExpectGapKept(const std::vector<CellSize>& cells, const PageLayout& layout,
     const std::uint32_t bottomGap = lastTrimmed && gap.y > 0 ? gap.y - 1 : gap.y;
     EXPECT_LE(a.x + cells[i].width + gap.x, page.width) << "cell " << i << " on " << SizeText(page);
     EXPECT_LE(a.y + cells[i].height + bottomGap, page.height) << "cell " << i << " on " << SizeText(page);
+    if (gap.fromTopLeft) {
+      EXPECT_GE(a.x, gap.x) << "cell " << i << " within the gap of the left edge";
+      EXPECT_GE(a.y, gap.y) << "cell " << i << " within the gap of the top edge";
+    }
     for (std::size_t k = 0; k < i; ++k) {
       const PlacedCell& b = layout.cells[k];
       if (b.page != a.page) continue;
@@ -266,12 +270,13 @@ void ExpectGapKept(const std::vector<CellSize>& cells, const PageLayout& layout,
 
 TEST(PageLayout, CellGapIsKeptBetweenCellsAndFromTheRightAndBottomEdges) {
   const std::vector<CellSize> cells = SampleCells(300, 11);
-  const CellGap gaps[] = {{0, 0}, {1, 1}, {2, 3}, {5, 0}, {0, 4}, {64, 64}};
+  const CellGap gaps[] = {{0, 0},   {1, 1},       {2, 3},       {5, 0},       {0, 4},
+                          {64, 64}, {1, 1, true}, {2, 3, true}, {5, 0, true}, {0, 4, true}};
   for (const CellGap gap : gaps) {
     for (const PackingMethod packing : kPackings) {
       for (const bool trim : {false, true}) {
-        SCOPED_TRACE(std::to_string(gap.x) + "," + std::to_string(gap.y) + (trim ? " trimmed" : "") +
-                     (packing == PackingMethod::Rows ? " rows" : " skyline"));
+        SCOPED_TRACE(std::to_string(gap.x) + "," + std::to_string(gap.y) + (gap.fromTopLeft ? " from top left" : "") +
+                     (trim ? " trimmed" : "") + " packing " + std::to_string(static_cast<int>(packing)));
         PageRequest request = Request(PageSizing::Fixed, packing, 200, 160, 4096, trim);
         request.gap = gap;
         const PageLayout layout = LayOutCells(cells, request);
