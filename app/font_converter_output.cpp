@@ -25,6 +25,7 @@ PageStyle PageStyleOf(const ConvertSettings& settings, const std::vector<PageExt
   style.width = settings.palletWidth;
   style.height = settings.palletHeight;
   style.ink = InkOf(GlyphStyleOf(settings));
+  style.premultiplied = GlyphStyleOf(settings).premultiplied;
   style.background = BackgroundOf(settings);
   style.fastCompression = settings.pngCompression == PngCompression::Fast;
   style.pageSizes = pageSizes;

@@ -39,6 +39,7 @@ PageRequest PageRequestOf(const ConvertSettings& settings) {
   request.trimLastPage = settings.trimLastPage;
   // A BMFont file states one page size for all its pages.
   request.onePageSize = settings.bmfontFormat != BMFontFormat::None;
+  request.grid = 1u << std::clamp(settings.mipmapLevels, 0, 8);
   request.gap = {static_cast<std::uint32_t>(settings.spacingX), static_cast<std::uint32_t>(settings.spacingY),
                  settings.spacingFromTopLeft};
   return request;

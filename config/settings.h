@@ -61,6 +61,9 @@ enum class PageSize : std::int32_t { Fixed, FitSquare, FitPowerOfTwo };
 // How cells are placed: in rows of growing height, by the skyline packer, or
 // by the maximal-rectangles packer.
 enum class Packing : std::int32_t { Rows, Skyline, MaxRects };
+// What the page colours hold: straight colour beside alpha, or colour
+// multiplied by alpha, as engines that blend premultiplied expect.
+enum class AlphaMode : std::int32_t { Straight, Premultiplied };
 
 // How a glyph with an outline or a shadow is laid into the page channels:
 // composed colours over composed coverage, or the glyph's coverage in red and
@@ -118,6 +121,8 @@ struct ConvertSettings {
   PageSize pageSize = PageSize::Fixed;
   std::int32_t maxPageSize = 4096;  // the Fit modes' largest page side, pixels
   Packing packing = Packing::Rows;
+  AlphaMode alphaMode = AlphaMode::Straight;
+  std::int32_t mipmapLevels = 0;          // mipmap levels that never mix two cells, or a cell and a page edge
   bool trimLastPage = false;              // Fixed pages: the last one cut to the rows it uses
   bool extendedMetrics = false;           // line values and kerning in the JSON and binary metrics
   std::optional<std::int32_t> faceIndex;  // FaceIndex; none: face 0, or the face a family name resolves to

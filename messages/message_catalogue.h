@@ -94,7 +94,9 @@ enum class MessageId : std::int32_t {
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
   // Pages.
-  BMFontOnePageSize = 70,  // key, page width, page height
+  BMFontOnePageSize = 70,              // key, page width, page height
+  PremultipliedAlphaNotCoverage = 71,  // the other key and its value
+  MipmapPageSize = 72,                 // levels, 2 to that power, page width, page height
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

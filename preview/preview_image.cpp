@@ -86,6 +86,15 @@ void ColourChannels(const std::uint8_t* page, Color outlineColour, std::uint8_t*
   pixel[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
 }
 
+// A premultiplied page pixel back to straight colour, which the preview
+// composites.
+void Unpremultiply(std::uint8_t* pixel) {
+  if (pixel[3] == 0 || pixel[3] == 255) return;
+  for (int channel = 0; channel < 3; ++channel) {
+    pixel[channel] = static_cast<std::uint8_t>(std::min(255, (pixel[channel] * 255 + pixel[3] / 2) / pixel[3]));
+  }
+}
+
 GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const GlyphStyle& style) {
   GlyphAlpha glyph{record.width, record.height, {}, {}};
   glyph.rgba.resize(std::size_t{record.width} * record.height * 4);
@@ -100,6 +109,7 @@ GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const Glyp
         ColourChannels(source, style.effects.outlineColor, target);
       } else {
         std::copy(source, source + 4, target);
+        if (style.premultiplied) Unpremultiply(target);
       }
     }
   }

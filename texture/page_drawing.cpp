@@ -58,6 +58,7 @@ bool DrawPage(std::uint32_t page, const std::vector<CellToDraw>& cells, const Pa
     image.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), style.ink,
                     style.background);
   }
+  if (style.premultiplied) PremultiplyAlpha(image);
   if (bandThreads > 0) return WritePngFileInBands(outputs, image, file, style.fastCompression, bandThreads);
   return WritePngFile(outputs, image, file, style.fastCompression);
 }

@@ -119,14 +119,16 @@ void LayOutFit(const std::vector<CellSize>& cells, const std::vector<PageExtent>
 }
 
 // Cuts the last page to the rows its cells use and the gap below them (a gap
-// of 1 may fall on the rounding), rounded up to 4 pixels.
+// of 1 may fall on the rounding, unless it is kept from every edge), rounded
+// up to 4 pixels.
 void TrimLastPage(const std::vector<CellSize>& cells, CellGap gap, PageLayout& layout) {
   const auto last = static_cast<std::uint32_t>(layout.pages.size() - 1);
   std::uint64_t bottom = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (layout.cells[i].page == last) bottom = std::max<std::uint64_t>(bottom, layout.cells[i].y + cells[i].height);
   }
-  bottom += std::max<std::uint32_t>(gap.y, 1) - 1;
+  // A gap kept from every edge is kept from the cut too.
+  bottom += gap.fromTopLeft ? gap.y : std::max<std::uint32_t>(gap.y, 1) - 1;
   const std::uint64_t rounded = std::max<std::uint64_t>((bottom + 3) / 4 * 4, 4);
   PageExtent& page = layout.pages.back();
   page.height = static_cast<std::uint32_t>(std::min<std::uint64_t>(page.height, rounded));
@@ -165,7 +167,39 @@ std::vector<PageExtent> FitCandidates(PageSizing sizing, std::uint32_t maxSide) 
   return candidates;
 }
 
+namespace {
+
+std::uint32_t UnitsOf(std::uint32_t pixels, std::uint32_t grid) { return (pixels + grid - 1) / grid; }
+
+// Lays the cells out in units of the grid, at least one unit apart and from
+// every edge, then scales the places and pages back to pixels.
+PageLayout LayOutOnGrid(const std::vector<CellSize>& cells, const PageRequest& request) {
+  const std::uint32_t grid = request.grid;
+  std::vector<CellSize> units;
+  units.reserve(cells.size());
+  for (const CellSize& cell : cells) units.push_back({UnitsOf(cell.width, grid), UnitsOf(cell.height, grid)});
+  PageRequest scaled = request;
+  scaled.grid = 1;
+  scaled.fixedWidth = request.fixedWidth / static_cast<std::int32_t>(grid);
+  scaled.fixedHeight = request.fixedHeight / static_cast<std::int32_t>(grid);
+  scaled.maxSide = request.maxSide / grid;
+  scaled.gap = {std::max(1u, UnitsOf(request.gap.x, grid)), std::max(1u, UnitsOf(request.gap.y, grid)), true};
+  PageLayout layout = LayOutCells(units, scaled);
+  for (PlacedCell& cell : layout.cells) {
+    cell.x *= grid;
+    cell.y *= grid;
+  }
+  for (PageExtent& page : layout.pages) {
+    page.width *= grid;
+    page.height *= grid;
+  }
+  return layout;
+}
+
+}  // namespace
+
 PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& request) {
+  if (request.grid > 1) return LayOutOnGrid(cells, request);
   PageLayout layout;
   const PageExtent largest = LargestPage(request);
   for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -55,6 +55,10 @@ struct PageRequest {
   bool trimLastPage = false;     // Fixed only: the last page cut to the rows it uses
   bool onePageSize = false;      // with more than one page, the last keeps the others' size
   CellGap gap;
+  // Above 1: cells sized up to and placed on multiples of it, at least that
+  // far apart and from every page edge, pages sized to multiples of it, so
+  // that a mipmap level of texels that wide never mixes two cells.
+  std::uint32_t grid = 1;
 };
 
 // The pages of a bake and every cell's place on them.

@@ -238,6 +238,91 @@ TEST(PageSizeConversion, SpacingGivenKeepsCellsOffTheTopAndLeftEdges) {
   }
 }
 
+std::uint32_t BinaryWord(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k) value |= std::uint32_t{static_cast<unsigned char>(bytes.at(at + k))} << (8 * k);
+  return value;
+}
+
+// Premultiplied pages are the straight ones with each colour channel times
+// alpha, plain and with an outline and a shadow composed; both metrics files
+// say so, and the preview, which undoes it, looks as the straight one does.
+TEST(PageSizeConversion, PremultipliedPagesAreTheStraightOnesTimesAlpha) {
+  TempDirectory directory;
+  directory.Write("preview.txt", "AVOID wavy glyphs\n");
+  const Settings plain{
+      {"FontSize", "24"}, {"PalletWidth", "256"}, {"PalletHeight", "256"}, {"PreviewText", "preview.txt"}};
+  Settings effects = plain;
+  effects.insert(effects.end(),
+                 {{"OutlineWidth", "2"}, {"OutlineColor", "255,64,0"}, {"ShadowOffset", "2,2"}, {"ShadowBlur", "1"}});
+  for (const Settings& common : {plain, effects}) {
+    SCOPED_TRACE(common.size());
+    const Bake straight = Convert(directory, kDejaVuSans, common);
+    const DecodedPng straightPreview = DecodePngAsRgba(directory.File("out/font_preview.png"));
+    Settings premultipliedSettings = common;
+    premultipliedSettings.push_back({"AlphaMode", "Premultiplied"});
+    const Bake premultiplied = Convert(directory, kDejaVuSans, premultipliedSettings);
+    const DecodedPng premultipliedPreview = DecodePngAsRgba(directory.File("out/font_preview.png"));
+    ASSERT_EQ(premultiplied.pages.size(), straight.pages.size());
+    for (std::size_t page = 0; page < straight.pages.size(); ++page) {
+      const std::vector<std::uint8_t>& before = straight.pages[page].pixels;
+      const std::vector<std::uint8_t>& after = premultiplied.pages[page].pixels;
+      ASSERT_EQ(after.size(), before.size());
+      std::size_t differing = 0;
+      for (std::size_t at = 0; at < before.size(); at += 4) {
+        const unsigned alpha = before[at + 3];
+        for (std::size_t c = 0; c < 3; ++c) differing += after[at + c] != (before[at + c] * alpha + 127) / 255;
+        differing += after[at + 3] != alpha;
+      }
+      EXPECT_EQ(differing, 0u) << "page " << page;
+    }
+    EXPECT_EQ(premultiplied.metrics["fontMetrics"]["fontInfo"]["alphaMode"], "premultiplied");
+    EXPECT_FALSE(straight.metrics["fontMetrics"]["fontInfo"].isMember("alphaMode"));
+    EXPECT_EQ(BinaryWord(premultiplied.binary, 4), 1u);
+    EXPECT_EQ(BinaryWord(straight.binary, 4), 0u);
+    ASSERT_TRUE(straightPreview.ok && premultipliedPreview.ok);
+    ASSERT_EQ(premultipliedPreview.pixels.size(), straightPreview.pixels.size());
+    int worst = 0;
+    for (std::size_t at = 0; at < straightPreview.pixels.size(); ++at) {
+      worst = std::max(worst, std::abs(premultipliedPreview.pixels[at] - straightPreview.pixels[at]));
+    }
+    EXPECT_LE(worst, 3);  // the rounding of the multiplication, undone
+  }
+}
+
+// With MipmapLevels = 2 every cell starts on a multiple of 4 pixels and keeps
+// 4 pixels from every other cell and every page edge, on pages of multiples
+// of 4; without a BMFont file the fitted page too.
+TEST(PageSizeConversion, MipmapLevelsPlaceCellsOnTheirGrid) {
+  TempDirectory directory;
+  for (const char* pageSize : {"Fixed", "FitSquare"}) {
+    SCOPED_TRACE(pageSize);
+    const Bake bake = Convert(directory, kDejaVuSans,
+                              {{"FontSize", "20"},
+                               {"PalletWidth", "128"},
+                               {"PalletHeight", "128"},
+                               {"PageSize", pageSize},
+                               {"Packing", "MaxRects"},
+                               {"MipmapLevels", "2"}});
+    ASSERT_FALSE(bake.pages.empty());
+    for (const DecodedPng& page : bake.pages) {
+      EXPECT_EQ(page.width % 4, 0u);
+      EXPECT_EQ(page.height % 4, 0u);
+    }
+    for (const Json::Value& c : bake.metrics["fontMetrics"]["characterInfo"]) {
+      const DecodedPng& page = bake.pages.at(c["texturePage"].asUInt());
+      EXPECT_EQ(c["textureX"].asUInt() % 4, 0u) << c["code"];
+      EXPECT_EQ(c["textureY"].asUInt() % 4, 0u) << c["code"];
+      EXPECT_GE(c["textureX"].asUInt(), 4u) << c["code"];
+      EXPECT_GE(c["textureY"].asUInt(), 4u) << c["code"];
+      const std::uint32_t right = (c["textureX"].asUInt() + c["textureWidth"].asUInt() + 3) / 4 * 4;
+      const std::uint32_t bottom = (c["textureY"].asUInt() + c["textureHeight"].asUInt() + 3) / 4 * 4;
+      EXPECT_LE(right + 4, page.width) << c["code"];
+      EXPECT_LE(bottom + 4, page.height) << c["code"];
+    }
+  }
+}
+
 // The extended metrics against the BMFont file of the same bake and
 // FreeType's own size metrics, in both metrics files.
 TEST(PageSizeConversion, ExtendedMetricsMatchTheBMFontFileAndFreeType) {

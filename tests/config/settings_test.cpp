@@ -611,6 +611,8 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "Packing",
                                           "TrimLastPage",
                                           "ExtendedMetrics",
+                                          "AlphaMode",
+                                          "MipmapLevels",
                                           "FaceIndex",
                                           "Hinting",
                                           "TextEncoding"};

@@ -345,3 +345,43 @@ TEST(PageLayout, OnePageSizeKeepsTheLastPageAsLargeAsTheOthers) {
 
 }  // namespace
 }  // namespace zep
+
+namespace zep {
+namespace {
+
+// With a grid of 2^N, each cell's box rounded up to the grid, a grid apart
+// from every other and from every page edge, on pages of whole grid units:
+// no texel of mipmap levels 1..N holds pixels of two cells, or of a cell and
+// the page's edge.
+TEST(PageLayout, MipmapGridKeepsEveryLevelsTexelsToOneCell) {
+  const std::vector<CellSize> cells = SampleCells(300, 5);
+  for (const std::uint32_t grid : {2u, 4u, 16u}) {
+    for (const PackingMethod packing : kPackings) {
+      for (PageRequest request : {Request(PageSizing::Fixed, packing, 512, 256, 4096, true),
+                                  Request(PageSizing::FitSquare, packing, 0, 0, 1024),
+                                  Request(PageSizing::FitPowerOfTwo, packing, 0, 0, 2048)}) {
+        SCOPED_TRACE(std::to_string(grid) + " packing " + std::to_string(static_cast<int>(packing)) + " sizing " +
+                     std::to_string(static_cast<int>(request.sizing)));
+        request.grid = grid;
+        const PageLayout layout = LayOutCells(cells, request);
+        ASSERT_TRUE(layout.fits);
+        for (const PageExtent page : layout.pages) {
+          EXPECT_EQ(page.width % grid, 0u) << SizeText(page);
+          EXPECT_EQ(page.height % grid, 0u) << SizeText(page);
+        }
+        std::vector<CellSize> rounded;
+        for (const CellSize& cell : cells) {
+          rounded.push_back({(cell.width + grid - 1) / grid * grid, (cell.height + grid - 1) / grid * grid});
+        }
+        for (const PlacedCell& cell : layout.cells) {
+          EXPECT_EQ(cell.x % grid, 0u);
+          EXPECT_EQ(cell.y % grid, 0u);
+        }
+        ExpectGapKept(rounded, layout, {grid, grid, true}, false);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zep
