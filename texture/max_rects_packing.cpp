@@ -24,15 +24,19 @@ bool Contains(const PageRect& outer, const PageRect& inner) {
 
 // What a free rectangle leaves around the placed one: less is better, the
 // shorter side first.
-std::pair<std::uint32_t, std::uint32_t> FitScore(const PageRect& free, std::uint32_t width, std::uint32_t height) {
+std::pair<std::uint32_t, std::uint32_t> FitScore(const PageRect& free, std::uint32_t width, std::uint32_t height,
+                                                 MaxRectsPage::FitRule rule) {
   const std::uint32_t acrossLeft = free.width - width;
   const std::uint32_t downLeft = free.height - height;
-  return {std::min(acrossLeft, downLeft), std::max(acrossLeft, downLeft)};
+  const std::uint32_t shorter = std::min(acrossLeft, downLeft);
+  const std::uint32_t longer = std::max(acrossLeft, downLeft);
+  if (rule == MaxRectsPage::FitRule::BestLongSide) return {longer, shorter};
+  return {shorter, longer};
 }
 
 }  // namespace
 
-MaxRectsPage::MaxRectsPage(std::uint32_t width, std::uint32_t height) {
+MaxRectsPage::MaxRectsPage(std::uint32_t width, std::uint32_t height, FitRule rule) : rule_(rule) {
   if (width > 0 && height > 0) free_.push_back({0, 0, width, height});
 }
 
@@ -41,7 +45,7 @@ bool MaxRectsPage::Insert(std::uint32_t width, std::uint32_t height, PageRect& p
   std::pair<std::uint32_t, std::uint32_t> bestScore;
   for (const PageRect& free : free_) {
     if (free.width < width || free.height < height) continue;
-    const auto score = FitScore(free, width, height);
+    const auto score = FitScore(free, width, height, rule_);
     if (best == nullptr || score < bestScore) {
       best = &free;
       bestScore = score;
@@ -149,8 +153,9 @@ struct PageFill {
 // refusal. Free space only shrinks, so a size refused once is refused again
 // without a search.
 PageFill FillInOrder(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting, PageExtent page,
-                     CellGap gap, bool allOrNothing) {
-  MaxRectsPage free(page.width, page.height);
+                     CellGap gap, bool allOrNothing,
+                     MaxRectsPage::FitRule rule = MaxRectsPage::FitRule::BestShortSide) {
+  MaxRectsPage free(page.width, page.height, rule);
   std::set<std::pair<std::uint32_t, std::uint32_t>> refused;
   PageFill fill;
   for (const std::size_t cell : waiting) {
@@ -195,15 +200,17 @@ bool PackMaxRects(const std::vector<CellSize>& cells, PageExtent page, bool oneP
     for (const auto& [cell, rect] : fill.taken) placed[cell] = {rect.x, rect.y, 0};
     return true;
   }
-  // Each page is filled both ways from what is left and keeps the fill that
-  // covers more of it; the cells it refused keep their order for the next.
+  // Each page is filled from what is left three ways, largest first, and
+  // with the sizes mixed by either rule, and keeps the fill that covers most
+  // of it; the cells it refused keep their order for the next.
   std::vector<std::size_t> mixed = SizesMixed(sizes);
   std::vector<bool> done(cells.size(), false);
   const auto isDone = [&done](std::size_t cell) { return done[cell]; };
   for (std::uint32_t index = 0; !largest.empty(); ++index) {
     PageFill fill = FillInOrder(cells, largest, page, gap, false);
-    if (!fill.left.empty()) {
-      PageFill other = FillInOrder(cells, mixed, page, gap, false);
+    for (const auto rule : {MaxRectsPage::FitRule::BestShortSide, MaxRectsPage::FitRule::BestLongSide}) {
+      if (fill.left.empty()) break;
+      PageFill other = FillInOrder(cells, mixed, page, gap, false, rule);
       if (other.area > fill.area) fill = std::move(other);
     }
     for (const auto& [cell, rect] : fill.taken) {

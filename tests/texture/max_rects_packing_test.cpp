@@ -86,8 +86,10 @@ TEST(MaxRectsPage, PlacesARectangleWheneverOneFitsAndNeverOverlaps) {
   for (int trial = 0; trial < 40; ++trial) {
     const std::uint32_t width = 8 + next(40);
     const std::uint32_t height = 8 + next(40);
-    SCOPED_TRACE("page " + std::to_string(width) + "x" + std::to_string(height));
-    MaxRectsPage page(width, height);
+    const auto rule = trial % 4 < 2 ? MaxRectsPage::FitRule::BestShortSide : MaxRectsPage::FitRule::BestLongSide;
+    SCOPED_TRACE("page " + std::to_string(width) + "x" + std::to_string(height) + " rule " +
+                 std::to_string(static_cast<int>(rule)));
+    MaxRectsPage page(width, height, rule);
     PixelMap pixels(width, height);
     for (int k = 0; k < 60; ++k) {
       const std::uint32_t w = 1 + next(trial % 2 == 0 ? 12 : width);
@@ -121,6 +123,25 @@ TEST(MaxRectsPage, TakesTheFreeRectangleWithTheLeastLeftOnItsShorterSide) {
   EXPECT_TRUE(page.FreeRects().empty());
   PageRect none;
   EXPECT_FALSE(page.Insert(1, 1, none));
+}
+
+TEST(MaxRectsPage, TheLongSideRuleTakesTheLeastLeftOnTheLongerSide) {
+  // Free after the first: 30 x 100 right of it and 100 x 40 below it (overlapping).
+  for (const auto rule : {MaxRectsPage::FitRule::BestShortSide, MaxRectsPage::FitRule::BestLongSide}) {
+    MaxRectsPage page(100, 100, rule);
+    PageRect first;
+    ASSERT_TRUE(page.Insert(70, 60, first));
+    // 29 x 10: right, 1 and 90 left over; below, 30 and 71.
+    PageRect second;
+    ASSERT_TRUE(page.Insert(29, 10, second));
+    if (rule == MaxRectsPage::FitRule::BestShortSide) {
+      EXPECT_EQ(second.x, 70u);
+      EXPECT_EQ(second.y, 0u);
+    } else {
+      EXPECT_EQ(second.x, 0u);
+      EXPECT_EQ(second.y, 60u);
+    }
+  }
 }
 
 // Cells with a gap, on pages one after another: inside their page with the
