@@ -105,6 +105,11 @@ void MaxRectsPage::KeepUncontained(std::vector<PageRect>& pieces) {
 
 namespace {
 
+// A page that takes more cells than this by the first fill keeps it: the
+// mix of sizes gains little where many cells share a page, and the free
+// list, and with it each fill's work, grows with them.
+constexpr std::size_t kMostCellsFilledThrice = 1024;
+
 // Cell indices by size, largest first (taller, then wider), each size's in
 // the order given.
 std::vector<std::vector<std::size_t>> CellsBySize(const std::vector<CellSize>& cells) {
@@ -209,7 +214,7 @@ bool PackMaxRects(const std::vector<CellSize>& cells, PageExtent page, bool oneP
   for (std::uint32_t index = 0; !largest.empty(); ++index) {
     PageFill fill = FillInOrder(cells, largest, page, gap, false);
     for (const auto rule : {MaxRectsPage::FitRule::BestShortSide, MaxRectsPage::FitRule::BestLongSide}) {
-      if (fill.left.empty()) break;
+      if (fill.left.empty() || fill.taken.size() > kMostCellsFilledThrice) break;
       PageFill other = FillInOrder(cells, mixed, page, gap, false, rule);
       if (other.area > fill.area) fill = std::move(other);
     }

@@ -28,17 +28,22 @@ PageExtent ExtentOf(const PageStyle& style, std::uint32_t page) {
 std::uint64_t PixelsOf(PageExtent extent) { return std::uint64_t{extent.width} * extent.height; }
 
 // On how many threads each page is compressed in bands: 0, written whole as
-// one worker's item, but `threads` for a page large enough to hold up the run
-// alone. Pages' sizes decide, so the files do not depend on the thread count.
+// one worker's item, but for a page large enough to hold up the run alone
+// the workers' share of the threads (all of them for the one page of a
+// fitted bake). Pages' sizes decide which, and the bands do not depend on
+// the thread count, so neither do the files.
 std::vector<unsigned> CompressionThreads(std::size_t pageCount, const PageStyle& style, unsigned threads) {
   std::uint64_t runPixels = 0;
   for (std::size_t page = 0; page < pageCount; ++page) {
     runPixels += PixelsOf(ExtentOf(style, static_cast<std::uint32_t>(page)));
   }
   std::vector<unsigned> threadsOf(pageCount, 0);
+  // Each of the workers drawing pages side by side takes its share.
+  const unsigned workers = static_cast<unsigned>(std::clamp<std::size_t>(pageCount, 1, std::max(threads, 1u)));
+  const unsigned share = (std::max(threads, 1u) + workers - 1) / workers;
   for (std::size_t page = 0; page < pageCount; ++page) {
     const std::uint64_t pixels = PixelsOf(ExtentOf(style, static_cast<std::uint32_t>(page)));
-    if (IsEncodedInBands(pixels, runPixels)) threadsOf[page] = std::max(threads, 1u);
+    if (IsEncodedInBands(pixels, runPixels)) threadsOf[page] = share;
   }
   return threadsOf;
 }
