@@ -234,7 +234,7 @@ Bake FontConverter::BakeOf(CollectedCharacters collected, const PageLayout& layo
   bake.maxHeight = collected.maxHeight;
   bake.pageSizes = layout.pages;
   bake.glyphStyle = std::move(collected.glyphStyle);
-  bake.pageStyle = PageStyleOf(settings_, FactsOf(bake.glyphStyle), bake.pageSizes);
+  bake.pageStyle = PageStyleOf(settings_, bake.glyphStyle, bake.pageSizes);
   if (AnOutputHoldsKerning(settings_)) bake.kerning = KerningOf(bake.characters, bake.fallbackOf);
   return bake;
 }

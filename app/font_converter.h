@@ -33,7 +33,7 @@ std::vector<std::vector<CellToDraw>> PagesToDraw(const std::vector<std::uint32_t
 
 // How the pages of a bake are drawn: the settings' page values, the mode's
 // ink and background (font_converter_pages.cpp).
-PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphModeFacts& facts,
+PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphStyle& glyphStyle,
                       const std::vector<PageExtent>& pageSizes);
 
 class FontConverter {

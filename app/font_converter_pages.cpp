@@ -10,6 +10,17 @@
 namespace zep {
 namespace {
 
+PackingMethod PackingMethodOf(Packing packing) {
+  switch (packing) {
+    case Packing::Skyline:
+      return PackingMethod::Skyline;
+    case Packing::MaxRects:
+      return PackingMethod::MaxRects;
+    default:
+      return PackingMethod::Rows;
+  }
+}
+
 PageRequest PageRequestOf(const ConvertSettings& settings) {
   PageRequest request;
   switch (settings.pageSize) {
@@ -22,12 +33,16 @@ PageRequest PageRequestOf(const ConvertSettings& settings) {
     default:
       request.sizing = PageSizing::Fixed;
   }
-  request.packing = settings.packing == Packing::Skyline ? PackingMethod::Skyline : PackingMethod::Rows;
+  request.packing = PackingMethodOf(settings.packing);
   request.fixedWidth = settings.palletWidth;
   request.fixedHeight = settings.palletHeight;
   request.maxSide = static_cast<std::uint32_t>(std::max(settings.maxPageSize, 0));
   request.trimLastPage = settings.trimLastPage;
-  request.gap = {static_cast<std::uint32_t>(settings.spacingX), static_cast<std::uint32_t>(settings.spacingY)};
+  // A BMFont file states one page size for all its pages.
+  request.onePageSize = settings.bmfontFormat != BMFontFormat::None;
+  request.grid = 1u << std::clamp(settings.mipmapLevels, 0, 8);
+  request.gap = {static_cast<std::uint32_t>(settings.spacingX), static_cast<std::uint32_t>(settings.spacingY),
+                 settings.spacingFromTopLeft};
   return request;
 }
 
@@ -94,17 +109,25 @@ std::optional<PageLayout> FontConverter::PlaceCells(const CollectedCharacters& c
     ReportOverSize(collected.table.at(collected.packingOrder[overSizeIndex]));
     return std::nullopt;
   }
+  if (layout.lastPageKept) {
+    PrintWarning(
+        MessageId::BMFontOnePageSize,
+        {FormatArgument::String(settings_.trimLastPage ? "TrimLastPage" : "PageSize"),
+         FormatArgument::Unsigned(layout.pages.front().width), FormatArgument::Unsigned(layout.pages.front().height)});
+  }
   return layout;
 }
 
 // Pages whose mode asks for it (a distance field's) are white on every
 // pixel, whatever PageBackground says.
-PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphModeFacts& facts,
+PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphStyle& glyphStyle,
                       const std::vector<PageExtent>& pageSizes) {
+  const GlyphModeFacts facts = FactsOf(glyphStyle);
   PageStyle style;
   style.width = settings.palletWidth;
   style.height = settings.palletHeight;
   style.ink = facts.ink;
+  style.premultiplied = glyphStyle.premultiplied;
   const bool white = settings.pageBackground == PageBackground::White || facts.whitePages;
   style.background = white ? kTransparentWhite : kTransparentBlack;
   style.fastCompression = settings.pngCompression == PngCompression::Fast;

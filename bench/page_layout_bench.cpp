@@ -48,6 +48,17 @@ const char* Name(zep::PageSizing sizing) {
   }
 }
 
+const char* Name(zep::PackingMethod packing) {
+  switch (packing) {
+    case zep::PackingMethod::Skyline:
+      return "Skyline";
+    case zep::PackingMethod::MaxRects:
+      return "MaxRects";
+    default:
+      return "Rows";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,9 +74,9 @@ int main(int argc, char** argv) {
   std::printf("%-14s %-8s %7s %12s %10s\n", "PageSize", "Packing", "pages", "last page", "ms");
   for (const zep::PageSizing sizing :
        {zep::PageSizing::Fixed, zep::PageSizing::FitSquare, zep::PageSizing::FitPowerOfTwo}) {
-    for (const zep::PackingMethod packing : {zep::PackingMethod::Rows, zep::PackingMethod::Skyline}) {
-      const std::string label =
-          std::string(Name(sizing)) + "/" + (packing == zep::PackingMethod::Rows ? "Rows" : "Skyline");
+    for (const zep::PackingMethod packing :
+         {zep::PackingMethod::Rows, zep::PackingMethod::Skyline, zep::PackingMethod::MaxRects}) {
+      const std::string label = std::string(Name(sizing)) + "/" + Name(packing);
       if (argc > 5 && label != argv[5]) continue;
       zep::PageRequest request;
       request.sizing = sizing;
@@ -83,8 +94,8 @@ int main(int argc, char** argv) {
       }
       const std::string last =
           std::to_string(layout.pages.back().width) + "x" + std::to_string(layout.pages.back().height);
-      std::printf("%-14s %-8s %7zu %12s %10.1f\n", Name(sizing),
-                  packing == zep::PackingMethod::Rows ? "Rows" : "Skyline", layout.pages.size(), last.c_str(), best);
+      std::printf("%-14s %-8s %7zu %12s %10.1f\n", Name(sizing), Name(packing), layout.pages.size(), last.c_str(),
+                  best);
     }
   }
   return 0;

@@ -94,6 +94,9 @@ bool ReadSpacing(const ConfigParser& parser, ConvertSettings& settings) {
   if (!ReadOneOrList(parser, "Spacing", 2, kMostSpacing, numbers)) return false;
   settings.spacingX = numbers.front();
   settings.spacingY = numbers.back();
+  // A page edge is an edge like any other: engines that filter and clamp
+  // would otherwise draw a glyph touching the top or left edge cut off.
+  settings.spacingFromTopLeft = true;
   return true;
 }
 

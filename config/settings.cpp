@@ -78,7 +78,8 @@ constexpr const char* kKeysWithOwnReader[] = {
     "DistanceField",     "DistanceFieldSpread", "ColorGlyphPages"};
 // The keys that size and fill the pages and extend the metrics, read by
 // ReadPageKeys; the cell and effect keys are read by ReadEffectKeys.
-constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
+constexpr const char* kPageKeys[] = {"PageSize",        "MaxPageSize", "Packing",     "TrimLastPage",
+                                     "ExtendedMetrics", "AlphaMode",   "MipmapLevels"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -112,7 +113,12 @@ constexpr ChoiceName<ColorGlyphPages> kColorGlyphPages[] = {{"Shared", ColorGlyp
                                                             {"Separate", ColorGlyphPages::Separate}};
 constexpr ChoiceName<PageSize> kPageSizes[] = {
     {"Fixed", PageSize::Fixed}, {"FitSquare", PageSize::FitSquare}, {"FitPowerOfTwo", PageSize::FitPowerOfTwo}};
-constexpr ChoiceName<Packing> kPackings[] = {{"Rows", Packing::Rows}, {"Skyline", Packing::Skyline}};
+constexpr ChoiceName<Packing> kPackings[] = {
+    {"Rows", Packing::Rows}, {"Skyline", Packing::Skyline}, {"MaxRects", Packing::MaxRects}};
+constexpr ChoiceName<AlphaMode> kAlphaModes[] = {{"Straight", AlphaMode::Straight},
+                                                 {"Premultiplied", AlphaMode::Premultiplied}};
+// A cell of 2^8 = 256 pixels a side and its gap already take a 512-pixel page.
+constexpr std::int32_t kMostMipmapLevels = 8;
 // The newer yes-or-no keys take exactly these words; anything else is an error.
 constexpr ChoiceName<bool> kYesNo[] = {{"No", false}, {"Yes", true}};
 // A Fit page is drawn whole in memory, 4 bytes a pixel: 16384 x 16384 is 1 GiB.
@@ -227,7 +233,35 @@ bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadWholeNumber(parser, "MaxPageSize", kLowestMaxPageSize, kHighestMaxPageSize, settings.maxPageSize) &&
          ReadChoice(parser, "Packing", kPackings, settings.packing) &&
          ReadChoice(parser, "TrimLastPage", kYesNo, settings.trimLastPage) &&
-         ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics);
+         ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics) &&
+         ReadChoice(parser, "AlphaMode", kAlphaModes, settings.alphaMode) &&
+         ReadWholeNumber(parser, "MipmapLevels", 0, kMostMipmapLevels, settings.mipmapLevels);
+}
+
+// Fixed pages must be whole units of the mipmap grid, or the smaller levels
+// would not map their texels onto whole cells.
+bool CheckMipmapPages(const ConvertSettings& settings) {
+  const std::int32_t unit = 1 << settings.mipmapLevels;
+  if (settings.pageSize != PageSize::Fixed || (settings.palletWidth % unit == 0 && settings.palletHeight % unit == 0)) {
+    return true;
+  }
+  PrintError(MessageId::MipmapPageSize,
+             {FormatArgument::Signed(settings.mipmapLevels), FormatArgument::Signed(unit),
+              FormatArgument::Signed(settings.palletWidth), FormatArgument::Signed(settings.palletHeight)});
+  return false;
+}
+
+// Premultiplying multiplies colour by alpha, which only means something
+// where alpha is the colour's coverage: not in a distance field, nor in
+// pages that hold the glyph in red and its outline in alpha.
+bool CheckAlphaMode(const ConvertSettings& settings) {
+  if (settings.alphaMode != AlphaMode::Premultiplied) return true;
+  const char* other = settings.distanceField == DistanceField::SDF      ? "DistanceField = SDF"
+                      : settings.effectLayout == EffectLayout::Channels ? "EffectLayout = Channels"
+                                                                        : nullptr;
+  if (other == nullptr) return true;
+  PrintError(MessageId::PremultipliedAlphaNotCoverage, {FormatArgument::String(other)});
+  return false;
 }
 
 // A distance field is read by engines from the text, XML and JSON forms; the
@@ -317,7 +351,8 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   ReadPlainKeys(parser, settings);
   // The newer keys first: character ranges count as input text.
   return ReadNewKeys(parser, settings) && ReadPageKeys(parser, settings) && ReadEffectKeys(parser, settings) &&
-         CheckInputText(settings) && CheckAlignmentSize(settings);
+         CheckAlphaMode(settings) && CheckMipmapPages(settings) && CheckInputText(settings) &&
+         CheckAlignmentSize(settings);
 }
 
 }  // namespace zep

@@ -60,8 +60,12 @@ enum class ColorGlyphPages : std::int32_t { Shared, Separate };
 // square (in steps of 4 pixels) or power-of-two page that holds the bake, up
 // to MaxPageSize.
 enum class PageSize : std::int32_t { Fixed, FitSquare, FitPowerOfTwo };
-// How cells are placed: in rows of growing height, or by the skyline packer.
-enum class Packing : std::int32_t { Rows, Skyline };
+// How cells are placed: in rows of growing height, by the skyline packer, or
+// by the maximal-rectangles packer.
+enum class Packing : std::int32_t { Rows, Skyline, MaxRects };
+// What the page colours hold: straight colour beside alpha, or colour
+// multiplied by alpha, as engines that blend premultiplied expect.
+enum class AlphaMode : std::int32_t { Straight, Premultiplied };
 
 // How a glyph with an outline or a shadow is laid into the page channels:
 // composed colours over composed coverage, or the glyph's coverage in red and
@@ -124,6 +128,8 @@ struct ConvertSettings {
   PageSize pageSize = PageSize::Fixed;
   std::int32_t maxPageSize = 4096;  // the Fit modes' largest page side, pixels
   Packing packing = Packing::Rows;
+  AlphaMode alphaMode = AlphaMode::Straight;
+  std::int32_t mipmapLevels = 0;          // mipmap levels that never mix two cells, or a cell and a page edge
   bool trimLastPage = false;              // Fixed pages: the last one cut to the rows it uses
   bool extendedMetrics = false;           // line values and kerning in the JSON and binary metrics
   std::optional<std::int32_t> faceIndex;  // FaceIndex; none: face 0, or the face a family name resolves to
@@ -133,6 +139,7 @@ struct ConvertSettings {
   SideSizes padding;                 // empty pixels around the drawn glyph inside its bitmap
   std::int32_t spacingX = 1;         // pixels between cells side by side, and from a cell to the page's right edge
   std::int32_t spacingY = 1;         // pixels between cells one above the other, and to the bottom edge
+  bool spacingFromTopLeft = false;   // Spacing given: its gap kept from the page's top and left edges too
   std::int32_t outlineQuarters = 0;  // outline width, quarter pixels; 0: none
   RgbValue outlineColor;
   bool shadow = false;       // ShadowOffset was given

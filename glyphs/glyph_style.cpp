@@ -77,6 +77,7 @@ GlyphStyle GlyphStyleOf(const ConvertSettings& settings) {
   } else if (settings.outlineQuarters > 0 || settings.shadow) {
     style.channels = PageChannels::ComposedColour;
   }
+  style.premultiplied = settings.alphaMode == AlphaMode::Premultiplied;
   return style;
 }
 

@@ -61,6 +61,7 @@ struct GlyphStyle {
   // spread of a distance field.
   GlyphBorder padding;
   GlyphEffects effects;
+  bool premultiplied = false;  // page colours multiplied by alpha (never with a distance field)
 };
 
 // The style the settings choose.

@@ -338,6 +338,21 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::ColourGlyphsWithoutColour,
      "Colour glyphs drawn from their outlines, without colour (gradients or SVG, which are not drawn in colour): {}",
      "グラデーションまたはSVGのカラーグリフ{}個は色付きで描けないため，色なしで輪郭から描きました．"},
+    {MessageId::BMFontOnePageSize,
+     "A BMFont file states one page size for all its pages, so '{}' does not make the last page smaller: every page "
+     "is {} x {}.",
+     "BMFontファイルには全ページ共通の大きさしか書けないため，'{}'があっても最後のページを小さくしません．"
+     "すべてのページを{}×{}にします．"},
+    {MessageId::PremultipliedAlphaNotCoverage,
+     "'AlphaMode = Premultiplied' cannot be used with '{}': there the pages' alpha is not the coverage of their "
+     "colour, so multiplying by it would spoil them. Leave AlphaMode out, or bake without that key.",
+     "'{}'では'AlphaMode = Premultiplied'は使用できません．この場合のページのアルファは色の被覆率ではなく，"
+     "掛け合わせるとページが壊れるためです．AlphaModeを外すか，そのキーなしで出力してください．"},
+    {MessageId::MipmapPageSize,
+     "'MipmapLevels = {}' needs PalletWidth and PalletHeight to be multiples of {}, and the pages are {} x {}: "
+     "choose a page size of such multiples, or fewer levels.",
+     "'MipmapLevels = {}'ではPalletWidthとPalletHeightが{}の倍数でなければなりませんが，ページは{}×{}です．"
+     "その倍数のページサイズにするか，レベル数を減らしてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

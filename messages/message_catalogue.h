@@ -127,6 +127,10 @@ enum class MessageId : std::int32_t {
   ColourFontWithStyle = 91,        // font path
   ColourLayersOutsideFont = 92,    // font path, glyph index
   ColourGlyphsWithoutColour = 93,  // count
+  // Pages.
+  BMFontOnePageSize = 94,              // key, page width, page height
+  PremultipliedAlphaNotCoverage = 95,  // the other key and its value
+  MipmapPageSize = 96,                 // levels, 2 to that power, page width, page height
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

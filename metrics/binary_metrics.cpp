@@ -13,7 +13,8 @@ void AppendField(std::string& bytes, std::uint32_t value) { AppendLittleEndian(b
 
 void AppendHeader(std::string& bytes, std::uint32_t count, const FontSummary& font) {
   AppendField(bytes, kBinaryMetricsMagic);
-  AppendField(bytes, 0);
+  // Flags, 0 unless: bit 0, the page colours are premultiplied by alpha.
+  AppendField(bytes, font.style.premultiplied ? 1 : 0);
   AppendField(bytes, count);
   AppendField(bytes, static_cast<std::uint32_t>(font.fontSize));
   AppendField(bytes, font.maxHeight);

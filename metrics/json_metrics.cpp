@@ -119,6 +119,7 @@ std::string FontInfoObject(const FontSummary& font) {
   constexpr const char* kIndent = "\t\t\t";
   std::string text = "\t\t\"fontInfo\" : \n\t\t{\n";
   AppendMember(text, kIndent, "alignmentSize", static_cast<std::uint32_t>(font.alignmentSize));
+  if (font.style.premultiplied) AppendMember(text, kIndent, "alphaMode", std::string("premultiplied"));
   if (font.extended) AppendMember(text, kIndent, "ascender", font.extended->ascender);
   if (!font.colourPages.empty()) AppendNumberArray(text, kIndent, "colorPages", font.colourPages);
   if (font.extended) AppendMember(text, kIndent, "descender", font.extended->descender);

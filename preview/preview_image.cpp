@@ -33,11 +33,12 @@ struct Shading {
   PageShading kind = PageShading::AsStored;
   std::int32_t fieldSpread = 0;
   Color outlineColor;
+  bool premultiplied = false;  // page colours multiplied by alpha
 };
 
 Shading ShadingOf(const GlyphStyle& style) {
   const GlyphModeFacts facts = FactsOf(style);
-  return {facts.shading, facts.fieldSpread, style.effects.outlineColor};
+  return {facts.shading, facts.fieldSpread, style.effects.outlineColor, style.premultiplied};
 }
 
 // Records whose bitmaps the text draws, grouped by page.
@@ -99,6 +100,15 @@ void ColourChannels(const std::uint8_t* page, Color outlineColour, std::uint8_t*
   pixel[3] = static_cast<std::uint8_t>(std::lround(alpha * 255.0f));
 }
 
+// A premultiplied page pixel back to straight colour, which the preview
+// composites.
+void Unpremultiply(std::uint8_t* pixel) {
+  if (pixel[3] == 0 || pixel[3] == 255) return;
+  for (int channel = 0; channel < 3; ++channel) {
+    pixel[channel] = static_cast<std::uint8_t>(std::min(255, (pixel[channel] * 255 + pixel[3] / 2) / pixel[3]));
+  }
+}
+
 GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const Shading& shading) {
   GlyphAlpha glyph{record.width, record.height, {}, {}};
   glyph.rgba.resize(std::size_t{record.width} * record.height * 4);
@@ -113,6 +123,7 @@ GlyphAlpha CutOut(const CharacterInfo& record, const RgbaImage& page, const Shad
         ColourChannels(source, shading.outlineColor, target);
       } else {
         std::copy(source, source + 4, target);
+        if (shading.premultiplied) Unpremultiply(target);
       }
     }
   }

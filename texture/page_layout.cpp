@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "texture/max_rects_packing.h"
 #include "texture/page_packer.h"
 #include "texture/skyline_packing.h"
 
@@ -34,8 +35,22 @@ PageExtent LargestPage(const PageRequest& request) {
 // The gap stays free at the right and bottom edges: with the gap of 1 a
 // cell ending exactly at the edge does not fit. An empty page holds nothing.
 bool FitsEmptyPage(const CellSize& cell, PageExtent page, CellGap gap) {
-  return page.width > 0 && page.height > 0 && std::uint64_t{cell.width} + gap.x <= page.width &&
-         std::uint64_t{cell.height} + gap.y <= page.height;
+  const std::uint64_t edges = gap.fromTopLeft ? 2 : 1;
+  return page.width > 0 && page.height > 0 && std::uint64_t{cell.width} + edges * gap.x <= page.width &&
+         std::uint64_t{cell.height} + edges * gap.y <= page.height;
+}
+
+// Packs inside the page less the gap at its top and left, then moves every
+// cell past that gap.
+bool PackInsideTopLeftGap(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
+                          std::vector<PlacedCell>& placed, CellGap gap) {
+  const PageExtent inner{page.width - std::min(page.width, gap.x), page.height - std::min(page.height, gap.y)};
+  const bool packed = PackCells(cells, inner, method, onePageOnly, placed, {gap.x, gap.y, false});
+  for (PlacedCell& cell : placed) {
+    cell.x += gap.x;
+    cell.y += gap.y;
+  }
+  return packed;
 }
 
 bool PackRows(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly, std::vector<PlacedCell>& placed,
@@ -104,24 +119,38 @@ void LayOutFit(const std::vector<CellSize>& cells, const std::vector<PageExtent>
 }
 
 // Cuts the last page to the rows its cells use and the gap below them (a gap
-// of 1 may fall on the rounding), rounded up to 4 pixels.
+// of 1 may fall on the rounding, unless it is kept from every edge), rounded
+// up to 4 pixels.
 void TrimLastPage(const std::vector<CellSize>& cells, CellGap gap, PageLayout& layout) {
   const auto last = static_cast<std::uint32_t>(layout.pages.size() - 1);
   std::uint64_t bottom = 0;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (layout.cells[i].page == last) bottom = std::max<std::uint64_t>(bottom, layout.cells[i].y + cells[i].height);
   }
-  bottom += std::max<std::uint32_t>(gap.y, 1) - 1;
+  // A gap kept from every edge is kept from the cut too.
+  bottom += gap.fromTopLeft ? gap.y : std::max<std::uint32_t>(gap.y, 1) - 1;
   const std::uint64_t rounded = std::max<std::uint64_t>((bottom + 3) / 4 * 4, 4);
   PageExtent& page = layout.pages.back();
   page.height = static_cast<std::uint32_t>(std::min<std::uint64_t>(page.height, rounded));
+}
+
+// The last page, smaller than the others, takes their size: its cells lie
+// inside the smaller page, and so inside the larger.
+void KeepOnePageSize(PageLayout& layout) {
+  const PageExtent first = layout.pages.front();
+  PageExtent& last = layout.pages.back();
+  if (layout.pages.size() < 2 || (last.width == first.width && last.height == first.height)) return;
+  last = first;
+  layout.lastPageKept = true;
 }
 
 }  // namespace
 
 bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
                std::vector<PlacedCell>& placed, CellGap gap) {
+  if (gap.fromTopLeft) return PackInsideTopLeftGap(cells, page, method, onePageOnly, placed, gap);
   if (method == PackingMethod::Skyline) return PackSkyline(cells, page, onePageOnly, placed, gap);
+  if (method == PackingMethod::MaxRects) return PackMaxRects(cells, page, onePageOnly, placed, gap);
   return PackRows(cells, page, onePageOnly, placed, gap);
 }
 
@@ -138,7 +167,39 @@ std::vector<PageExtent> FitCandidates(PageSizing sizing, std::uint32_t maxSide) 
   return candidates;
 }
 
+namespace {
+
+std::uint32_t UnitsOf(std::uint32_t pixels, std::uint32_t grid) { return (pixels + grid - 1) / grid; }
+
+// Lays the cells out in units of the grid, at least one unit apart and from
+// every edge, then scales the places and pages back to pixels.
+PageLayout LayOutOnGrid(const std::vector<CellSize>& cells, const PageRequest& request) {
+  const std::uint32_t grid = request.grid;
+  std::vector<CellSize> units;
+  units.reserve(cells.size());
+  for (const CellSize& cell : cells) units.push_back({UnitsOf(cell.width, grid), UnitsOf(cell.height, grid)});
+  PageRequest scaled = request;
+  scaled.grid = 1;
+  scaled.fixedWidth = request.fixedWidth / static_cast<std::int32_t>(grid);
+  scaled.fixedHeight = request.fixedHeight / static_cast<std::int32_t>(grid);
+  scaled.maxSide = request.maxSide / grid;
+  scaled.gap = {std::max(1u, UnitsOf(request.gap.x, grid)), std::max(1u, UnitsOf(request.gap.y, grid)), true};
+  PageLayout layout = LayOutCells(units, scaled);
+  for (PlacedCell& cell : layout.cells) {
+    cell.x *= grid;
+    cell.y *= grid;
+  }
+  for (PageExtent& page : layout.pages) {
+    page.width *= grid;
+    page.height *= grid;
+  }
+  return layout;
+}
+
+}  // namespace
+
 PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& request) {
+  if (request.grid > 1) return LayOutOnGrid(cells, request);
   PageLayout layout;
   const PageExtent largest = LargestPage(request);
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -149,11 +210,12 @@ PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& re
   layout.fits = true;
   if (request.sizing != PageSizing::Fixed) {
     LayOutFit(cells, FitCandidates(request.sizing, request.maxSide), request.packing, request.gap, layout);
-    return layout;
+  } else {
+    PackCells(cells, largest, request.packing, false, layout.cells, request.gap);
+    layout.pages.assign(PageCountOf(layout.cells), FixedPage(request));
+    if (request.trimLastPage) TrimLastPage(cells, request.gap, layout);
   }
-  PackCells(cells, largest, request.packing, false, layout.cells, request.gap);
-  layout.pages.assign(PageCountOf(layout.cells), FixedPage(request));
-  if (request.trimLastPage) TrimLastPage(cells, request.gap, layout);
+  if (request.onePageSize) KeepOnePageSize(layout);
   return layout;
 }
 

@@ -15,8 +15,9 @@ enum class PageSizing {
 
 // How cells are placed on a page.
 enum class PackingMethod {
-  Rows,     // row by row in the order given (PagePacker)
-  Skyline,  // stb_rect_pack's skyline packer, pages filled one after another
+  Rows,      // row by row in the order given (PagePacker)
+  Skyline,   // stb_rect_pack's skyline packer, pages filled one after another
+  MaxRects,  // the maximal-rectangles packer (MaxRectsPage), pages filled one after another
 };
 
 struct CellSize {
@@ -25,10 +26,12 @@ struct CellSize {
 };
 
 // The empty pixels between cells side by side (x) and one above the other
-// (y), also kept between a cell and the page's right and bottom edges.
+// (y), also kept between a cell and the page's right and bottom edges, and
+// with `fromTopLeft` from its top and left edges too.
 struct CellGap {
   std::uint32_t x = 1;
   std::uint32_t y = 1;
+  bool fromTopLeft = false;
 };
 
 struct PageExtent {
@@ -50,7 +53,12 @@ struct PageRequest {
   std::int32_t fixedHeight = 0;
   std::uint32_t maxSide = 4096;  // the Fit modes' largest page side
   bool trimLastPage = false;     // Fixed only: the last page cut to the rows it uses
+  bool onePageSize = false;      // with more than one page, the last keeps the others' size
   CellGap gap;
+  // Above 1: cells sized up to and placed on multiples of it, at least that
+  // far apart and from every page edge, pages sized to multiples of it, so
+  // that a mipmap level of texels that wide never mixes two cells.
+  std::uint32_t grid = 1;
 };
 
 // The pages of a bake and every cell's place on them.
@@ -59,6 +67,7 @@ struct PageLayout {
   std::size_t overSizeCell = 0;
   std::vector<PlacedCell> cells;  // in the order of the cells given
   std::vector<PageExtent> pages;  // one per page, at least one
+  bool lastPageKept = false;      // the last page keeps the others' size that it would not have had
 };
 
 // Every cell ends at least the gap inside its page and lies at least the gap

@@ -241,4 +241,19 @@ void TextureImage::DrawRowPixelByPixel(const BitmapView& bitmap, const std::uint
   }
 }
 
+void PremultiplyAlpha(TextureImage& image) {
+  const std::uint64_t channels = ChannelsOf(image.format);
+  if (!image.allocated || (image.format != ImageFormat::RGBA && image.format != ImageFormat::GrayAlpha)) return;
+  const std::uint64_t pixels =
+      std::min<std::uint64_t>(image.pixels.size() / channels,
+                              static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height));
+  for (std::uint64_t i = 0; i < pixels; ++i) {
+    std::uint8_t* pixel = image.pixels.data() + i * channels;
+    const unsigned alpha = pixel[channels - 1];
+    if (alpha == 255) continue;
+    for (std::uint64_t c = 0; c + 1 < channels; ++c)
+      pixel[c] = static_cast<std::uint8_t>((pixel[c] * alpha + 127) / 255);
+  }
+}
+
 }  // namespace zep

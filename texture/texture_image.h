@@ -94,4 +94,8 @@ struct TextureImage {
   std::uint8_t* PixelAt(std::int32_t x, std::int32_t y);
 };
 
+// Multiplies every pixel's colour by its alpha, rounded to nearest, for
+// engines that blend premultiplied; an image without alpha is left as it is.
+void PremultiplyAlpha(TextureImage& image);
+
 }  // namespace zep

@@ -1069,8 +1069,24 @@ TEST(BadInputTest, PageSizingKeys) {
   RunCases({
       keyCase("PageSize in lower case", "PageSize = fitsquare\n", 1,
               "Error: 'PageSize' cannot be 'fitsquare': use one of Fixed, FitSquare, FitPowerOfTwo.\n"),
-      keyCase("Packing unknown", "Packing = MaxRects\n", 1,
-              "Error: 'Packing' cannot be 'MaxRects': use one of Rows, Skyline.\n"),
+      keyCase("Packing unknown", "Packing = Guillotine\n", 1,
+              "Error: 'Packing' cannot be 'Guillotine': use one of Rows, Skyline, MaxRects.\n"),
+      keyCase("AlphaMode in lower case", "AlphaMode = premultiplied\n", 1,
+              "Error: 'AlphaMode' cannot be 'premultiplied': use one of Straight, Premultiplied.\n"),
+      keyCase("AlphaMode premultiplying a distance field", "AlphaMode = Premultiplied\nDistanceField = SDF\n", 1,
+              "Error: 'AlphaMode = Premultiplied' cannot be used with 'DistanceField = SDF': there the pages' alpha "
+              "is not the coverage of their colour, so multiplying by it would spoil them. Leave AlphaMode out, or "
+              "bake without that key.\n"),
+      keyCase("AlphaMode premultiplying the glyph and outline channels",
+              "AlphaMode = Premultiplied\nOutlineWidth = 1\nEffectLayout = Channels\n", 1,
+              "Error: 'AlphaMode = Premultiplied' cannot be used with 'EffectLayout = Channels': there the pages' "
+              "alpha is not the coverage of their colour, so multiplying by it would spoil them. Leave AlphaMode "
+              "out, or bake without that key.\n"),
+      keyCase("MipmapLevels past 8", "MipmapLevels = 9\n", 1,
+              "Error: 'MipmapLevels' must be a whole number from 0 to 8: 9\n"),
+      keyCase("MipmapLevels on pages of other multiples", "MipmapLevels = 3\nPalletWidth = 100\n", 1,
+              "Error: 'MipmapLevels = 3' needs PalletWidth and PalletHeight to be multiples of 8, and the pages are "
+              "100 x 256: choose a page size of such multiples, or fewer levels.\n"),
       keyCase("TrimLastPage true", "TrimLastPage = true\n", 1,
               "Error: 'TrimLastPage' cannot be 'true': use one of No, Yes.\n"),
       keyCase("ExtendedMetrics a number", "ExtendedMetrics = 1\n", 1,

@@ -529,6 +529,41 @@ TEST(Conversion, LargeJapaneseSetFillsManyPagesConsistently) {
   }
 }
 
+// The maximal-rectangles packer on a real bake, fixed pages and a fitted
+// one: every cell apart from the others and inside its page, and every page
+// the glyphs as FreeType renders them at those places.
+TEST(Conversion, MaxRectsPagesHoldEveryGlyphApart) {
+  const GlyphSource font(kIpaGothic, 24, FT_RENDER_MODE_NORMAL);
+  for (const std::string pageSize : {"Fixed", "FitSquare"}) {
+    SCOPED_TRACE(pageSize);
+    TempDirectory directory;
+    ConvertCleanly(directory,
+                   {{"FontPath", Quoted(kIpaGothic)},
+                    {"AppendHiragana", "Yes"},
+                    {"AppendKatakana", "Yes"},
+                    {"FontSize", "24"},
+                    {"PalletWidth", "160"},
+                    {"PalletHeight", "128"},
+                    {"AlignmentSize", "2"},
+                    {"PageSize", pageSize},
+                    {"Packing", "MaxRects"}},
+                   kIpaGothic + ":\n" + kIpaGothicReport);
+    const Json::Value root = ParseJson(ReadFileBytes(directory.File("font_metrics.json")));
+    const std::vector<CharacterInfo> records = RecordsFromJson(root);
+    ASSERT_EQ(records.size(), 94u + 82 + 82 + 14);
+    const std::uint32_t pageCount = root["fontMetrics"]["fontInfo"]["texturePageCount"].asUInt();
+    EXPECT_EQ(pageCount > 1, pageSize == "Fixed");
+    const DecodedPng first = DecodePngAsRgba(directory.File("font_00.png"));
+    ASSERT_TRUE(first.ok);
+    ExpectMeasuredByFreeType(font, records, 2);
+    ExpectCellsInsidePagesApart(records, first.width, first.height, pageCount);
+    for (std::uint32_t page = 0; page < pageCount; ++page) {
+      ExpectPage(directory.File(testing::PageFileName("font", page)), first.width, first.height,
+                 ExpectedPage(font, records, page, first.width, first.height));
+    }
+  }
+}
+
 // The ASCII set in monochrome: pixels are opaque white or transparent black
 // and nothing else.
 TEST(Conversion, MonochromePagesHoldOnlyOpaqueWhiteAndTransparentBlack) {

@@ -44,17 +44,21 @@ struct Bake {
   std::vector<DecodedPng> pages;
   Json::Value metrics;
   BMFontDocument bmfont;
+  bool hasBMFont = false;
   std::string binary;
 };
 
-Bake Convert(const TempDirectory& directory, const std::string& font, const Settings& settings) {
+// With `bmfont` a BMFont text file beside the pages; `warnings` is the
+// standard error the run must give.
+Bake Convert(const TempDirectory& directory, const std::string& font, const Settings& settings, bool bmfont = true,
+             const std::string& warnings = "") {
   std::filesystem::remove_all(directory.File("out"));
   std::filesystem::create_directories(directory.File("out"));
-  directory.Write("test.config",
-                  "FontPath = " + font + "\nOutputPath = out\nBMFontFormat = Text\n" + testing::ConfigText(settings));
+  directory.Write("test.config", "FontPath = " + font + "\nOutputPath = out\nBMFontFormat = " +
+                                     (bmfont ? "Text" : "None") + "\n" + testing::ConfigText(settings));
   const ToolRun run = RunTool({"test.config"}, {{"LANG", "en_US.UTF-8"}}, directory.Path());
   EXPECT_EQ(run.exitStatus, 0) << run.error;
-  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.error, warnings);
   Bake bake;
   for (std::uint32_t page = 0; std::filesystem::exists(directory.File(testing::PageFileName("out/font", page)));
        ++page) {
@@ -62,7 +66,10 @@ Bake Convert(const TempDirectory& directory, const std::string& font, const Sett
   }
   bake.metrics = ParseJson(ReadFileBytes(directory.File("out/font_metrics.json")));
   std::string error;
-  EXPECT_TRUE(testing::ReadBMFontText(ReadFileBytes(directory.File("out/font.fnt")), bake.bmfont, error)) << error;
+  if (bmfont) {
+    EXPECT_TRUE(testing::ReadBMFontText(ReadFileBytes(directory.File("out/font.fnt")), bake.bmfont, error)) << error;
+  }
+  bake.hasBMFont = bmfont;
   bake.binary = ReadFileBytes(directory.File("out/font_metrics.bin"));
   return bake;
 }
@@ -81,9 +88,14 @@ void ExpectSizesOfThePngFiles(const Bake& bake) {
     EXPECT_EQ(info["pageWidth"][page].asUInt(), bake.pages[page].width) << "page " << page;
     EXPECT_EQ(info["pageHeight"][page].asUInt(), bake.pages[page].height) << "page " << page;
   }
-  EXPECT_EQ(bake.bmfont.pages, static_cast<std::int64_t>(bake.pages.size()));
-  EXPECT_EQ(bake.bmfont.scaleW, bake.pages[0].width);
-  EXPECT_EQ(bake.bmfont.scaleH, bake.pages[0].height);
+  if (bake.hasBMFont) {
+    EXPECT_EQ(bake.bmfont.pages, static_cast<std::int64_t>(bake.pages.size()));
+    // The one size it states is every page's.
+    for (const DecodedPng& page : bake.pages) {
+      EXPECT_EQ(bake.bmfont.scaleW, page.width);
+      EXPECT_EQ(bake.bmfont.scaleH, page.height);
+    }
+  }
   for (const Json::Value& c : bake.metrics["fontMetrics"]["characterInfo"]) {
     const DecodedPng& page = bake.pages.at(c["texturePage"].asUInt());
     EXPECT_LT(c["textureX"].asUInt() + c["textureWidth"].asUInt(), page.width) << c["code"];
@@ -96,7 +108,7 @@ void ExpectSizesOfThePngFiles(const Bake& bake) {
 // replaces; with either packer.
 TEST(PageSizeConversion, FitPowerOfTwoGivesOnePageOfThePngsSize) {
   TempDirectory directory;
-  for (const std::string packing : {"Rows", "Skyline"}) {
+  for (const std::string packing : {"Rows", "Skyline", "MaxRects"}) {
     SCOPED_TRACE(packing);
     const Bake bake = Convert(directory, kIpaGothic,
                               {{"FontSize", "24"},
@@ -122,7 +134,8 @@ TEST(PageSizeConversion, FitSquareOverflowsOntoPagesOfMaxPageSize) {
                              {"AppendHiragana", "Yes"},
                              {"PageSize", "FitSquare"},
                              {"MaxPageSize", "160"},
-                             {"Packing", "Skyline"}});
+                             {"Packing", "Skyline"}},
+                            false);
   ExpectSizesOfThePngFiles(bake);
   ASSERT_GT(bake.pages.size(), 1u);
   for (std::size_t page = 0; page + 1 < bake.pages.size(); ++page) {
@@ -140,10 +153,10 @@ TEST(PageSizeConversion, TrimLastPageEndsInAShortPage) {
   TempDirectory directory;
   directory.Write("kanji.txt", "一二三四五六七八九十百千万円年月日時分秒上下左右大小中山川田人口目耳手足");
   const Settings common{{"AppendHiragana", "Yes"}, {"AppendKatakana", "Yes"}, {"TextFiles", "kanji.txt"}};
-  const Bake full = Convert(directory, kIpaGothic, common);
+  const Bake full = Convert(directory, kIpaGothic, common, false);
   Settings trimmedSettings = common;
   trimmedSettings.push_back({"TrimLastPage", "Yes"});
-  const Bake trimmed = Convert(directory, kIpaGothic, trimmedSettings);
+  const Bake trimmed = Convert(directory, kIpaGothic, trimmedSettings, false);
   ExpectSizesOfThePngFiles(trimmed);
   ASSERT_EQ(trimmed.pages.size(), full.pages.size());
   ASSERT_GT(trimmed.pages.size(), 1u);
@@ -159,6 +172,155 @@ TEST(PageSizeConversion, TrimLastPageEndsInAShortPage) {
   // ... and nothing of the full page's pixels is lost below it.
   EXPECT_TRUE(std::all_of(uncut.pixels.begin() + static_cast<std::ptrdiff_t>(last.pixels.size()), uncut.pixels.end(),
                           [](std::uint8_t byte) { return byte == 0; }));
+}
+
+// A BMFont file states one page size, so with one written the last page is
+// not made smaller than the others: a warning names the key that asked for
+// it, and the pages and places are those of the bake without the key. A
+// bake of one page is still trimmed, as its one size is the one stated.
+TEST(PageSizeConversion, WithABMFontFileEveryPageKeepsTheOneSize) {
+  TempDirectory directory;
+  directory.Write("kanji.txt", "一二三四五六七八九十百千万円年月日時分秒上下左右大小中山川田人口目耳手足");
+  const Settings common{{"AppendHiragana", "Yes"}, {"AppendKatakana", "Yes"}, {"TextFiles", "kanji.txt"}};
+  struct Case {
+    Settings extra;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{{"TrimLastPage", "Yes"}},
+       "Warning: A BMFont file states one page size for all its pages, so 'TrimLastPage' does not make the last "
+       "page smaller: every page is 256 x 256.\n"},
+      {{{"PageSize", "FitSquare"}, {"MaxPageSize", "160"}},
+       "Warning: A BMFont file states one page size for all its pages, so 'PageSize' does not make the last page "
+       "smaller: every page is 160 x 160.\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.extra[0].first);
+    Settings settings = common;
+    settings.insert(settings.end(), test.extra.begin(), test.extra.end());
+    const Bake bake = Convert(directory, kIpaGothic, settings, true, test.warning);
+    ExpectSizesOfThePngFiles(bake);
+    ASSERT_GT(bake.pages.size(), 1u);
+    const Bake withoutBMFont = Convert(directory, kIpaGothic, settings, false);
+    EXPECT_EQ(bake.metrics["fontMetrics"]["characterInfo"], withoutBMFont.metrics["fontMetrics"]["characterInfo"]);
+    EXPECT_LT(withoutBMFont.pages.back().height, bake.pages.back().height);
+  }
+  const Bake trimmedAlone = Convert(
+      directory, kIpaGothic, {{"AppendAsciiCharacter", "No"}, {"TextFiles", "kanji.txt"}, {"TrimLastPage", "Yes"}});
+  ExpectSizesOfThePngFiles(trimmedAlone);
+  ASSERT_EQ(trimmedAlone.pages.size(), 1u);
+  EXPECT_LT(trimmedAlone.pages[0].height, 256u);
+}
+
+// A Spacing the configuration gives is kept from every page edge, so that a
+// filtering engine clamping at the edge draws no glyph cut off; without the
+// key, cells start at the page's corner as ever.
+TEST(PageSizeConversion, SpacingGivenKeepsCellsOffTheTopAndLeftEdges) {
+  TempDirectory directory;
+  for (const char* packing : {"Rows", "Skyline", "MaxRects"}) {
+    SCOPED_TRACE(packing);
+    std::uint32_t leftmost[2] = {};
+    std::uint32_t topmost[2] = {};
+    for (const bool spacing : {false, true}) {
+      Settings settings{{"FontSize", "24"}, {"PalletWidth", "128"}, {"PalletHeight", "128"}, {"Packing", packing}};
+      if (spacing) settings.push_back({"Spacing", "1,2"});
+      const Bake bake = Convert(directory, kDejaVuSans, settings);
+      leftmost[spacing] = topmost[spacing] = 128;
+      for (const Json::Value& c : bake.metrics["fontMetrics"]["characterInfo"]) {
+        leftmost[spacing] = std::min(leftmost[spacing], c["textureX"].asUInt());
+        topmost[spacing] = std::min(topmost[spacing], c["textureY"].asUInt());
+      }
+    }
+    EXPECT_EQ(leftmost[0], 0u);
+    EXPECT_EQ(topmost[0], 0u);
+    EXPECT_EQ(leftmost[1], 1u);
+    EXPECT_EQ(topmost[1], 2u);
+  }
+}
+
+std::uint32_t BinaryWord(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < 4; ++k) value |= std::uint32_t{static_cast<unsigned char>(bytes.at(at + k))} << (8 * k);
+  return value;
+}
+
+// Premultiplied pages are the straight ones with each colour channel times
+// alpha, plain and with an outline and a shadow composed; both metrics files
+// say so, and the preview, which undoes it, looks as the straight one does.
+TEST(PageSizeConversion, PremultipliedPagesAreTheStraightOnesTimesAlpha) {
+  TempDirectory directory;
+  directory.Write("preview.txt", "AVOID wavy glyphs\n");
+  const Settings plain{
+      {"FontSize", "24"}, {"PalletWidth", "256"}, {"PalletHeight", "256"}, {"PreviewText", "preview.txt"}};
+  Settings effects = plain;
+  effects.insert(effects.end(),
+                 {{"OutlineWidth", "2"}, {"OutlineColor", "255,64,0"}, {"ShadowOffset", "2,2"}, {"ShadowBlur", "1"}});
+  for (const Settings& common : {plain, effects}) {
+    SCOPED_TRACE(common.size());
+    const Bake straight = Convert(directory, kDejaVuSans, common);
+    const DecodedPng straightPreview = DecodePngAsRgba(directory.File("out/font_preview.png"));
+    Settings premultipliedSettings = common;
+    premultipliedSettings.push_back({"AlphaMode", "Premultiplied"});
+    const Bake premultiplied = Convert(directory, kDejaVuSans, premultipliedSettings);
+    const DecodedPng premultipliedPreview = DecodePngAsRgba(directory.File("out/font_preview.png"));
+    ASSERT_EQ(premultiplied.pages.size(), straight.pages.size());
+    for (std::size_t page = 0; page < straight.pages.size(); ++page) {
+      const std::vector<std::uint8_t>& before = straight.pages[page].pixels;
+      const std::vector<std::uint8_t>& after = premultiplied.pages[page].pixels;
+      ASSERT_EQ(after.size(), before.size());
+      std::size_t differing = 0;
+      for (std::size_t at = 0; at < before.size(); at += 4) {
+        const unsigned alpha = before[at + 3];
+        for (std::size_t c = 0; c < 3; ++c) differing += after[at + c] != (before[at + c] * alpha + 127) / 255;
+        differing += after[at + 3] != alpha;
+      }
+      EXPECT_EQ(differing, 0u) << "page " << page;
+    }
+    EXPECT_EQ(premultiplied.metrics["fontMetrics"]["fontInfo"]["alphaMode"], "premultiplied");
+    EXPECT_FALSE(straight.metrics["fontMetrics"]["fontInfo"].isMember("alphaMode"));
+    EXPECT_EQ(BinaryWord(premultiplied.binary, 4), 1u);
+    EXPECT_EQ(BinaryWord(straight.binary, 4), 0u);
+    ASSERT_TRUE(straightPreview.ok && premultipliedPreview.ok);
+    ASSERT_EQ(premultipliedPreview.pixels.size(), straightPreview.pixels.size());
+    int worst = 0;
+    for (std::size_t at = 0; at < straightPreview.pixels.size(); ++at) {
+      worst = std::max(worst, std::abs(premultipliedPreview.pixels[at] - straightPreview.pixels[at]));
+    }
+    EXPECT_LE(worst, 3);  // the rounding of the multiplication, undone
+  }
+}
+
+// With MipmapLevels = 2 every cell starts on a multiple of 4 pixels and keeps
+// 4 pixels from every other cell and every page edge, on pages of multiples
+// of 4; without a BMFont file the fitted page too.
+TEST(PageSizeConversion, MipmapLevelsPlaceCellsOnTheirGrid) {
+  TempDirectory directory;
+  for (const char* pageSize : {"Fixed", "FitSquare"}) {
+    SCOPED_TRACE(pageSize);
+    const Bake bake = Convert(directory, kDejaVuSans,
+                              {{"FontSize", "20"},
+                               {"PalletWidth", "128"},
+                               {"PalletHeight", "128"},
+                               {"PageSize", pageSize},
+                               {"Packing", "MaxRects"},
+                               {"MipmapLevels", "2"}});
+    ASSERT_FALSE(bake.pages.empty());
+    for (const DecodedPng& page : bake.pages) {
+      EXPECT_EQ(page.width % 4, 0u);
+      EXPECT_EQ(page.height % 4, 0u);
+    }
+    for (const Json::Value& c : bake.metrics["fontMetrics"]["characterInfo"]) {
+      const DecodedPng& page = bake.pages.at(c["texturePage"].asUInt());
+      EXPECT_EQ(c["textureX"].asUInt() % 4, 0u) << c["code"];
+      EXPECT_EQ(c["textureY"].asUInt() % 4, 0u) << c["code"];
+      EXPECT_GE(c["textureX"].asUInt(), 4u) << c["code"];
+      EXPECT_GE(c["textureY"].asUInt(), 4u) << c["code"];
+      const std::uint32_t right = (c["textureX"].asUInt() + c["textureWidth"].asUInt() + 3) / 4 * 4;
+      const std::uint32_t bottom = (c["textureY"].asUInt() + c["textureHeight"].asUInt() + 3) / 4 * 4;
+      EXPECT_LE(right + 4, page.width) << c["code"];
+      EXPECT_LE(bottom + 4, page.height) << c["code"];
+    }
+  }
 }
 
 // The extended metrics against the BMFont file of the same bake and

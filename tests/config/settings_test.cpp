@@ -85,13 +85,27 @@ TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   stale.missingCharacters = MissingCharacters::Fail;
   stale.outlineQuarters = 8;
   stale.shadow = true;
+  stale.spacingFromTopLeft = true;
   stale.characterRanges = {{0x41, 0x42}};
   const LoadResult result = LoadText("FontPath = x.ttf\n", stale);
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.combined, "");
   EXPECT_EQ(FieldsOf(result.settings), FieldsOf(DefaultsWithFontPath("x.ttf")));
   EXPECT_EQ(EffectFields(result.settings), EffectFields(ConvertSettings{}));
+  EXPECT_FALSE(result.settings.spacingFromTopLeft);
   EXPECT_TRUE(result.settings.characterRanges.empty());
+}
+
+// Only a Spacing the configuration gives keeps its gap from the page's top
+// and left edges; the default gap of 1 does not.
+TEST(LoadSettings, SpacingGivenKeepsItsGapFromTheTopAndLeftEdges) {
+  const std::pair<const char*, bool> cases[] = {
+      {"FontPath = f\n", false}, {"FontPath = f\nSpacing = 1\n", true}, {"FontPath = f\nSpacing = 0,2\n", true}};
+  for (const auto& [config, fromTopLeft] : cases) {
+    const LoadResult result = LoadText(config);
+    ASSERT_TRUE(result.ok) << config;
+    EXPECT_EQ(result.settings.spacingFromTopLeft, fromTopLeft) << config;
+  }
 }
 
 TEST(LoadSettings, ReadsEveryKey) {
@@ -186,6 +200,7 @@ TEST(LoadSettings, ReadsThePageKeys) {
        false},
       {"PageSize = \"FitPowerOfTwo\"\nMaxPageSize = 16384  \nTrimLastPage = Yes\nExtendedMetrics = Yes\n",
        PageSize::FitPowerOfTwo, 16384, Packing::Rows, true, true},
+      {"Packing = MaxRects\n", PageSize::Fixed, 4096, Packing::MaxRects, false, false},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.config);
@@ -404,8 +419,8 @@ const ErrorCase kErrorCases[] = {
      "Error: 'MaxPageSize' must be a whole number from 16 to 16384: 15\n",
      "Error: 'MaxPageSize'には16から16384までの整数を指定してください: 15\n", false},
     {"packing in lower case", "FontPath = f\nPacking = skyline\n",
-     "Error: 'Packing' cannot be 'skyline': use one of Rows, Skyline.\n",
-     "Error: 'Packing'に'skyline'は指定できません．Rows, Skylineのいずれかを指定してください．\n", false},
+     "Error: 'Packing' cannot be 'skyline': use one of Rows, Skyline, MaxRects.\n",
+     "Error: 'Packing'に'skyline'は指定できません．Rows, Skyline, MaxRectsのいずれかを指定してください．\n", false},
     {"trim last page in lower case", "FontPath = f\nTrimLastPage = yes\n",
      "Error: 'TrimLastPage' cannot be 'yes': use one of No, Yes.\n",
      "Error: 'TrimLastPage'に'yes'は指定できません．No, Yesのいずれかを指定してください．\n", false},
@@ -642,6 +657,8 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "Packing",
                                           "TrimLastPage",
                                           "ExtendedMetrics",
+                                          "AlphaMode",
+                                          "MipmapLevels",
                                           "FaceIndex",
                                           "Hinting",
                                           "TextEncoding",

@@ -1,7 +1,7 @@
 // Loads bakes in Pixi.js 8 in headless Chromium and holds what Pixi draws
 // against the tool's own preview of the same text.
 //
-//   node pixi_check.mjs CHROMIUM NAME:DIRECTORY:SCALES:TOLERANCES...
+//   node pixi_check.mjs CHROMIUM NAME:DIRECTORY:SCALES:TOLERANCES[:premultiplied]...
 //
 // Each DIRECTORY holds a bake from the XML form (font.fnt, its pages,
 // font_preview.png) and preview.txt, the preview's text. SCALES is "1" or
@@ -12,7 +12,10 @@
 // pixels lower than the preview does, so the drawing is compared at the
 // offset within a few pixels of that where it matches best. Fails when the
 // mean absolute difference (0..255, over the colour channels) passes the
-// TOLERANCES given for each scale, in the order of SCALES. Writes DIRECTORY/pixi.png, what Pixi drew, for looking at.
+// TOLERANCES given for each scale, in the order of SCALES. With
+// "premultiplied" the pages are premultiplied (AlphaMode = Premultiplied) and
+// Pixi is told so, as an application would. Writes DIRECTORY/pixi.png, what
+// Pixi drew, for looking at.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -49,7 +52,7 @@ function serve(directories) {
 }
 
 // Runs in the page: draws the text with Pixi and compares it with the preview.
-async function drawAndCompare({ index, scales, text }) {
+async function drawAndCompare({ index, scales, text, premultiplied }) {
   const image = new Image();
   image.src = `/bake/${index}/font_preview.png`;
   await image.decode();
@@ -62,6 +65,14 @@ async function drawAndCompare({ index, scales, text }) {
   previewContext.drawImage(image, 0, 0);
   const expected = previewContext.getImageData(0, 0, width, height).data;
 
+  if (premultiplied) {
+    // Pixi premultiplies straight pages as it decodes them; these are
+    // already. Loaded first, so the font's loader finds them loaded.
+    const descriptor = await (await fetch(`/bake/${index}/font.fnt`)).text();
+    for (const [, file] of descriptor.matchAll(/file="([^"]+)"/g)) {
+      await PIXI.Assets.load({ src: `/bake/${index}/${file}`, data: { alphaMode: "premultiplied-alpha" } });
+    }
+  }
   const font = await PIXI.Assets.load(`/bake/${index}/font.fnt`);
   const app = new PIXI.Application();
   await app.init({ width, height, background: 0x181820, antialias: false, preference: "webgl",
@@ -131,8 +142,9 @@ async function drawAndCompare({ index, scales, text }) {
 async function main() {
   const [chromium, ...bakeArguments] = process.argv.slice(2);
   const bakes = bakeArguments.map((argument) => {
-    const [name, directory, scales, tolerances] = argument.split(":");
-    return { name, directory, scales: scales.split(",").map(Number), tolerances: tolerances.split(",").map(Number) };
+    const [name, directory, scales, tolerances, options = ""] = argument.split(":");
+    return { name, directory, scales: scales.split(",").map(Number), tolerances: tolerances.split(",").map(Number),
+             premultiplied: options === "premultiplied" };
   });
   const server = serve(bakes.map((bake) => bake.directory));
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
@@ -152,7 +164,8 @@ async function main() {
       }
       await page.goto(`http://127.0.0.1:${server.address().port}/`);
       const text = fs.readFileSync(path.join(bake.directory, "preview.txt"), "utf8");
-      const outcome = await page.evaluate(drawAndCompare, { index, scales: bake.scales, text });
+      const outcome = await page.evaluate(drawAndCompare,
+                                          { index, scales: bake.scales, text, premultiplied: bake.premultiplied });
       const canvas = await page.$("canvas");
       await canvas.screenshot({ path: path.join(bake.directory, "pixi.png") });
       for (const [copy, result] of outcome.results.entries()) {

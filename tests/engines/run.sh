@@ -1,7 +1,9 @@
 #!/bin/sh
 # Bakes DejaVu Sans and IPAGothic as distance fields and DejaVu Sans plain,
 # each with a BMFont XML file and a preview, loads them in Pixi.js 8 in
-# headless Chromium and holds Pixi's drawing against the preview.
+# headless Chromium and holds Pixi's drawing against the preview; then the
+# same for MaxRects, MipmapLevels and premultiplied bakes, and a glyph at the
+# page's corner scaled up with and without Spacing (pixi_pair_check.mjs).
 #   tests/engines/run.sh [TOOL]   (default build/zep-glyfbake)
 # Needs node, npm and Debian's chromium; installs the pinned npm packages
 # with npm ci (puppeteer-core downloads no browser).
@@ -52,3 +54,31 @@ node "$here/pixi_check.mjs" "$chromium" \
   "IPAGothic SDF:$work/ipa-sdf:1,4:12,4"
 # Colour glyphs (emoji) from a Shared bake, text white: a check of its own.
 "$here/colour_check.sh" "$tool" "$chromium"
+
+# Page layouts and filtering-safe pages, drawn by Pixi as the plain bake is:
+# the maximal-rectangles packer, cells on a mipmap grid, premultiplied pages
+# (Pixi told so).
+text="Sphinx of black quartz, judge my vow."
+bake dejavu-maxrects /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "Packing = MaxRects"
+bake dejavu-mipmap /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "MipmapLevels = 2" "Packing = MaxRects"
+bake dejavu-premultiplied /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "AlphaMode = Premultiplied"
+node "$here/pixi_check.mjs" "$chromium" \
+  "DejaVu Sans MaxRects:$work/dejavu-maxrects:1:1" \
+  "DejaVu Sans MipmapLevels 2:$work/dejavu-mipmap:1:1" \
+  "DejaVu Sans premultiplied:$work/dejavu-premultiplied:1:1:premultiplied"
+# A glyph at the page's corner, drawn 3 times larger with linear filtering:
+# with Spacing = 1 it looks as it does 2 pixels in (Spacing = 2); without the
+# key it sits at the corner, where clamping gives it a hard edge. Measured
+# with pixi.js 8.6.6: 0.00 and 3.13; the three bakes above match the
+# preview exactly (0.00), the premultiplied one 5.30 off when Pixi is not
+# told (it then multiplies again).
+text="H"
+for spacing in none 1 2; do
+  extra=""
+  [ "$spacing" = none ] || extra="Spacing = $spacing"
+  bake "corner-$spacing" /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf "AppendAsciiCharacter = No" \
+    "AppendHiragana = No" "AppendKatakana = No" "PalletWidth = 64" "PalletHeight = 64" "$extra"
+done
+node "$here/pixi_pair_check.mjs" "$chromium" \
+  "Spacing 1 against 2 at the corner:$work/corner-1:$work/corner-2:3:0.5:0" \
+  "no Spacing against 2 at the corner:$work/corner-none:$work/corner-2:3:1000:1"

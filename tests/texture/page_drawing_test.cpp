@@ -156,3 +156,38 @@ TEST(DrawPages, WhatAWorkerThrowsReachesTheCaller) {
 
 }  // namespace
 }  // namespace zep
+
+namespace zep {
+namespace {
+
+// A fitted bake's one large page, compressed in bands, and a small page
+// after it: the same files on any number of workers, and the pixels drawn.
+TEST(DrawPages, ALargePageIsTheSameOnAnyNumberOfWorkers) {
+  PageStyle style;
+  style.pageSizes = {{1024, 1100}, {12, 8}};
+  const std::vector<std::vector<CellToDraw>> pages = {{{200, 0, 0}, {90, 1017, 1097}}, {{30, 4, 2}}};
+  std::vector<std::string> first;
+  for (const unsigned workers : {1u, 2u, 16u}) {
+    TempDirectory directory;
+    platform::OutputSet outputs;
+    const auto file = [&directory](std::uint32_t page) { return directory.File("p" + std::to_string(page) + ".png"); };
+    ASSERT_TRUE(DrawPages(pages, style, workers, BlockRenderers(), file, outputs, [](std::uint32_t) {}).ok);
+    ASSERT_TRUE(outputs.Publish());
+    const std::vector<std::string> bytes = {testing::ReadFileBytes(file(0)), testing::ReadFileBytes(file(1))};
+    if (first.empty()) {
+      first = bytes;
+      const testing::DecodedPng large = testing::DecodePngAsRgba(file(0));
+      ASSERT_TRUE(large.ok);
+      ASSERT_EQ(large.width, 1024u);
+      ASSERT_EQ(large.height, 1100u);
+      const auto alphaAt = [&large](std::uint64_t x, std::uint64_t y) { return large.pixels[(y * 1024 + x) * 4 + 3]; };
+      EXPECT_EQ(alphaAt(0, 0), 200);
+      EXPECT_EQ(alphaAt(1019, 1098), 90);
+      EXPECT_EQ(alphaAt(500, 500), 0);
+    }
+    EXPECT_EQ(bytes, first) << workers << " workers";
+  }
+}
+
+}  // namespace
+}  // namespace zep

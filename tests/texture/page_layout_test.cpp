@@ -26,6 +26,8 @@ std::vector<CellSize> SampleCells(std::size_t count, std::uint32_t seed) {
   return cells;
 }
 
+constexpr PackingMethod kPackings[] = {PackingMethod::Rows, PackingMethod::Skyline, PackingMethod::MaxRects};
+
 std::string SizeText(PageExtent page) { return std::to_string(page.width) + "x" + std::to_string(page.height); }
 
 // Every cell lies inside its page, which exists, and at least one pixel from
@@ -60,31 +62,35 @@ PageRequest Request(PageSizing sizing, PackingMethod packing, std::int32_t width
   return request;
 }
 
-// The page counts are pinned: a page of these bakes refuses far more than 64
-// cells in all, spread between the cells it still takes, and only a run of
-// 64 refusals in a row closes it (on 200 x 90, closing after 64 refusals in
-// all makes 39 pages).
-TEST(PageLayout, SkylineKeepsCellsApartAndInsideTheirPages) {
+// The skyline's page counts are pinned: a page of these bakes refuses far
+// more than 64 cells in all, spread between the cells it still takes, and
+// only a run of 64 refusals in a row closes it (on 200 x 90, closing after 64
+// refusals in all makes 39 pages).
+TEST(PageLayout, SkylineAndMaxRectsKeepCellsApartAndInsideTheirPages) {
   const std::vector<CellSize> cells = SampleCells(700, 7);
   struct Case {
     int width;
     int height;
-    std::size_t pages;
+    std::size_t skylinePages;
   };
   for (const Case& size : {Case{128, 128, 41}, Case{256, 256, 10}, Case{200, 90, 38}, Case{64, 300, 33}}) {
-    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-    const PageLayout layout =
-        LayOutCells(cells, Request(PageSizing::Fixed, PackingMethod::Skyline, size.width, size.height));
-    ASSERT_TRUE(layout.fits);
-    EXPECT_EQ(layout.pages.size(), size.pages);
-    ExpectApartAndInside(cells, layout);
-    for (const PlacedCell& cell : layout.cells) {
-      // Strictly inside: the right column and bottom row stay empty, as with rows.
-      EXPECT_LT(cell.x, static_cast<std::uint32_t>(size.width));
-    }
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      EXPECT_LT(layout.cells[i].x + cells[i].width, static_cast<std::uint32_t>(size.width));
-      EXPECT_LT(layout.cells[i].y + cells[i].height, static_cast<std::uint32_t>(size.height));
+    for (const PackingMethod packing : {PackingMethod::Skyline, PackingMethod::MaxRects}) {
+      SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
+                   std::to_string(static_cast<int>(packing)));
+      const PageLayout layout = LayOutCells(cells, Request(PageSizing::Fixed, packing, size.width, size.height));
+      ASSERT_TRUE(layout.fits);
+      if (packing == PackingMethod::Skyline) {
+        EXPECT_EQ(layout.pages.size(), size.skylinePages);
+      }
+      ExpectApartAndInside(cells, layout);
+      for (const PlacedCell& cell : layout.cells) {
+        // Strictly inside: the right column and bottom row stay empty, as with rows.
+        EXPECT_LT(cell.x, static_cast<std::uint32_t>(size.width));
+      }
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_LT(layout.cells[i].x + cells[i].width, static_cast<std::uint32_t>(size.width));
+        EXPECT_LT(layout.cells[i].y + cells[i].height, static_cast<std::uint32_t>(size.height));
+      }
     }
   }
 }
@@ -111,7 +117,7 @@ TEST(PageLayout, FixedRowsAreTheRowPackersPlaces) {
 // not, packed here again rather than taken from the search.
 TEST(PageLayout, FitIsTheFirstCandidateThatHoldsTheCells) {
   for (const PageSizing sizing : {PageSizing::FitSquare, PageSizing::FitPowerOfTwo}) {
-    for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+    for (const PackingMethod packing : kPackings) {
       for (const std::size_t count : {std::size_t{1}, std::size_t{37}, std::size_t{400}}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(sizing)) + " " + std::to_string(static_cast<int>(packing)) + " " +
                      std::to_string(count));
@@ -161,7 +167,7 @@ TEST(PageLayout, CandidatesHaveTheModesShapes) {
 TEST(PageLayout, OverflowFillsLargestPagesAndSizesTheLast) {
   const std::vector<CellSize> cells = SampleCells(600, 9);
   for (const PageSizing sizing : {PageSizing::FitSquare, PageSizing::FitPowerOfTwo}) {
-    for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+    for (const PackingMethod packing : kPackings) {
       SCOPED_TRACE(std::to_string(static_cast<int>(sizing)) + " " + std::to_string(static_cast<int>(packing)));
       const PageLayout layout = LayOutCells(cells, Request(sizing, packing, 0, 0, 128));
       ASSERT_TRUE(layout.fits);
@@ -189,7 +195,7 @@ TEST(PageLayout, OverflowFillsLargestPagesAndSizesTheLast) {
 
 TEST(PageLayout, TrimmedLastPageEndsBelowItsLowestCell) {
   const std::vector<CellSize> cells = SampleCells(130, 13);
-  for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+  for (const PackingMethod packing : kPackings) {
     SCOPED_TRACE(static_cast<int>(packing));
     const PageLayout full = LayOutCells(cells, Request(PageSizing::Fixed, packing, 200, 200));
     const PageLayout trimmed = LayOutCells(cells, Request(PageSizing::Fixed, packing, 200, 200, 4096, true));
@@ -233,6 +239,10 @@ TEST(PageLayout, FirstCellNoPageHoldsIsNamed) {
       {Request(PageSizing::FitPowerOfTwo, PackingMethod::Skyline, 0, 0, 63), false, 2},  // pages of 32 x 32
       {Request(PageSizing::FitPowerOfTwo, PackingMethod::Rows, 0, 0, 31), false, 1},
       {Request(PageSizing::FitPowerOfTwo, PackingMethod::Skyline, 0, 0, 64), true, 0},
+      {Request(PageSizing::Fixed, PackingMethod::MaxRects, 41, 40), false, 2},
+      {Request(PageSizing::Fixed, PackingMethod::MaxRects, 41, 41), true, 0},
+      {Request(PageSizing::FitSquare, PackingMethod::MaxRects, 0, 0, 40), false, 2},
+      {Request(PageSizing::FitPowerOfTwo, PackingMethod::MaxRects, 0, 0, 64), true, 0},
   };
   for (const Case& test : cases) {
     const PageLayout layout = LayOutCells(cells, test.request);
@@ -256,6 +266,10 @@ void ExpectGapKept(const std::vector<CellSize>& cells, const PageLayout& layout,
     const std::uint32_t bottomGap = lastTrimmed && gap.y > 0 ? gap.y - 1 : gap.y;
     EXPECT_LE(a.x + cells[i].width + gap.x, page.width) << "cell " << i << " on " << SizeText(page);
     EXPECT_LE(a.y + cells[i].height + bottomGap, page.height) << "cell " << i << " on " << SizeText(page);
+    if (gap.fromTopLeft) {
+      EXPECT_GE(a.x, gap.x) << "cell " << i << " within the gap of the left edge";
+      EXPECT_GE(a.y, gap.y) << "cell " << i << " within the gap of the top edge";
+    }
     for (std::size_t k = 0; k < i; ++k) {
       const PlacedCell& b = layout.cells[k];
       if (b.page != a.page) continue;
@@ -268,12 +282,13 @@ void ExpectGapKept(const std::vector<CellSize>& cells, const PageLayout& layout,
 
 TEST(PageLayout, CellGapIsKeptBetweenCellsAndFromTheRightAndBottomEdges) {
   const std::vector<CellSize> cells = SampleCells(300, 11);
-  const CellGap gaps[] = {{0, 0}, {1, 1}, {2, 3}, {5, 0}, {0, 4}, {64, 64}};
+  const CellGap gaps[] = {{0, 0},   {1, 1},       {2, 3},       {5, 0},       {0, 4},
+                          {64, 64}, {1, 1, true}, {2, 3, true}, {5, 0, true}, {0, 4, true}};
   for (const CellGap gap : gaps) {
-    for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+    for (const PackingMethod packing : kPackings) {
       for (const bool trim : {false, true}) {
-        SCOPED_TRACE(std::to_string(gap.x) + "," + std::to_string(gap.y) + (trim ? " trimmed" : "") +
-                     (packing == PackingMethod::Rows ? " rows" : " skyline"));
+        SCOPED_TRACE(std::to_string(gap.x) + "," + std::to_string(gap.y) + (gap.fromTopLeft ? " from top left" : "") +
+                     (trim ? " trimmed" : "") + " packing " + std::to_string(static_cast<int>(packing)));
         PageRequest request = Request(PageSizing::Fixed, packing, 200, 160, 4096, trim);
         request.gap = gap;
         const PageLayout layout = LayOutCells(cells, request);
@@ -294,7 +309,7 @@ TEST(PageLayout, CellGapIsKeptBetweenCellsAndFromTheRightAndBottomEdges) {
 // With no gap, a cell as large as the page fits it; with a gap it does not.
 TEST(PageLayout, CellAsLargeAsThePageFitsOnlyWithoutAGap) {
   const std::vector<CellSize> cells = {{40, 30}};
-  for (const PackingMethod packing : {PackingMethod::Rows, PackingMethod::Skyline}) {
+  for (const PackingMethod packing : kPackings) {
     PageRequest request = Request(PageSizing::Fixed, packing, 40, 30);
     request.gap = {0, 0};
     EXPECT_TRUE(LayOutCells(cells, request).fits);
@@ -302,6 +317,81 @@ TEST(PageLayout, CellAsLargeAsThePageFitsOnlyWithoutAGap) {
     EXPECT_FALSE(LayOutCells(cells, request).fits);
     request.gap = {1, 0};
     EXPECT_FALSE(LayOutCells(cells, request).fits);
+  }
+}
+
+}  // namespace
+}  // namespace zep
+
+namespace zep {
+namespace {
+
+// One page size for all: a last page that trimming or fitting would make
+// smaller keeps the others' size, its cells where they were; a single page
+// is still sized.
+TEST(PageLayout, OnePageSizeKeepsTheLastPageAsLargeAsTheOthers) {
+  const std::vector<CellSize> cells = SampleCells(400, 3);
+  for (PageRequest request : {Request(PageSizing::Fixed, PackingMethod::Rows, 128, 128, 4096, true),
+                              Request(PageSizing::FitSquare, PackingMethod::MaxRects, 0, 0, 128)}) {
+    const PageLayout sized = LayOutCells(cells, request);
+    request.onePageSize = true;
+    const PageLayout kept = LayOutCells(cells, request);
+    ASSERT_GT(kept.pages.size(), 1u);
+    EXPECT_TRUE(kept.lastPageKept);
+    EXPECT_FALSE(sized.lastPageKept);
+    EXPECT_LT(sized.pages.back().height, 128u);
+    for (const PageExtent page : kept.pages) EXPECT_EQ(SizeText(page), "128x128");
+    ExpectApartAndInside(cells, kept);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      EXPECT_EQ(kept.cells[i].x, sized.cells[i].x);
+      EXPECT_EQ(kept.cells[i].y, sized.cells[i].y);
+      EXPECT_EQ(kept.cells[i].page, sized.cells[i].page);
+    }
+    const std::vector<CellSize> few(cells.begin(), cells.begin() + 3);
+    const PageLayout one = LayOutCells(few, request);
+    ASSERT_EQ(one.pages.size(), 1u);
+    EXPECT_FALSE(one.lastPageKept);
+    EXPECT_LT(one.pages[0].height, 128u);
+  }
+}
+
+}  // namespace
+}  // namespace zep
+
+namespace zep {
+namespace {
+
+// With a grid of 2^N, each cell's box rounded up to the grid, a grid apart
+// from every other and from every page edge, on pages of whole grid units:
+// no texel of mipmap levels 1..N holds pixels of two cells, or of a cell and
+// the page's edge.
+TEST(PageLayout, MipmapGridKeepsEveryLevelsTexelsToOneCell) {
+  const std::vector<CellSize> cells = SampleCells(300, 5);
+  for (const std::uint32_t grid : {2u, 4u, 16u}) {
+    for (const PackingMethod packing : kPackings) {
+      for (PageRequest request : {Request(PageSizing::Fixed, packing, 512, 256, 4096, true),
+                                  Request(PageSizing::FitSquare, packing, 0, 0, 1024),
+                                  Request(PageSizing::FitPowerOfTwo, packing, 0, 0, 2048)}) {
+        SCOPED_TRACE(std::to_string(grid) + " packing " + std::to_string(static_cast<int>(packing)) + " sizing " +
+                     std::to_string(static_cast<int>(request.sizing)));
+        request.grid = grid;
+        const PageLayout layout = LayOutCells(cells, request);
+        ASSERT_TRUE(layout.fits);
+        for (const PageExtent page : layout.pages) {
+          EXPECT_EQ(page.width % grid, 0u) << SizeText(page);
+          EXPECT_EQ(page.height % grid, 0u) << SizeText(page);
+        }
+        std::vector<CellSize> rounded;
+        for (const CellSize& cell : cells) {
+          rounded.push_back({(cell.width + grid - 1) / grid * grid, (cell.height + grid - 1) / grid * grid});
+        }
+        for (const PlacedCell& cell : layout.cells) {
+          EXPECT_EQ(cell.x % grid, 0u);
+          EXPECT_EQ(cell.y % grid, 0u);
+        }
+        ExpectGapKept(rounded, layout, {grid, grid, true}, false);
+      }
+    }
   }
 }
 

@@ -362,3 +362,37 @@ TEST(TextureImageTest, DrawGlyphOnAShortBufferMatchesAFullPageAsFarAsItReaches) 
 
 }  // namespace
 }  // namespace zep
+
+namespace zep {
+namespace {
+
+TEST(PremultiplyAlpha, MultipliesColourByAlphaRoundedToNearest) {
+  struct Case {
+    ImageFormat format;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+  };
+  const Case cases[] = {
+      {ImageFormat::RGBA, {255, 255, 255, 128}, {128, 128, 128, 128}},
+      {ImageFormat::RGBA, {200, 100, 50, 0}, {0, 0, 0, 0}},
+      {ImageFormat::RGBA, {10, 20, 30, 255}, {10, 20, 30, 255}},
+      {ImageFormat::RGBA, {255, 1, 3, 85}, {85, 0, 1, 85}},  // 1 x 85 / 255 = 0.33, 3 x 85 / 255 = 1
+      {ImageFormat::GrayAlpha, {200, 51}, {40, 51}},
+      {ImageFormat::RGB, {200, 100, 50}, {200, 100, 50}},  // no alpha: nothing to multiply by
+  };
+  for (const Case& test : cases) {
+    TextureImage image;
+    image.allocated = true;
+    image.format = test.format;
+    image.bytesPerPixel = ChannelsOf(test.format);
+    image.width = 1;
+    image.height = 1;
+    image.pixels = test.before;
+    image.byteSize = image.pixels.size();
+    PremultiplyAlpha(image);
+    EXPECT_EQ(image.pixels, test.after);
+  }
+}
+
+}  // namespace
+}  // namespace zep

@@ -1,0 +1,126 @@
+// Draws the same text from two bakes in Pixi.js 8 in headless Chromium,
+// scaled up with Pixi's linear filtering, and holds the two drawings against
+// each other: the check of a glyph at the page's top or left edge, which a
+// filtering engine that clamps at the edge draws with a hard edge unless a
+// gap lies between the glyph and the edge.
+//
+//   node pixi_pair_check.mjs CHROMIUM NAME:DIRECTORY_A:DIRECTORY_B:SCALE:AT_MOST:AT_LEAST...
+//
+// Each DIRECTORY holds a bake from the XML form (font.fnt and its pages) and
+// preview.txt, the text drawn. Fails when the mean absolute difference of
+// the drawings (0..255 over the colour channels, where either has text) is
+// above AT_MOST or below AT_LEAST. Writes each DIRECTORY's pair.png.
+import http from "node:http";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const pixiBundle = path.join(here, "node_modules/pixi.js/dist/pixi.min.js");
+const PAGE = `<!doctype html><html><body style="margin:0;background:#000000">
+<script src="/pixi.js"></script></body></html>`;
+
+function serve(directories) {
+  return http.createServer((request, response) => {
+    const url = decodeURIComponent(request.url);
+    if (url === "/") {
+      response.writeHead(200, { "Content-Type": "text/html" });
+      response.end(PAGE);
+      return;
+    }
+    const match = url.match(/^\/bake\/(\d+)\/([^/]+)$/);
+    const file = url === "/pixi.js" ? pixiBundle : match ? path.join(directories[Number(match[1])], match[2]) : null;
+    if (!file || !fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": file.endsWith(".png") ? "image/png" : file.endsWith(".js") ?
+      "text/javascript" : "text/plain" });
+    fs.createReadStream(file).pipe(response);
+  });
+}
+
+// Runs in the page: draws the text of bake `index` and returns the drawing's
+// red, green and blue. Each bake is drawn in a page of its own, as both name
+// the same font family.
+async function drawOne({ index, scale, text, width, height }) {
+  const app = new PIXI.Application();
+  await app.init({ width, height, background: 0x000000, antialias: false, preference: "webgl",
+                   preserveDrawingBuffer: true, resolution: 1 });
+  document.body.appendChild(app.canvas);
+  const font = await PIXI.Assets.load(`/bake/${index}/font.fnt`);
+  const label = new PIXI.BitmapText({ text,
+    style: { fontFamily: font.fontFamily, fontSize: font.baseMeasurementFontSize * scale, fill: 0xffffff } });
+  label.x = 8;
+  label.y = 8;
+  app.stage.addChild(label);
+  app.render();
+  const drawn = document.createElement("canvas");
+  drawn.width = width;
+  drawn.height = height;
+  const context = drawn.getContext("2d");
+  context.drawImage(app.canvas, 0, 0);
+  const pixels = context.getImageData(0, 0, width, height).data;
+  const colours = [];
+  for (let at = 0; at < pixels.length; at += 4) colours.push(pixels[at], pixels[at + 1], pixels[at + 2]);
+  return colours;
+}
+
+// The mean absolute difference where either drawing has text.
+function meanDifference(first, second) {
+  let sum = 0, count = 0;
+  for (let at = 0; at < first.length; at += 3) {
+    if (first[at] + first[at + 1] + first[at + 2] + second[at] + second[at + 1] + second[at + 2] === 0) continue;
+    for (let c = 0; c < 3; ++c) sum += Math.abs(first[at + c] - second[at + c]);
+    count += 3;
+  }
+  return count > 0 ? sum / count : 0;
+}
+
+async function main() {
+  const [chromium, ...pairArguments] = process.argv.slice(2);
+  const pairs = pairArguments.map((argument) => {
+    const [name, first, second, scale, atMost, atLeast] = argument.split(":");
+    return { name, directories: [first, second], scale: Number(scale), atMost: Number(atMost),
+             atLeast: Number(atLeast) };
+  });
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"],
+  });
+  let failed = false;
+  try {
+    for (const pair of pairs) {
+      const server = serve(pair.directories);
+      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const text = fs.readFileSync(path.join(pair.directories[0], "preview.txt"), "utf8").replace(/\n$/, "");
+      const drawings = [];
+      for (const index of [0, 1]) {
+        const page = await browser.newPage();
+        page.on("pageerror", (error) => console.error(`${pair.name}: page error: ${error.message}`));
+        await page.goto(`http://127.0.0.1:${server.address().port}/`);
+        drawings.push(await page.evaluate(drawOne, { index, scale: pair.scale, text, width: 320, height: 160 }));
+        const canvas = await page.$("canvas");
+        await canvas.screenshot({ path: path.join(pair.directories[index], "pair.png") });
+        await page.close();
+      }
+      const outcome = { mean: meanDifference(drawings[0], drawings[1]) };
+      const ok = outcome.mean <= pair.atMost && outcome.mean >= pair.atLeast;
+      failed = failed || !ok;
+      console.log(`${pair.name} at ${pair.scale}x: mean difference ${outcome.mean.toFixed(2)} of 255 ` +
+                  `(from ${pair.atLeast} to ${pair.atMost}) ${ok ? "ok" : "FAILED"}`);
+      server.close();
+    }
+  } finally {
+    await browser.close();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
