@@ -1,5 +1,6 @@
 #include "platform/memory_limit.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -59,6 +60,11 @@ std::optional<std::uint64_t> MemoryLimit() {
     if (limit && (!least || *limit < *least)) least = limit;
   }
   return least;
+}
+
+void ShareHeapUnderAddressLimit() {
+  constexpr int kArenas = 2;
+  if (ResourceLimit(RLIMIT_AS)) mallopt(M_ARENA_MAX, kArenas);
 }
 
 }  // namespace zep::platform
