@@ -1,0 +1,332 @@
+#include "glyphs/outline_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "glyphs/edge_colouring.h"
+#include "glyphs/segment_distance.h"
+#include "glyphs/shape_fill.h"
+
+namespace zep {
+namespace {
+
+// The nearest point found so far for one texel and one channel (or for the
+// true distance): on which boundary span, and how squarely the texel faces
+// it (worked out only when two edges are as near, at a corner).
+struct Nearest {
+  double distance = INFINITY;
+  double squareness = -1;  // |sin| of the angle between the edge and the way to the texel; -1: not yet known
+  std::int64_t span = -1;
+  double t = 0;
+  ShapePoint point;
+};
+
+struct FieldWork {
+  const ColouredShape* coloured;
+  std::vector<BoundarySpan> spans;
+  FieldGrid grid;
+  double reach;  // distances beyond it clamp; edges farther than it are not asked
+  bool multi;
+  std::vector<Nearest> truth;     // a texel each
+  std::vector<Nearest> channels;  // three a texel
+};
+
+const ShapeSegment& SegmentOf(const FieldWork& work, std::int64_t span) {
+  const BoundarySpan& owner = work.spans[static_cast<std::size_t>(span)];
+  return work.coloured->shape.contours[owner.contour].segments[owner.segment];
+}
+
+double SquarenessOf(const FieldWork& work, const Nearest& nearest, ShapePoint centre) {
+  if (nearest.squareness >= 0) return nearest.squareness;
+  const ShapePoint direction = DirectionAt(SegmentOf(work, nearest.span), nearest.t);
+  const double scale = Length(direction) * nearest.distance;
+  return scale > 0 ? std::abs(Cross(direction, centre - nearest.point)) / scale : 1;
+}
+
+// Nearer, or as near (the two edges of a corner share its point) and faced
+// more squarely: the edge the texel lies beside rather than beyond.
+void OfferToChannel(const FieldWork& work, Nearest& known, Nearest candidate, ShapePoint centre) {
+  const double tie = 1e-9 * (1 + candidate.distance);
+  if (candidate.distance < known.distance - tie) {
+    known = candidate;
+    return;
+  }
+  if (candidate.distance > known.distance + tie) return;
+  known.squareness = SquarenessOf(work, known, centre);
+  candidate.squareness = SquarenessOf(work, candidate, centre);
+  if (candidate.squareness > known.squareness) known = candidate;
+}
+
+void Offer(FieldWork& work, std::size_t texel, std::int64_t span, std::uint8_t colour, const NearestPoint& found,
+           ShapePoint centre) {
+  const Nearest candidate{found.distance, -1, span, found.t, found.point};
+  if (found.distance < work.truth[texel].distance) work.truth[texel] = candidate;
+  if (!work.multi) return;
+  for (int channel = 0; channel < 3; ++channel) {
+    if ((colour >> channel & 1) != 0) {
+      OfferToChannel(work, work.channels[texel * 3 + static_cast<std::size_t>(channel)], candidate, centre);
+    }
+  }
+}
+
+// The farthest a texel's known nearest points lie among those an edge of
+// `colour` could still improve on.
+double Bound(const FieldWork& work, std::size_t texel, std::uint8_t colour) {
+  double bound = work.truth[texel].distance;
+  if (!work.multi) return bound;
+  for (int channel = 0; channel < 3; ++channel) {
+    if ((colour >> channel & 1) != 0)
+      bound = std::max(bound, work.channels[texel * 3 + static_cast<std::size_t>(channel)].distance);
+  }
+  return bound;
+}
+
+double SquaredGap(const ShapeBox& box, ShapePoint point) {
+  const double dx = std::max({box.left - point.x, 0.0, point.x - box.right});
+  const double dy = std::max({box.bottom - point.y, 0.0, point.y - box.top});
+  return dx * dx + dy * dy;
+}
+
+ShapePoint Centre(const FieldGrid& grid, std::int64_t column, std::int64_t row) {
+  return {grid.left + static_cast<double>(column) + 0.5, grid.top - static_cast<double>(row) - 0.5};
+}
+
+double ControlLength(const ShapeSegment& segment) {
+  double length = 0;
+  for (int i = 0; i < segment.order; ++i) length += Length(segment.points[i + 1] - segment.points[i]);
+  return length;
+}
+
+// Every texel within reach of the part [t0, t1] of a span's segment that
+// the part could bring nearer: its box, which holds it, is no farther than
+// what the texel knows.
+void VisitPart(FieldWork& work, std::int64_t span, const ShapeSegment& segment, double t0, double t1) {
+  const ShapeBox box = BoxOf(PartOf(segment, t0, t1));
+  const BoundarySpan& owner = work.spans[static_cast<std::size_t>(span)];
+  const std::uint8_t colour = work.coloured->colours[owner.contour][owner.segment];
+  const FieldGrid& grid = work.grid;
+  const auto first = [](double from) { return static_cast<std::int64_t>(std::ceil(from - 0.5)); };
+  const auto last = [](double to) { return static_cast<std::int64_t>(std::floor(to - 0.5)); };
+  const std::int64_t column0 = std::max<std::int64_t>(0, first(box.left - work.reach - grid.left));
+  const std::int64_t column1 = std::min<std::int64_t>(grid.width - 1, last(box.right + work.reach - grid.left));
+  const std::int64_t row0 = std::max<std::int64_t>(0, first(grid.top - box.top - work.reach));
+  const std::int64_t row1 = std::min<std::int64_t>(grid.height - 1, last(grid.top - box.bottom + work.reach));
+  for (std::int64_t row = row0; row <= row1; ++row) {
+    for (std::int64_t column = column0; column <= column1; ++column) {
+      const std::size_t texel = static_cast<std::size_t>(row) * grid.width + static_cast<std::size_t>(column);
+      const ShapePoint centre = Centre(grid, column, row);
+      const double bound = std::min(Bound(work, texel, colour), work.reach) * (1 + 1e-9) + 1e-9;
+      if (SquaredGap(box, centre) > bound * bound) continue;
+      const NearestPoint found = NearestOnSegment(segment, centre, t0, t1);
+      if (found.distance <= work.reach) Offer(work, texel, span, colour, found, centre);
+    }
+  }
+}
+
+// Each span in parts no longer than twice the reach, so the texels asked
+// about each part lie near it.
+void VisitSpans(FieldWork& work) {
+  for (std::size_t index = 0; index < work.spans.size(); ++index) {
+    const BoundarySpan& span = work.spans[index];
+    const ShapeSegment& segment = work.coloured->shape.contours[span.contour].segments[span.segment];
+    const double length = ControlLength(PartOf(segment, span.t0, span.t1));
+    const auto parts = static_cast<std::int64_t>(std::clamp(std::ceil(length / (2 * work.reach)), 1.0, 1e6));
+    for (std::int64_t part = 0; part < parts; ++part) {
+      const double t0 = span.t0 + (span.t1 - span.t0) * static_cast<double>(part) / static_cast<double>(parts);
+      const double t1 = part + 1 == parts ? span.t1
+                                          : span.t0 + (span.t1 - span.t0) * static_cast<double>(part + 1) /
+                                                          static_cast<double>(parts);
+      VisitPart(work, static_cast<std::int64_t>(index), segment, t0, t1);
+    }
+  }
+}
+
+// Whether each texel centre lies in the filled shape, row by row from the
+// outline's crossings of the row.
+std::vector<bool> FilledTexels(const ShapeFill& fill, const FieldGrid& grid) {
+  std::vector<bool> filled(std::size_t{grid.width} * grid.height, false);
+  std::vector<Crossing> crossings;
+  for (std::uint32_t row = 0; row < grid.height; ++row) {
+    fill.CrossingsAt(Centre(grid, 0, row).y, crossings);
+    std::size_t next = 0;
+    int winding = 0;
+    for (std::uint32_t column = 0; column < grid.width; ++column) {
+      const double x = Centre(grid, column, row).x;
+      while (next < crossings.size() && crossings[next].x < x) winding += crossings[next++].direction;
+      filled[std::size_t{row} * grid.width + column] = fill.Filled(winding);
+    }
+  }
+  return filled;
+}
+
+// The signed pseudo-distance of a texel from the span it found nearest:
+// beyond an end of the span, the distance to the line the span leaves on
+// there, when that is nearer; positive on the filled side.
+double PseudoDistance(const FieldWork& work, const Nearest& nearest, ShapePoint centre) {
+  const BoundarySpan& span = work.spans[static_cast<std::size_t>(nearest.span)];
+  const ShapeSegment& segment = work.coloured->shape.contours[span.contour].segments[span.segment];
+  const ShapePoint direction = DirectionAt(segment, nearest.t);
+  const double length = Length(direction);
+  const ShapePoint away = centre - nearest.point;
+  const double side = length > 0 ? Cross(direction, away) / length : 0;
+  double distance = side >= 0 ? nearest.distance : -nearest.distance;
+  const bool atStart = nearest.t <= span.t0;
+  const bool atEnd = nearest.t >= span.t1;
+  if (length > 0 && ((atStart && Dot(away, direction) < 0) || (atEnd && Dot(away, direction) > 0))) {
+    if (std::abs(side) <= nearest.distance) distance = side;
+  }
+  return span.filledOnLeft ? distance : -distance;
+}
+
+double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+struct Distances {
+  std::vector<double> truth;     // signed, a texel each
+  std::vector<double> channels;  // signed, three a texel
+};
+
+Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled, double spread) {
+  const std::size_t texels = work.truth.size();
+  Distances distances;
+  distances.truth.resize(texels);
+  if (work.multi) distances.channels.resize(texels * 3);
+  for (std::size_t texel = 0; texel < texels; ++texel) {
+    const double sign = filled[texel] ? 1 : -1;
+    const double truth = sign * std::min(work.truth[texel].distance, spread);
+    distances.truth[texel] = truth;
+    if (!work.multi) continue;
+    const ShapePoint centre = Centre(work.grid, static_cast<std::int64_t>(texel % work.grid.width),
+                                     static_cast<std::int64_t>(texel / work.grid.width));
+    double* channel = &distances.channels[texel * 3];
+    for (int i = 0; i < 3; ++i) {
+      const Nearest& nearest = work.channels[texel * 3 + static_cast<std::size_t>(i)];
+      channel[i] =
+          nearest.span < 0 ? sign * spread : std::clamp(PseudoDistance(work, nearest, centre), -spread, spread);
+    }
+    // The median must at least put the texel on its own side.
+    if ((Median(channel[0], channel[1], channel[2]) > 0) != (truth > 0)) std::fill(channel, channel + 3, truth);
+  }
+  return distances;
+}
+
+// Error correction: inside each square of four texels, where the median of
+// the bilinearly read channels lands on the other side of the outline than
+// the shape itself, those four texels take the true distance in every
+// channel. Squares whose every value agrees in sign need no look.
+class ClashCorrection {
+ public:
+  ClashCorrection(const ShapeFill& fill, const FieldGrid& grid, Distances& distances)
+      : fill_(fill), grid_(grid), d_(distances) {}
+
+  void Run() {
+    for (int pass = 0; pass < 4; ++pass) {
+      std::vector<std::size_t> marked;
+      for (std::uint32_t row = 0; row + 1 < grid_.height; ++row) {
+        for (std::uint32_t column = 0; column + 1 < grid_.width; ++column) {
+          if (Clashes(column, row)) {
+            const std::size_t top = std::size_t{row} * grid_.width + column;
+            marked.insert(marked.end(), {top, top + 1, top + grid_.width, top + grid_.width + 1});
+          }
+        }
+      }
+      bool changed = false;
+      for (const std::size_t texel : marked) {
+        double* channel = &d_.channels[texel * 3];
+        if (channel[0] == d_.truth[texel] && channel[1] == d_.truth[texel] && channel[2] == d_.truth[texel]) continue;
+        std::fill(channel, channel + 3, d_.truth[texel]);
+        changed = true;
+      }
+      if (!changed) return;
+    }
+  }
+
+ private:
+  bool AllAgree(const std::size_t corners[4]) const {
+    const bool positive = d_.truth[corners[0]] > 0;
+    for (int i = 0; i < 4; ++i) {
+      if ((d_.truth[corners[i]] > 0) != positive) return false;
+      for (int c = 0; c < 3; ++c) {
+        if ((d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)] > 0) != positive) return false;
+      }
+    }
+    return true;
+  }
+
+  static double Bilinear(const double values[4], double u, double v) {
+    return (values[0] * (1 - u) + values[1] * u) * (1 - v) + (values[2] * (1 - u) + values[3] * u) * v;
+  }
+
+  bool Clashes(std::uint32_t column, std::uint32_t row) const {
+    const std::size_t top = std::size_t{row} * grid_.width + column;
+    const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
+    if (AllAgree(corners)) return false;
+    double truth[4];
+    double channel[3][4];
+    for (int i = 0; i < 4; ++i) {
+      truth[i] = d_.truth[corners[i]];
+      for (int c = 0; c < 3; ++c) channel[c][i] = d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)];
+    }
+    static constexpr double kAt[][2] = {{0.5, 0},   {0, 0.5},    {0.25, 0.25}, {0.5, 0.25}, {0.75, 0.25}, {0.25, 0.5},
+                                        {0.5, 0.5}, {0.75, 0.5}, {0.25, 0.75}, {0.5, 0.75}, {0.75, 0.75}};
+    for (const auto& at : kAt) {
+      const double median = Median(Bilinear(channel[0], at[0], at[1]), Bilinear(channel[1], at[0], at[1]),
+                                   Bilinear(channel[2], at[0], at[1]));
+      const double guess = Bilinear(truth, at[0], at[1]);
+      if ((median > 0) == (guess > 0) || std::abs(median) < kTolerance) continue;
+      const ShapePoint point{grid_.left + column + 0.5 + at[0], grid_.top - row - 0.5 - at[1]};
+      if ((median > 0) != fill_.Inside(point)) return true;
+    }
+    return false;
+  }
+
+  static constexpr double kTolerance = 1.0 / 64;  // pixels: a flip this close to the outline only moves it a little
+
+  const ShapeFill& fill_;
+  const FieldGrid& grid_;
+  Distances& d_;
+};
+
+}  // namespace
+
+std::uint8_t FieldByte(double distance, std::int32_t spread) {
+  const double value = std::floor(127.5 + distance * 127.5 / spread + 0.5);
+  return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
+}
+
+OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, const FieldGrid& grid,
+                                  std::int32_t spread) {
+  OutlineField field;
+  field.width = grid.width;
+  field.height = grid.height;
+  field.channels = kind == OutlineFieldKind::Single ? 1 : (kind == OutlineFieldKind::MultiChannel ? 3 : 4);
+  const std::size_t texels = std::size_t{grid.width} * grid.height;
+  field.values.assign(texels * field.channels, 0);
+  if (texels == 0 || spread <= 0) return field;
+  const bool multi = kind != OutlineFieldKind::Single;
+  const Shape drawn = WithoutDegenerateParts(shape);
+  ColouredShape coloured;
+  if (multi) {
+    coloured = ColourEdges(drawn);
+  } else {
+    coloured.shape = drawn;
+    for (const ShapeContour& contour : drawn.contours) coloured.colours.emplace_back(contour.segments.size(), kWhite);
+  }
+  const ShapeFill fill(coloured.shape);
+  FieldWork work{&coloured, BoundarySpansOf(coloured.shape, fill), grid, spread + 1.0, multi, {}, {}};
+  work.truth.resize(texels);
+  if (multi) work.channels.resize(texels * 3);
+  VisitSpans(work);
+  Distances distances = SignedDistances(work, FilledTexels(fill, grid), spread);
+  if (multi) ClashCorrection(fill, grid, distances).Run();
+  for (std::size_t texel = 0; texel < texels; ++texel) {
+    std::uint8_t* out = &field.values[texel * field.channels];
+    if (multi) {
+      for (int c = 0; c < 3; ++c)
+        out[c] = FieldByte(distances.channels[texel * 3 + static_cast<std::size_t>(c)], spread);
+    }
+    if (kind != OutlineFieldKind::MultiChannel) out[field.channels - 1] = FieldByte(distances.truth[texel], spread);
+  }
+  return field;
+}
+
+}  // namespace zep
