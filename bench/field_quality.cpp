@@ -165,6 +165,8 @@ double DrawnAlpha(const Placed& field, std::int64_t x, std::int64_t y, int scale
 struct Errors {
   double sum = 0;
   std::uint64_t pixels = 0;
+  double inkSum = 0;  // over the reference bitmap's own box
+  std::uint64_t inkPixels = 0;
   double cornerSum = 0;
   std::uint64_t cornerPixels = 0;
   std::uint64_t farWrong = 0;
@@ -241,25 +243,45 @@ void AddErrors(const Placed& field, const Placed& reference, const std::vector<z
   const std::int64_t width = reference.width + 2 * margin;
   const std::int64_t height = reference.height + 2 * margin;
   const EdgeTable edges = EdgesOf(reference, left, bottom, width, height);
+  // Pixels within one baked pixel of a corner, stamped once.
+  std::vector<bool> nearCorner(static_cast<std::size_t>(width * height), false);
+  for (const zep::ShapePoint& corner : corners) {
+    for (std::int64_t y = std::int64_t(std::floor(corner.y)) - scale; y <= std::int64_t(corner.y) + scale; ++y) {
+      for (std::int64_t x = std::int64_t(std::floor(corner.x)) - scale; x <= std::int64_t(corner.x) + scale; ++x) {
+        const double dx = x + 0.5 - corner.x;
+        const double dy = y + 0.5 - corner.y;
+        if (dx * dx + dy * dy > double(scale) * scale || x < left || y < bottom || x >= left + width ||
+            y >= bottom + height) {
+          continue;
+        }
+        nearCorner[static_cast<std::size_t>((y - bottom) * width + (x - left))] = true;
+      }
+    }
+  }
   std::uint64_t artifacts = 0;
   for (std::int64_t y = bottom; y < bottom + height; ++y) {
     for (std::int64_t x = left; x < left + width; ++x) {
       const double error = std::abs(DrawnAlpha(field, x, y, scale, spread) - reference.At(x, y) / 255.0);
       errors.sum += error;
       ++errors.pixels;
-      bool nearCorner = false;
-      for (const zep::ShapePoint& corner : corners) {
-        const double dx = x + 0.5 - corner.x;
-        const double dy = y + 0.5 - corner.y;
-        nearCorner = nearCorner || dx * dx + dy * dy <= double(scale) * scale;
+      if (x >= reference.left && x < reference.left + reference.width && y < reference.top &&
+          y >= std::int64_t{reference.top} - reference.height) {
+        errors.inkSum += error;
+        ++errors.inkPixels;
       }
-      if (nearCorner) {
+      if (nearCorner[static_cast<std::size_t>((y - bottom) * width + (x - left))]) {
         errors.cornerSum += error;
         ++errors.cornerPixels;
       }
       if (edges.Count(x - scale, y - scale, x + scale, y + scale) == 0) {
         ++errors.farPixels;
-        if (error > 0.5) ++artifacts;
+        if (error > 0.5) {
+          ++artifacts;
+          if (std::getenv("FIELD_QUALITY_SHOW") != nullptr && field.channels >= 3) {
+            std::printf("artifact U+%04X at %.3f, %.3f (baked px), drawn %.2f\n", code, (x + 0.5) / scale,
+                        (y + 0.5) / scale, DrawnAlpha(field, x, y, scale, spread));
+          }
+        }
       }
     }
   }
@@ -327,11 +349,14 @@ int Measure(const char* font, int size, const std::string& spec, std::int32_t sp
   for (int s = 0; s < 2; ++s) {
     for (int k = 0; k < kKinds; ++k) {
       const Errors& e = errors[s][k];
-      std::printf("  %dx %-13s mean %.4f  corner %.4f  far>0.5 %llu of %llu px on %llu glyphs (worst U+%04X: %llu)\n",
-                  scales[s], kKindNames[k], e.sum / std::max<std::uint64_t>(1, e.pixels),
-                  e.cornerSum / std::max<std::uint64_t>(1, e.cornerPixels), static_cast<unsigned long long>(e.farWrong),
-                  static_cast<unsigned long long>(e.farPixels), static_cast<unsigned long long>(e.glyphsWithArtifacts),
-                  e.worstCode, static_cast<unsigned long long>(e.worstGlyphArtifacts));
+      std::printf(
+          "  %dx %-13s mean %.4f (ink box %.4f)  corner %.4f  far>0.5 %llu of %llu px on %llu glyphs (worst U+%04X: "
+          "%llu)\n",
+          scales[s], kKindNames[k], e.sum / std::max<std::uint64_t>(1, e.pixels),
+          e.inkSum / std::max<std::uint64_t>(1, e.inkPixels), e.cornerSum / std::max<std::uint64_t>(1, e.cornerPixels),
+          static_cast<unsigned long long>(e.farWrong), static_cast<unsigned long long>(e.farPixels),
+          static_cast<unsigned long long>(e.glyphsWithArtifacts), e.worstCode,
+          static_cast<unsigned long long>(e.worstGlyphArtifacts));
     }
   }
   std::printf("  field time per glyph: coverage SDF %.1f us, outline SDF %.1f us, MSDF %.1f us\n",

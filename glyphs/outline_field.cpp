@@ -8,7 +8,10 @@
 #include "glyphs/shape_fill.h"
 
 namespace zep {
+
 namespace {
+
+double Stored(double distance, std::int32_t spread);
 
 // The nearest point found so far for one texel and one channel (or for the
 // true distance): on which boundary span, and how squarely the texel faces
@@ -266,29 +269,69 @@ class ClashCorrection {
       truth[i] = d_.truth[corners[i]];
       for (int c = 0; c < 3; ++c) channel[c][i] = d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)];
     }
-    static constexpr double kAt[][2] = {{0.5, 0},   {0, 0.5},    {0.25, 0.25}, {0.5, 0.25}, {0.75, 0.25}, {0.25, 0.5},
-                                        {0.5, 0.5}, {0.75, 0.5}, {0.25, 0.75}, {0.5, 0.75}, {0.75, 0.75}};
-    for (const auto& at : kAt) {
-      const double median = Median(Bilinear(channel[0], at[0], at[1]), Bilinear(channel[1], at[0], at[1]),
-                                   Bilinear(channel[2], at[0], at[1]));
-      const double guess = Bilinear(truth, at[0], at[1]);
-      if ((median > 0) == (guess > 0) || std::abs(median) < kTolerance) continue;
-      const ShapePoint point{grid_.left + column + 0.5 + at[0], grid_.top - row - 0.5 - at[1]};
+    // Along rows and columns across the square the channels are linear, so
+    // the median is least or greatest at the ends or where two channels
+    // cross: those points, on four rows and four columns, are looked at.
+    for (int line = 0; line < 4; ++line) {
+      const double at = line / 4.0;
+      if (LineClashes(column, row, channel, truth, at, true) || LineClashes(column, row, channel, truth, at, false)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The row v = at (across) or the column u = at of the square.
+  bool LineClashes(std::uint32_t column, std::uint32_t row, const double channel[3][4], const double truth[4],
+                   double at, bool across) const {
+    double start[3];
+    double end[3];
+    for (int c = 0; c < 3; ++c) {
+      start[c] = across ? Bilinear(channel[c], 0, at) : Bilinear(channel[c], at, 0);
+      end[c] = across ? Bilinear(channel[c], 1, at) : Bilinear(channel[c], at, 1);
+    }
+    double candidates[5] = {0, 1, 0, 0, 0};
+    int count = 2;
+    for (int a = 0; a < 3; ++a) {
+      for (int b = a + 1; b < 3; ++b) {
+        const double gap = (end[a] - start[a]) - (end[b] - start[b]);
+        if (gap == 0) continue;
+        const double t = (start[b] - start[a]) / gap;
+        if (t > 0 && t < 1) candidates[count++] = t;
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      const double t = candidates[i];
+      const double u = across ? t : at;
+      const double v = across ? at : t;
+      const double median = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
+                                   start[2] + (end[2] - start[2]) * t);
+      const double guess = Bilinear(truth, u, v);
+      if ((median > 0) == (guess > 0)) continue;
+      // Close to the outline a flip only moves it a little; a median near 0
+      // well away from it is an artifact however small.
+      if (std::abs(median) < kTolerance && std::abs(guess) < kNearOutline) continue;
+      const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
       if ((median > 0) != fill_.Inside(point)) return true;
     }
     return false;
   }
 
-  static constexpr double kTolerance = 1.0 / 64;  // pixels: a flip this close to the outline only moves it a little
+  static constexpr double kTolerance = 1.0 / 64;  // pixels
+  static constexpr double kNearOutline = 0.5;     // pixels
 
   const ShapeFill& fill_;
   const FieldGrid& grid_;
   Distances& d_;
 };
 
+// The distance a field byte stands for, from the distance it was made from.
+double Stored(double distance, std::int32_t spread) { return (FieldByte(distance, spread) - 127.5) * spread / 127.5; }
+
 }  // namespace
 
 std::uint8_t FieldByte(double distance, std::int32_t spread) {
+  if (std::isnan(distance)) return 0;
   const double value = std::floor(127.5 + distance * 127.5 / spread + 0.5);
   return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
 }
@@ -317,7 +360,13 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
   if (multi) work.channels.resize(texels * 3);
   VisitSpans(work);
   Distances distances = SignedDistances(work, FilledTexels(fill, grid), spread);
-  if (multi) ClashCorrection(fill, grid, distances).Run();
+  if (multi) {
+    // Clashes are looked for in the values an engine reads: a median a
+    // hair inside may round to just outside.
+    for (double& distance : distances.truth) distance = Stored(distance, spread);
+    for (double& distance : distances.channels) distance = Stored(distance, spread);
+    ClashCorrection(fill, grid, distances).Run();
+  }
   for (std::size_t texel = 0; texel < texels; ++texel) {
     std::uint8_t* out = &field.values[texel * field.channels];
     if (multi) {
