@@ -64,7 +64,7 @@ PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphModeFacts& fac
   style.height = settings.palletHeight;
   style.ink = facts.ink;
   const bool white = settings.pageBackground == PageBackground::White || facts.whitePages;
-  style.background = white ? kTransparentWhite : kTransparentBlack;
+  style.background = facts.fixedBackground ? facts.background : (white ? kTransparentWhite : kTransparentBlack);
   style.fastCompression = settings.pngCompression == PngCompression::Fast;
   style.pageSizes = pageSizes;
   return style;

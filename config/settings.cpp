@@ -99,7 +99,10 @@ constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::No
                                                        {"XML", BMFontFormat::XML},
                                                        {"Binary", BMFontFormat::Binary},
                                                        {"JSON", BMFontFormat::JSON}};
-constexpr ChoiceName<DistanceField> kDistanceFields[] = {{"None", DistanceField::None}, {"SDF", DistanceField::SDF}};
+constexpr ChoiceName<DistanceField> kDistanceFields[] = {{"None", DistanceField::None},
+                                                         {"SDF", DistanceField::SDF},
+                                                         {"MSDF", DistanceField::MSDF},
+                                                         {"MTSDF", DistanceField::MTSDF}};
 constexpr ChoiceName<Hinting> kHintings[] = {
     {"Normal", Hinting::Normal}, {"Light", Hinting::Light}, {"None", Hinting::None}, {"Auto", Hinting::Auto}};
 constexpr ChoiceName<TextFileEncoding> kTextEncodings[] = {{"Auto", TextFileEncoding::Auto},
@@ -223,6 +226,13 @@ bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics);
 }
 
+const char* NameOfDistanceField(DistanceField field) {
+  for (const ChoiceName<DistanceField>& choice : kDistanceFields) {
+    if (choice.value == field) return choice.name;
+  }
+  return "None";
+}
+
 // A distance field is read by engines from the text, XML and JSON forms; the
 // binary form has no field that could say the pages hold one.
 bool ReadDistanceField(const ConfigParser& parser, ConvertSettings& settings) {
@@ -232,7 +242,12 @@ bool ReadDistanceField(const ConfigParser& parser, ConvertSettings& settings) {
     return false;
   }
   if (settings.distanceField == DistanceField::None || settings.bmfontFormat != BMFontFormat::Binary) return true;
-  PrintError(MessageId::DistanceFieldBinaryBMFont);
+  if (settings.distanceField == DistanceField::SDF) {
+    PrintError(MessageId::DistanceFieldBinaryBMFont);
+  } else {
+    PrintError(MessageId::DistanceFieldTypeBinaryBMFont,
+               {FormatArgument::String(NameOfDistanceField(settings.distanceField))});
+  }
   return false;
 }
 
@@ -311,5 +326,7 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   return ReadNewKeys(parser, settings) && ReadPageKeys(parser, settings) && ReadEffectKeys(parser, settings) &&
          CheckInputText(settings) && CheckAlignmentSize(settings);
 }
+
+const char* DistanceFieldName(DistanceField field) { return NameOfDistanceField(field); }
 
 }  // namespace zep

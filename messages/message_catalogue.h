@@ -93,6 +93,9 @@ enum class MessageId : std::int32_t {
   SettingQuarterPixels = 67,  // key, lowest, highest, value
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
+  // Multi-channel distance fields.
+  DistanceFieldTypeBinaryBMFont = 70,  // field type
+  EffectWithDistanceFieldType = 71,    // key, field type
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

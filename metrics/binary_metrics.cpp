@@ -13,7 +13,8 @@ void AppendField(std::string& bytes, std::uint32_t value) { AppendLittleEndian(b
 
 void AppendHeader(std::string& bytes, std::uint32_t count, const FontSummary& font) {
   AppendField(bytes, kBinaryMetricsMagic);
-  AppendField(bytes, 0);
+  // 0, or the kind of a multi-channel distance field (1 MSDF, 2 MTSDF).
+  AppendField(bytes, FactsOf(font.style).binaryFieldKind);
   AppendField(bytes, count);
   AppendField(bytes, static_cast<std::uint32_t>(font.fontSize));
   AppendField(bytes, font.maxHeight);
