@@ -242,7 +242,7 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'BMFontFormat' cannot be 'Binary' with 'DistanceField = {}': the binary form has no field that tells an engine "
      "the pages hold a distance field. Use Text, XML or JSON.",
      "'DistanceField = {}'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
-     "エンジンに伝える項目がありません．Text，XML，JSONのいずれかを指定してください．"},
+     "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．"},
     {MessageId::EffectWithDistanceFieldType,
      "'{}' cannot be used with 'DistanceField = {}': engines draw outlines and shadows from the distance field at "
      "run time. Leave the key out, or bake without a distance field.",
