@@ -25,13 +25,18 @@ struct Nearest {
 };
 
 struct FieldWork {
-  const ColouredShape* coloured;
+  const ColouredShape* coloured = nullptr;
   std::vector<BoundarySpan> spans;
   FieldGrid grid;
-  double reach;  // distances beyond it clamp; edges farther than it are not asked
-  bool multi;
+  double reach = 0;  // distances beyond it clamp; edges farther than it are not asked
+  bool multi = false;
   std::vector<Nearest> truth;     // a texel each
   std::vector<Nearest> channels;  // three a texel
+  // Found before the exact distances: no point of the outline (of a
+  // channel's colour) lies farther than these from the texel.
+  std::vector<double> truthWithin;
+  std::vector<double> channelsWithin;
+  bool bounding = false;  // the pass that finds them
 };
 
 const ShapeSegment& SegmentOf(const FieldWork& work, std::int64_t span) {
@@ -72,16 +77,45 @@ void Offer(FieldWork& work, std::size_t texel, std::int64_t span, std::uint8_t c
   }
 }
 
-// The farthest a texel's known nearest points lie among those an edge of
+// The farthest a texel's nearest points can lie among those an edge of
 // `colour` could still improve on.
 double Bound(const FieldWork& work, std::size_t texel, std::uint8_t colour) {
-  double bound = work.truth[texel].distance;
+  double bound = std::min(work.truth[texel].distance, work.truthWithin[texel]);
   if (!work.multi) return bound;
   for (int channel = 0; channel < 3; ++channel) {
-    if ((colour >> channel & 1) != 0)
-      bound = std::max(bound, work.channels[texel * 3 + static_cast<std::size_t>(channel)].distance);
+    if ((colour >> channel & 1) == 0) continue;
+    const std::size_t at = texel * 3 + static_cast<std::size_t>(channel);
+    bound = std::max(bound, std::min(work.channels[at].distance, work.channelsWithin[at]));
   }
   return bound;
+}
+
+// How far a part of a segment strays from its chord at most: a quarter of
+// its second difference for a quadratic, three quarters of the larger one
+// for a cubic.
+double Sagitta(const ShapeSegment& part) {
+  const ShapePoint* p = part.points;
+  if (part.order == 2) return Length(p[0] - 2 * p[1] + p[2]) / 4;
+  if (part.order == 3) return 0.75 * std::max(Length(p[0] - 2 * p[1] + p[2]), Length(p[1] - 2 * p[2] + p[3]));
+  return 0;
+}
+
+double ChordDistance(ShapePoint start, ShapePoint end, ShapePoint point) {
+  const ShapePoint along = end - start;
+  const double squared = Dot(along, along);
+  const double t = squared > 0 ? std::clamp(Dot(point - start, along) / squared, 0.0, 1.0) : 0;
+  return Length(start + t * along - point);
+}
+
+// The bounding pass: the part lies within its chord's distance and its
+// sagitta of the texel.
+void NoteWithin(FieldWork& work, std::size_t texel, std::uint8_t colour, double within) {
+  work.truthWithin[texel] = std::min(work.truthWithin[texel], within);
+  if (!work.multi) return;
+  for (int channel = 0; channel < 3; ++channel) {
+    const std::size_t at = texel * 3 + static_cast<std::size_t>(channel);
+    if ((colour >> channel & 1) != 0) work.channelsWithin[at] = std::min(work.channelsWithin[at], within);
+  }
 }
 
 double SquaredGap(const ShapeBox& box, ShapePoint point) {
@@ -100,26 +134,58 @@ double ControlLength(const ShapeSegment& segment) {
   return length;
 }
 
+// The columns of one texel row within reach of the part: its box grown by
+// the reach, and for a straight part only the band along it.
+struct Columns {
+  std::int64_t first;
+  std::int64_t last;
+};
+
+Columns ColumnsNear(const FieldWork& work, const ShapeSegment& part, const ShapeBox& box, double y) {
+  const FieldGrid& grid = work.grid;
+  double left = box.left - work.reach;
+  double right = box.right + work.reach;
+  if (part.order == 1) {
+    const ShapePoint along = part.End() - part.Start();
+    const double rise = std::abs(along.y);
+    // Beyond the reach measured across the line the band ends.
+    if (rise > 1e-9 * Length(along)) {
+      const double centre = part.Start().x + (y - part.Start().y) * along.x / along.y;
+      const double halfWidth = work.reach * Length(along) / rise;
+      left = std::max(left, centre - halfWidth);
+      right = std::min(right, centre + halfWidth);
+    }
+  }
+  return {std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(left - grid.left - 0.5))),
+          std::min<std::int64_t>(grid.width - 1, static_cast<std::int64_t>(std::floor(right - grid.left - 0.5)))};
+}
+
 // Every texel within reach of the part [t0, t1] of a span's segment that
 // the part could bring nearer: its box, which holds it, is no farther than
 // what the texel knows.
 void VisitPart(FieldWork& work, std::int64_t span, const ShapeSegment& segment, double t0, double t1) {
-  const ShapeBox box = BoxOf(PartOf(segment, t0, t1));
+  const ShapeSegment part = PartOf(segment, t0, t1);
+  const ShapeBox box = BoxOf(part);
   const BoundarySpan& owner = work.spans[static_cast<std::size_t>(span)];
   const std::uint8_t colour = work.coloured->colours[owner.contour][owner.segment];
   const FieldGrid& grid = work.grid;
-  const auto first = [](double from) { return static_cast<std::int64_t>(std::ceil(from - 0.5)); };
-  const auto last = [](double to) { return static_cast<std::int64_t>(std::floor(to - 0.5)); };
-  const std::int64_t column0 = std::max<std::int64_t>(0, first(box.left - work.reach - grid.left));
-  const std::int64_t column1 = std::min<std::int64_t>(grid.width - 1, last(box.right + work.reach - grid.left));
-  const std::int64_t row0 = std::max<std::int64_t>(0, first(grid.top - box.top - work.reach));
-  const std::int64_t row1 = std::min<std::int64_t>(grid.height - 1, last(grid.top - box.bottom + work.reach));
+  const std::int64_t row0 =
+      std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(grid.top - box.top - work.reach - 0.5)));
+  const std::int64_t row1 = std::min<std::int64_t>(
+      grid.height - 1, static_cast<std::int64_t>(std::floor(grid.top - box.bottom + work.reach - 0.5)));
+  const double sagitta = Sagitta(part);
   for (std::int64_t row = row0; row <= row1; ++row) {
-    for (std::int64_t column = column0; column <= column1; ++column) {
+    const Columns columns = ColumnsNear(work, part, box, Centre(grid, 0, row).y);
+    for (std::int64_t column = columns.first; column <= columns.last; ++column) {
       const std::size_t texel = static_cast<std::size_t>(row) * grid.width + static_cast<std::size_t>(column);
       const ShapePoint centre = Centre(grid, column, row);
+      const double chord = ChordDistance(part.Start(), part.End(), centre);
+      if (work.bounding) {
+        NoteWithin(work, texel, colour, chord + sagitta);
+        continue;
+      }
       const double bound = std::min(Bound(work, texel, colour), work.reach) * (1 + 1e-9) + 1e-9;
-      if (SquaredGap(box, centre) > bound * bound) continue;
+      if (chord - sagitta > bound || SquaredGap(box, centre) > bound * bound) continue;
       const NearestPoint found = NearestOnSegment(segment, centre, t0, t1);
       if (found.distance <= work.reach) Offer(work, texel, span, colour, found, centre);
     }
@@ -132,7 +198,9 @@ void VisitSpans(FieldWork& work) {
   for (std::size_t index = 0; index < work.spans.size(); ++index) {
     const BoundarySpan& span = work.spans[index];
     const ShapeSegment& segment = work.coloured->shape.contours[span.contour].segments[span.segment];
-    const double length = ControlLength(PartOf(segment, span.t0, span.t1));
+    // A line's band row by row already bounds its texels; a curve is cut
+    // into parts whose boxes lie near them.
+    const double length = segment.order == 1 ? 0 : ControlLength(PartOf(segment, span.t0, span.t1));
     const auto parts = static_cast<std::int64_t>(std::clamp(std::ceil(length / (2 * work.reach)), 1.0, 1e6));
     for (std::int64_t part = 0; part < parts; ++part) {
       const double t0 = span.t0 + (span.t1 - span.t0) * static_cast<double>(part) / static_cast<double>(parts);
@@ -244,15 +312,21 @@ class ClashCorrection {
   }
 
  private:
+  // Whether the median keeps one side over the whole square, the side the
+  // true distance has at its four corners: so when two channels have that
+  // sign at every corner (then they keep it between, and two of three decide).
   bool AllAgree(const std::size_t corners[4]) const {
     const bool positive = d_.truth[corners[0]] > 0;
-    for (int i = 0; i < 4; ++i) {
-      if ((d_.truth[corners[i]] > 0) != positive) return false;
-      for (int c = 0; c < 3; ++c) {
-        if ((d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)] > 0) != positive) return false;
+    int agreeing = 0;
+    for (int c = 0; c < 3; ++c) {
+      bool agrees = true;
+      for (int i = 0; i < 4; ++i) {
+        if (c == 0 && (d_.truth[corners[i]] > 0) != positive) return false;
+        agrees = agrees && (d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)] > 0) == positive;
       }
+      agreeing += agrees;
     }
-    return true;
+    return agreeing >= 2;
   }
 
   static double Bilinear(const double values[4], double u, double v) {
@@ -355,9 +429,24 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
     for (const ShapeContour& contour : drawn.contours) coloured.colours.emplace_back(contour.segments.size(), kWhite);
   }
   const ShapeFill fill(coloured.shape);
-  FieldWork work{&coloured, BoundarySpansOf(coloured.shape, fill), grid, spread + 1.0, multi, {}, {}};
+  FieldWork work;
+  work.coloured = &coloured;
+  work.spans = BoundarySpansOf(coloured.shape, fill);
+  work.grid = grid;
+  // Beyond the spread every value clamps.
+  work.reach = static_cast<double>(spread);
+  work.multi = multi;
   work.truth.resize(texels);
-  if (multi) work.channels.resize(texels * 3);
+  work.truthWithin.assign(texels, INFINITY);
+  if (multi) {
+    work.channels.resize(texels * 3);
+    work.channelsWithin.assign(texels * 3, INFINITY);
+  }
+  // First how far the nearest edges can lie, from the parts' chords; then
+  // the exact distances, only to the parts that can come that near.
+  work.bounding = true;
+  VisitSpans(work);
+  work.bounding = false;
   VisitSpans(work);
   Distances distances = SignedDistances(work, FilledTexels(fill, grid), spread);
   if (multi) {
