@@ -5,8 +5,6 @@
 
 namespace zep {
 
-double Length(ShapePoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-
 namespace {
 
 ShapePoint Mix(ShapePoint a, ShapePoint b, double t) { return a + t * (b - a); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,7 @@ inline ShapePoint operator-(ShapePoint a, ShapePoint b) { return {a.x - b.x, a.y
 inline ShapePoint operator*(double scale, ShapePoint a) { return {scale * a.x, scale * a.y}; }
 inline double Dot(ShapePoint a, ShapePoint b) { return a.x * b.x + a.y * b.y; }
 inline double Cross(ShapePoint a, ShapePoint b) { return a.x * b.y - a.y * b.x; }  // > 0: b points left of a
-double Length(ShapePoint a);
+inline double Length(ShapePoint a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 // The point at parameter t (0..1) and the derivatives there.
 ShapePoint PointAt(const ShapeSegment& segment, double t);
