@@ -26,8 +26,8 @@ struct Nearest {
 
 struct FieldWork {
   const ColouredShape* coloured = nullptr;
-  std::vector<BoundarySpan> spans;
-  FieldGrid grid;
+  const std::vector<BoundarySpan>* spans = nullptr;
+  FieldGrid grid;    // the band of rows worked on
   double reach = 0;  // distances beyond it clamp; edges farther than it are not asked
   bool multi = false;
   std::vector<Nearest> truth;     // a texel each
@@ -40,7 +40,7 @@ struct FieldWork {
 };
 
 const ShapeSegment& SegmentOf(const FieldWork& work, std::int64_t span) {
-  const BoundarySpan& owner = work.spans[static_cast<std::size_t>(span)];
+  const BoundarySpan& owner = (*work.spans)[static_cast<std::size_t>(span)];
   return work.coloured->shape.contours[owner.contour].segments[owner.segment];
 }
 
@@ -166,7 +166,7 @@ Columns ColumnsNear(const FieldWork& work, const ShapeSegment& part, const Shape
 void VisitPart(FieldWork& work, std::int64_t span, const ShapeSegment& segment, double t0, double t1) {
   const ShapeSegment part = PartOf(segment, t0, t1);
   const ShapeBox box = BoxOf(part);
-  const BoundarySpan& owner = work.spans[static_cast<std::size_t>(span)];
+  const BoundarySpan& owner = (*work.spans)[static_cast<std::size_t>(span)];
   const std::uint8_t colour = work.coloured->colours[owner.contour][owner.segment];
   const FieldGrid& grid = work.grid;
   const std::int64_t row0 =
@@ -195,8 +195,8 @@ void VisitPart(FieldWork& work, std::int64_t span, const ShapeSegment& segment, 
 // Each span in parts no longer than twice the reach, so the texels asked
 // about each part lie near it.
 void VisitSpans(FieldWork& work) {
-  for (std::size_t index = 0; index < work.spans.size(); ++index) {
-    const BoundarySpan& span = work.spans[index];
+  for (std::size_t index = 0; index < work.spans->size(); ++index) {
+    const BoundarySpan& span = (*work.spans)[index];
     const ShapeSegment& segment = work.coloured->shape.contours[span.contour].segments[span.segment];
     // A line's band row by row already bounds its texels; a curve is cut
     // into parts whose boxes lie near them.
@@ -234,7 +234,7 @@ std::vector<bool> FilledTexels(const ShapeFill& fill, const FieldGrid& grid) {
 // beyond an end of the span, the distance to the line the span leaves on
 // there, when that is nearer; positive on the filled side.
 double PseudoDistance(const FieldWork& work, const Nearest& nearest, ShapePoint centre) {
-  const BoundarySpan& span = work.spans[static_cast<std::size_t>(nearest.span)];
+  const BoundarySpan& span = (*work.spans)[static_cast<std::size_t>(nearest.span)];
   const ShapeSegment& segment = work.coloured->shape.contours[span.contour].segments[span.segment];
   const ShapePoint direction = DirectionAt(segment, nearest.t);
   const double length = Length(direction);
@@ -252,8 +252,8 @@ double PseudoDistance(const FieldWork& work, const Nearest& nearest, ShapePoint 
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 struct Distances {
-  std::vector<double> truth;     // signed, a texel each
-  std::vector<double> channels;  // signed, three a texel
+  std::vector<float> truth;     // signed, a texel each
+  std::vector<float> channels;  // signed, three a texel
 };
 
 Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled, double spread) {
@@ -264,11 +264,11 @@ Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled
   for (std::size_t texel = 0; texel < texels; ++texel) {
     const double sign = filled[texel] ? 1 : -1;
     const double truth = sign * std::min(work.truth[texel].distance, spread);
-    distances.truth[texel] = truth;
+    distances.truth[texel] = static_cast<float>(truth);
     if (!work.multi) continue;
     const ShapePoint centre = Centre(work.grid, static_cast<std::int64_t>(texel % work.grid.width),
                                      static_cast<std::int64_t>(texel / work.grid.width));
-    double* channel = &distances.channels[texel * 3];
+    double channel[3];
     for (int i = 0; i < 3; ++i) {
       const Nearest& nearest = work.channels[texel * 3 + static_cast<std::size_t>(i)];
       channel[i] =
@@ -276,6 +276,8 @@ Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled
     }
     // The median must at least put the texel on its own side.
     if ((Median(channel[0], channel[1], channel[2]) > 0) != (truth > 0)) std::fill(channel, channel + 3, truth);
+    for (int i = 0; i < 3; ++i)
+      distances.channels[texel * 3 + static_cast<std::size_t>(i)] = static_cast<float>(channel[i]);
   }
   return distances;
 }
@@ -302,7 +304,7 @@ class ClashCorrection {
       }
       bool changed = false;
       for (const std::size_t texel : marked) {
-        double* channel = &d_.channels[texel * 3];
+        float* channel = &d_.channels[texel * 3];
         if (channel[0] == d_.truth[texel] && channel[1] == d_.truth[texel] && channel[2] == d_.truth[texel]) continue;
         std::fill(channel, channel + 3, d_.truth[texel]);
         changed = true;
@@ -399,6 +401,33 @@ class ClashCorrection {
   Distances& d_;
 };
 
+constexpr std::uint32_t kBandRows = 64;
+
+// The signed distances of one band of rows.
+Distances BandDistances(const ColouredShape& coloured, const std::vector<BoundarySpan>& spans, const ShapeFill& fill,
+                        const FieldGrid& band, std::int32_t spread, bool multi) {
+  const std::size_t texels = std::size_t{band.width} * band.height;
+  FieldWork work;
+  work.coloured = &coloured;
+  work.spans = &spans;
+  work.grid = band;
+  work.reach = static_cast<double>(spread);  // beyond the spread every value clamps
+  work.multi = multi;
+  work.truth.resize(texels);
+  work.truthWithin.assign(texels, INFINITY);
+  if (multi) {
+    work.channels.resize(texels * 3);
+    work.channelsWithin.assign(texels * 3, INFINITY);
+  }
+  // First how far the nearest edges can lie, from the parts' chords; then
+  // the exact distances, only to the parts that can come that near.
+  work.bounding = true;
+  VisitSpans(work);
+  work.bounding = false;
+  VisitSpans(work);
+  return SignedDistances(work, FilledTexels(fill, band), spread);
+}
+
 // The distance a field byte stands for, from the distance it was made from.
 double Stored(double distance, std::int32_t spread) { return (FieldByte(distance, spread) - 127.5) * spread / 127.5; }
 
@@ -429,31 +458,21 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
     for (const ShapeContour& contour : drawn.contours) coloured.colours.emplace_back(contour.segments.size(), kWhite);
   }
   const ShapeFill fill(coloured.shape);
-  FieldWork work;
-  work.coloured = &coloured;
-  work.spans = BoundarySpansOf(coloured.shape, fill);
-  work.grid = grid;
-  // Beyond the spread every value clamps.
-  work.reach = static_cast<double>(spread);
-  work.multi = multi;
-  work.truth.resize(texels);
-  work.truthWithin.assign(texels, INFINITY);
-  if (multi) {
-    work.channels.resize(texels * 3);
-    work.channelsWithin.assign(texels * 3, INFINITY);
+  const std::vector<BoundarySpan> spans = BoundarySpansOf(coloured.shape, fill);
+  // Band by band of rows, so the work's own records stay small whatever the
+  // glyph's size; the clash correction then looks across the whole field.
+  Distances distances;
+  for (std::uint32_t first = 0; first < grid.height; first += kBandRows) {
+    const FieldGrid band{grid.left, grid.top - first, grid.width, std::min(kBandRows, grid.height - first)};
+    const Distances part = BandDistances(coloured, spans, fill, band, spread, multi);
+    distances.truth.insert(distances.truth.end(), part.truth.begin(), part.truth.end());
+    distances.channels.insert(distances.channels.end(), part.channels.begin(), part.channels.end());
   }
-  // First how far the nearest edges can lie, from the parts' chords; then
-  // the exact distances, only to the parts that can come that near.
-  work.bounding = true;
-  VisitSpans(work);
-  work.bounding = false;
-  VisitSpans(work);
-  Distances distances = SignedDistances(work, FilledTexels(fill, grid), spread);
   if (multi) {
     // Clashes are looked for in the values an engine reads: a median a
     // hair inside may round to just outside.
-    for (double& distance : distances.truth) distance = Stored(distance, spread);
-    for (double& distance : distances.channels) distance = Stored(distance, spread);
+    for (float& distance : distances.truth) distance = static_cast<float>(Stored(distance, spread));
+    for (float& distance : distances.channels) distance = static_cast<float>(Stored(distance, spread));
     ClashCorrection(fill, grid, distances).Run();
   }
   for (std::size_t texel = 0; texel < texels; ++texel) {

@@ -137,13 +137,26 @@ TEST(ShapeFill, FillsWhatFreeTypeFills) {
   }
 }
 
+// The field's box as the bake gives it: the outline's, grown by the spread.
+FieldGrid GridOf(FT_Face face) {
+  FT_BBox box;
+  FT_Outline_Get_CBox(&face->glyph->outline, &box);
+  return {std::floor(box.xMin / 64.0) - kSpread, std::ceil(box.yMax / 64.0) + kSpread,
+          static_cast<std::uint32_t>(std::ceil(box.xMax / 64.0) - std::floor(box.xMin / 64.0)) + 2 * kSpread,
+          static_cast<std::uint32_t>(std::ceil(box.yMax / 64.0) - std::floor(box.yMin / 64.0)) + 2 * kSpread};
+}
+
 // The one-channel field's value at every texel is the distance to the
-// nearest point of the cut outline, signed by the fill: within a level.
+// nearest point of the cut outline, signed by the fill: within a level; at
+// 90 px the field is worked out in several bands of rows.
 TEST(OutlineField, SingleChannelGivesTheDistanceToTheOutline) {
-  const testing::ReferenceFace reference = testing::OpenReferenceFace(testing::kDejaVuSans, 24);
-  for (const std::uint32_t code : {'a', 'g', 'W', '@', '8'}) {
-    const Shape shape = GlyphShape(reference.face.get(), code);
-    const FieldGrid grid{-4, 28, 30, 38};
+  const testing::ReferenceFace small = testing::OpenReferenceFace(testing::kDejaVuSans, 24);
+  const testing::ReferenceFace large = testing::OpenReferenceFace(testing::kDejaVuSans, 90);
+  for (const auto& [face, code] :
+       {std::pair{small.face.get(), 'a'}, std::pair{small.face.get(), 'g'}, std::pair{small.face.get(), 'W'},
+        std::pair{small.face.get(), '@'}, std::pair{small.face.get(), '8'}, std::pair{large.face.get(), 'g'}}) {
+    const Shape shape = GlyphShape(face, static_cast<std::uint32_t>(code));
+    const FieldGrid grid = GridOf(face);
     const OutlineField field = OutlineDistanceField(shape, OutlineFieldKind::Single, grid, kSpread);
     ASSERT_EQ(field.values.size(), std::size_t{grid.width} * grid.height);
     const ShapeFill fill(shape);
@@ -163,7 +176,7 @@ TEST(OutlineField, SingleChannelGivesTheDistanceToTheOutline) {
             std::max(largest, static_cast<int>(std::lround(std::abs(field.values[row * grid.width + column] - exact))));
       }
     }
-    EXPECT_LE(largest, 1) << static_cast<char>(code);
+    EXPECT_LE(largest, 1) << code << " at " << face->size->metrics.y_ppem;
   }
 }
 
