@@ -49,22 +49,28 @@ std::vector<double> TurnsOfY(const ShapeSegment& segment) {
 }
 
 // The parameter in [t0, t1] where y(t) = y on a piece along which y is
-// monotone: the polynomial's root there, or the nearest end.
+// monotone: the polynomial's root there; where rounding loses it (a root
+// at a tangent, where the line only touches), halving the piece finds it.
 double ParameterAtHeight(const ShapeSegment& segment, double t0, double t1, double y) {
   double c[4];
   PowersOfY(segment, c);
   double roots[3];
   const int count = SolveCubic(c[0], c[1], c[2], c[3] - y, roots);
-  double best = (t0 + t1) / 2;
-  double bestGap = INFINITY;
   for (int i = 0; i < count; ++i) {
-    const double gap = roots[i] < t0 ? t0 - roots[i] : (roots[i] > t1 ? roots[i] - t1 : 0);
-    if (gap < bestGap) {
-      bestGap = gap;
-      best = std::clamp(roots[i], t0, t1);
+    if (roots[i] >= t0 - 1e-9 && roots[i] <= t1 + 1e-9) return std::clamp(roots[i], t0, t1);
+  }
+  const bool rising = PointAt(segment, t1).y > PointAt(segment, t0).y;
+  double low = t0;
+  double high = t1;
+  for (int step = 0; step < 48; ++step) {
+    const double middle = (low + high) / 2;
+    if ((PointAt(segment, middle).y < y) == rising) {
+      low = middle;
+    } else {
+      high = middle;
     }
   }
-  return best;
+  return (low + high) / 2;
 }
 
 }  // namespace

@@ -137,6 +137,29 @@ TEST(ShapeFill, FillsWhatFreeTypeFills) {
   }
 }
 
+// A line through the lowest point of a curve that leaves it level only
+// touches it: the points along it beside the curve stay outside. (A root at
+// the tangent, lost to rounding, once counted a crossing at the curve's far
+// end.)
+TEST(ShapeFill, ALineTouchingACurvesLowestPointCrossesNothing) {
+  // The bowl of Noto Sans CJK JP's g at 32 px, in 26.6 units over 64.
+  const ShapePoint start{561 / 64.0, 352 / 64.0};
+  const ShapePoint top{969 / 64.0, 739 / 64.0};
+  Shape bowl;
+  bowl.contours.push_back({{Segment({start, {791 / 64.0, 352 / 64.0}, {969 / 64.0, 502 / 64.0}, top}),
+                            Segment({top, {start.x, top.y}}), Segment({{start.x, top.y}, start})}});
+  const ShapeFill fill(bowl);
+  std::vector<Crossing> crossings;
+  fill.CrossingsAt(start.y, crossings);
+  int winding = 0;
+  for (const Crossing& crossing : crossings) {
+    if (crossing.x > start.x + 1e-6) winding += crossing.direction;
+  }
+  EXPECT_EQ(winding, 0);
+  for (const double x : {9.5, 12.0, 14.5}) EXPECT_FALSE(fill.Inside({x, start.y})) << x;
+  EXPECT_TRUE(fill.Inside({10.0, 11.0}));
+}
+
 // The field's box as the bake gives it: the outline's, grown by the spread.
 FieldGrid GridOf(FT_Face face) {
   FT_BBox box;
