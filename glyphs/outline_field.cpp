@@ -291,23 +291,33 @@ class ClashCorrection {
   ClashCorrection(const ShapeFill& fill, const FieldGrid& grid, Distances& distances)
       : fill_(fill), grid_(grid), d_(distances) {}
 
+  // Every square first; then, a few times over, only the squares around
+  // texels the pass before changed.
   void Run() {
+    const std::size_t width = grid_.width;
+    std::vector<bool> toLook(width * grid_.height, true);  // by a square's top left texel
     for (int pass = 0; pass < 4; ++pass) {
       std::vector<std::size_t> marked;
       for (std::uint32_t row = 0; row + 1 < grid_.height; ++row) {
         for (std::uint32_t column = 0; column + 1 < grid_.width; ++column) {
-          if (Clashes(column, row)) {
-            const std::size_t top = std::size_t{row} * grid_.width + column;
-            marked.insert(marked.end(), {top, top + 1, top + grid_.width, top + grid_.width + 1});
-          }
+          const std::size_t top = std::size_t{row} * width + column;
+          if (toLook[top] && Clashes(column, row))
+            marked.insert(marked.end(), {top, top + 1, top + width, top + width + 1});
         }
       }
+      std::fill(toLook.begin(), toLook.end(), false);
       bool changed = false;
       for (const std::size_t texel : marked) {
         float* channel = &d_.channels[texel * 3];
         if (channel[0] == d_.truth[texel] && channel[1] == d_.truth[texel] && channel[2] == d_.truth[texel]) continue;
         std::fill(channel, channel + 3, d_.truth[texel]);
         changed = true;
+        // The four squares the texel is a corner of.
+        const std::size_t column = texel % width;
+        const std::size_t row = texel / width;
+        for (std::size_t r = row > 0 ? row - 1 : 0; r <= row; ++r) {
+          for (std::size_t c = column > 0 ? column - 1 : 0; c <= column; ++c) toLook[r * width + c] = true;
+        }
       }
       if (!changed) return;
     }
