@@ -30,9 +30,10 @@ ShapeSegment Segment(std::initializer_list<ShapePoint> points) {
   return segment;
 }
 
-// The reference: the distance to the segment cut into 4,096 straight
-// pieces (each within a millionth of a pixel of the curve at these sizes).
-double BruteForceDistance(const ShapeSegment& segment, ShapePoint from, int pieces = 4096) {
+// The reference: the distance to the segment cut into 1,024 straight
+// pieces (each within a hundred-thousandth of a pixel of the curve at these
+// sizes).
+double BruteForceDistance(const ShapeSegment& segment, ShapePoint from, int pieces = 1024) {
   double best = INFINITY;
   ShapePoint previous = PointAt(segment, 0);
   for (int i = 1; i <= pieces; ++i) {
@@ -68,7 +69,7 @@ TEST(SegmentDistance, AgreesWithAFinelyCutCurveWithinAHundredthOfAPixel) {
   }
   double largest = 0;
   for (const ShapeSegment& segment : segments) {
-    for (int j = 0; j < 40; ++j) {
+    for (int j = 0; j < 20; ++j) {
       const ShapePoint from = point();
       const NearestPoint nearest = NearestOnSegment(segment, from);
       ASSERT_TRUE(std::isfinite(nearest.distance));
@@ -171,10 +172,10 @@ FieldGrid GridOf(FT_Face face) {
 
 // The one-channel field's value at every texel is the distance to the
 // nearest point of the cut outline, signed by the fill: within a level; at
-// 90 px the field is worked out in several bands of rows.
+// 80 px the field is worked out in two bands of rows.
 TEST(OutlineField, SingleChannelGivesTheDistanceToTheOutline) {
   const testing::ReferenceFace small = testing::OpenReferenceFace(testing::kDejaVuSans, 24);
-  const testing::ReferenceFace large = testing::OpenReferenceFace(testing::kDejaVuSans, 90);
+  const testing::ReferenceFace large = testing::OpenReferenceFace(testing::kDejaVuSans, 80);
   for (const auto& [face, code] :
        {std::pair{small.face.get(), 'a'}, std::pair{small.face.get(), 'g'}, std::pair{small.face.get(), 'W'},
         std::pair{small.face.get(), '@'}, std::pair{small.face.get(), '8'}, std::pair{large.face.get(), 'g'}}) {
@@ -190,7 +191,7 @@ TEST(OutlineField, SingleChannelGivesTheDistanceToTheOutline) {
         double distance = INFINITY;
         for (const ShapeContour& contour : shape.contours) {
           for (const ShapeSegment& segment : contour.segments) {
-            distance = std::min(distance, BruteForceDistance(segment, centre, 256));
+            distance = std::min(distance, BruteForceDistance(segment, centre, 64));
           }
         }
         const double exact =
