@@ -129,7 +129,7 @@ PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphStyle& glyphSt
   style.ink = facts.ink;
   style.premultiplied = glyphStyle.premultiplied;
   const bool white = settings.pageBackground == PageBackground::White || facts.whitePages;
-  style.background = white ? kTransparentWhite : kTransparentBlack;
+  style.background = facts.fixedBackground ? facts.background : (white ? kTransparentWhite : kTransparentBlack);
   style.fastCompression = settings.pngCompression == PngCompression::Fast;
   style.pageSizes = pageSizes;
   return style;

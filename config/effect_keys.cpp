@@ -170,13 +170,18 @@ bool CheckShadowLayout(const ConvertSettings& settings) {
 // Engines draw outlines and shadows from a distance field at run time, so
 // they are never baked into one; padding only adds to the field's border.
 bool CheckDistanceField(const ConvertSettings& settings) {
-  if (settings.distanceField != DistanceField::SDF) return true;
+  if (settings.distanceField == DistanceField::None) return true;
   const char* key = settings.outlineQuarters > 0                      ? "OutlineWidth"
                     : settings.shadow                                 ? "ShadowOffset"
                     : settings.effectLayout == EffectLayout::Channels ? "EffectLayout"
                                                                       : nullptr;
   if (key == nullptr) return true;
-  PrintError(MessageId::EffectWithDistanceField, {A::String(key)});
+  if (settings.distanceField == DistanceField::SDF) {
+    PrintError(MessageId::EffectWithDistanceField, {A::String(key)});
+  } else {
+    PrintError(MessageId::EffectWithDistanceFieldType,
+               {A::String(key), A::String(DistanceFieldName(settings.distanceField))});
+  }
   return false;
 }
 

@@ -100,7 +100,10 @@ constexpr ChoiceName<BMFontFormat> kBMFontFormats[] = {{"None", BMFontFormat::No
                                                        {"XML", BMFontFormat::XML},
                                                        {"Binary", BMFontFormat::Binary},
                                                        {"JSON", BMFontFormat::JSON}};
-constexpr ChoiceName<DistanceField> kDistanceFields[] = {{"None", DistanceField::None}, {"SDF", DistanceField::SDF}};
+constexpr ChoiceName<DistanceField> kDistanceFields[] = {{"None", DistanceField::None},
+                                                         {"SDF", DistanceField::SDF},
+                                                         {"MSDF", DistanceField::MSDF},
+                                                         {"MTSDF", DistanceField::MTSDF}};
 constexpr ChoiceName<Hinting> kHintings[] = {
     {"Normal", Hinting::Normal}, {"Light", Hinting::Light}, {"None", Hinting::None}, {"Auto", Hinting::Auto}};
 constexpr ChoiceName<TextFileEncoding> kTextEncodings[] = {{"Auto", TextFileEncoding::Auto},
@@ -254,12 +257,20 @@ bool CheckMipmapPages(const ConvertSettings& settings) {
 // Premultiplying multiplies colour by alpha, which only means something
 // where alpha is the colour's coverage: not in a distance field, nor in
 // pages that hold the glyph in red and its outline in alpha.
+const char* NameOfDistanceField(DistanceField field) {
+  for (const ChoiceName<DistanceField>& choice : kDistanceFields) {
+    if (choice.value == field) return choice.name;
+  }
+  return "None";
+}
+
 bool CheckAlphaMode(const ConvertSettings& settings) {
   if (settings.alphaMode != AlphaMode::Premultiplied) return true;
-  const char* other = settings.distanceField == DistanceField::SDF      ? "DistanceField = SDF"
-                      : settings.effectLayout == EffectLayout::Channels ? "EffectLayout = Channels"
-                                                                        : nullptr;
-  if (other == nullptr) return true;
+  const std::string other = settings.distanceField != DistanceField::None
+                                ? std::string("DistanceField = ") + NameOfDistanceField(settings.distanceField)
+                            : settings.effectLayout == EffectLayout::Channels ? "EffectLayout = Channels"
+                                                                              : "";
+  if (other.empty()) return true;
   PrintError(MessageId::PremultipliedAlphaNotCoverage, {FormatArgument::String(other)});
   return false;
 }
@@ -273,7 +284,12 @@ bool ReadDistanceField(const ConfigParser& parser, ConvertSettings& settings) {
     return false;
   }
   if (settings.distanceField == DistanceField::None || settings.bmfontFormat != BMFontFormat::Binary) return true;
-  PrintError(MessageId::DistanceFieldBinaryBMFont);
+  if (settings.distanceField == DistanceField::SDF) {
+    PrintError(MessageId::DistanceFieldBinaryBMFont);
+  } else {
+    PrintError(MessageId::DistanceFieldTypeBinaryBMFont,
+               {FormatArgument::String(NameOfDistanceField(settings.distanceField))});
+  }
   return false;
 }
 
@@ -354,5 +370,7 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
          CheckAlphaMode(settings) && CheckMipmapPages(settings) && CheckInputText(settings) &&
          CheckAlignmentSize(settings);
 }
+
+const char* DistanceFieldName(DistanceField field) { return NameOfDistanceField(field); }
 
 }  // namespace zep

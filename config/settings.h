@@ -30,7 +30,12 @@ enum class MissingCharacters : std::int32_t {
 enum class BMFontFormat : std::int32_t { None, Text, XML, Binary, JSON };
 
 // What a glyph's cell holds: coverage, or a signed distance field.
-enum class DistanceField : std::int32_t { None, SDF };
+// SDF: one channel, the signed distance; MSDF: three channels whose median
+// is the outline, corners kept; MTSDF: MSDF and the signed distance in alpha.
+enum class DistanceField : std::int32_t { None, SDF, MSDF, MTSDF };
+
+// The configuration's word for a distance field type ("SDF", "MSDF", "MTSDF").
+const char* DistanceFieldName(DistanceField field);
 
 // The distances a field spans on each side of the outline, pixels.
 inline constexpr std::int32_t kMinDistanceFieldSpread = 2;

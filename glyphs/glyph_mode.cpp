@@ -5,6 +5,7 @@
 #include "glyphs/coverage_mode.h"
 #include "glyphs/distance_field_mode.h"
 #include "glyphs/monochrome_mode.h"
+#include "glyphs/outline_field_mode.h"
 
 namespace zep {
 namespace {
@@ -21,6 +22,7 @@ bool IsComposed(const GlyphStyle& style) {
 
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style) {
   if (style.rendering == GlyphRendering::DistanceField) return MakeDistanceFieldMode(style);
+  if (style.rendering == GlyphRendering::MultiChannelField) return MakeOutlineFieldMode(style);
   if (IsComposed(style)) return MakeComposedMode(style);
   if (style.rendering == GlyphRendering::Monochrome) return MakeMonochromeMode(style);
   return MakeCoverageMode(style);

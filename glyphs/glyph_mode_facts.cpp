@@ -27,6 +27,23 @@ GlyphModeFacts DistanceFieldFacts(const GlyphStyle& style) {
   return facts;
 }
 
+// Red, green and blue the multi-channel field, alpha 255 (MSDF) or the
+// signed distance (MTSDF): every channel holds the glyph but MSDF's alpha.
+GlyphModeFacts MultiChannelFieldFacts(const GlyphStyle& style) {
+  GlyphModeFacts facts = DistanceFieldFacts(style);
+  const bool trueAlpha = style.channels == PageChannels::MultiAndTrueDistance;
+  facts.fieldType = trueAlpha ? "mtsdf" : "msdf";
+  facts.channels = {trueAlpha ? ChannelHolds::Glyph : ChannelHolds::One, ChannelHolds::Glyph, ChannelHolds::Glyph,
+                    ChannelHolds::Glyph};
+  facts.shading = trueAlpha ? PageShading::MultiAndTrueField : PageShading::MultiChannelField;
+  facts.whitePages = false;
+  facts.fixedBackground = true;
+  facts.background = {0, 0, 0, static_cast<std::uint8_t>(trueAlpha ? 0 : 255)};
+  facts.fieldLineInText = true;
+  facts.binaryFieldKind = trueAlpha ? 2 : 1;
+  return facts;
+}
+
 // Glyph over outline over shadow, straight, in every channel: a colour image
 // to draw as it is. Not "glyph and outline" (2), which readers such as Godot
 // 4's take for glyph and outline packed into 4 bits each.
@@ -67,6 +84,9 @@ GlyphModeFacts FactsOf(const GlyphStyle& style) {
       return ComposedColourFacts(style);
     case PageChannels::GlyphAndOutline:
       return GlyphAndOutlineFacts(style);
+    case PageChannels::MultiDistance:
+    case PageChannels::MultiAndTrueDistance:
+      return MultiChannelFieldFacts(style);
     case PageChannels::AlphaCoverage:
       break;
   }

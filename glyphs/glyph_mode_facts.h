@@ -26,9 +26,11 @@ struct PageChannelsHold {
 
 // How the preview shows a page pixel.
 enum class PageShading {
-  AsStored,          // its colour over the canvas by its alpha
-  GlyphOverOutline,  // red the glyph, drawn white, over alpha the outline, drawn in the outline colour
-  DistanceField,     // alpha a distance field, drawn as an engine draws it (preview/field_shading)
+  AsStored,           // its colour over the canvas by its alpha
+  GlyphOverOutline,   // red the glyph, drawn white, over alpha the outline, drawn in the outline colour
+  DistanceField,      // alpha a distance field, drawn as an engine draws it (preview/field_shading)
+  MultiChannelField,  // red, green, blue a multi-channel field: the median of the three drawn as a distance field
+  MultiAndTrueField,  // the multi-channel field, and alpha a distance field, each drawn
 };
 
 // What the outputs and the preview know of a way of drawing glyphs: one
@@ -50,6 +52,17 @@ struct GlyphModeFacts {
   // field's pixels outside the glyphs still carry the field, and an engine
   // filters across them.
   bool whitePages = false;
+  // Every page pixel starts as `background`, whatever PageBackground says: a
+  // multi-channel field's pixels outside the glyphs lie far outside in
+  // every channel.
+  bool fixedBackground = false;
+  Color background{0, 0, 0, 0};
+  // The BMFont text form says which field the pages hold on a line of its
+  // own (its readers that know such a field read it there).
+  bool fieldLineInText = false;
+  // What bits 1 and 2 of the binary metrics' flags (the second header
+  // word) hold: 0 for no field or a one-channel one, 1 MSDF, 2 MTSDF.
+  std::uint32_t binaryFieldKind = 0;
 };
 
 // The facts of the mode `style` draws with.

@@ -68,6 +68,13 @@ std::int32_t OutlinePixels(const GlyphEffects& effects) { return (effects.outlin
 GlyphStyle GlyphStyleOf(const ConvertSettings& settings) {
   const GlyphEffects effects = EffectsOf(settings);
   if (settings.distanceField == DistanceField::SDF) return DistanceFieldStyle(settings, effects);
+  if (settings.distanceField == DistanceField::MSDF || settings.distanceField == DistanceField::MTSDF) {
+    GlyphStyle style = DistanceFieldStyle(settings, effects);
+    style.rendering = GlyphRendering::MultiChannelField;
+    style.channels = settings.distanceField == DistanceField::MSDF ? PageChannels::MultiDistance
+                                                                   : PageChannels::MultiAndTrueDistance;
+    return style;
+  }
   GlyphStyle style = StyleOfPixelMode(settings.pixelMode, settings.hinting);
   style.effects = effects;
   style.border = EffectBorderOf(effects);

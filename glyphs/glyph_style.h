@@ -10,9 +10,10 @@ namespace zep {
 // How a glyph's own pixels are made. Only the modes (MakeGlyphMode), their
 // facts (FactsOf) and GlyphStyleOf name these values.
 enum class GlyphRendering {
-  Coverage,       // hinted, anti-aliased coverage
-  Monochrome,     // hinted, one bit a pixel
-  DistanceField,  // unhinted outline, signed distance to it
+  Coverage,           // hinted, anti-aliased coverage
+  Monochrome,         // hinted, one bit a pixel
+  DistanceField,      // unhinted outline, signed distance to it
+  MultiChannelField,  // unhinted outline, three signed pseudo-distances whose median is the outline
 };
 
 // Pixels a style adds on each side of a glyph's bitmap. The bitmap grows by
@@ -25,10 +26,12 @@ using GlyphBorder = SideSizes;
 // What the page channels hold; each value has its row of facts (FactsOf),
 // which is what the outputs read.
 enum class PageChannels {
-  AlphaCoverage,    // alpha: the glyph's coverage (or set bits); colour: white in the glyphs
-  AlphaDistance,    // alpha: the signed distance field; colour: white on every pixel
-  ComposedColour,   // colour: glyph over outline over shadow, straight; alpha: their composed coverage
-  GlyphAndOutline,  // red: the glyph's coverage; alpha: the outline's (the glyph grown by its width)
+  AlphaCoverage,         // alpha: the glyph's coverage (or set bits); colour: white in the glyphs
+  AlphaDistance,         // alpha: the signed distance field; colour: white on every pixel
+  ComposedColour,        // colour: glyph over outline over shadow, straight; alpha: their composed coverage
+  GlyphAndOutline,       // red: the glyph's coverage; alpha: the outline's (the glyph grown by its width)
+  MultiDistance,         // red, green, blue: a multi-channel distance field; alpha: 255
+  MultiAndTrueDistance,  // red, green, blue: a multi-channel distance field; alpha: the signed distance field
 };
 
 // The outline and shadow drawn with the glyph, and the empty pixels kept

@@ -353,6 +353,16 @@ constexpr CatalogueEntry kCatalogue[] = {
      "choose a page size of such multiples, or fewer levels.",
      "'MipmapLevels = {}'ではPalletWidthとPalletHeightが{}の倍数でなければなりませんが，ページは{}×{}です．"
      "その倍数のページサイズにするか，レベル数を減らしてください．"},
+    {MessageId::DistanceFieldTypeBinaryBMFont,
+     "'BMFontFormat' cannot be 'Binary' with 'DistanceField = {}': the binary form has no field that tells an engine "
+     "the pages hold a distance field. Use Text, XML or JSON.",
+     "'DistanceField = {}'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
+     "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．"},
+    {MessageId::EffectWithDistanceFieldType,
+     "'{}' cannot be used with 'DistanceField = {}': engines draw outlines and shadows from the distance field at "
+     "run time. Leave the key out, or bake without a distance field.",
+     "'DistanceField = {1}'では'{0}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
+     "このキーを外すか，距離場なしで出力してください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

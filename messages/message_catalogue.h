@@ -131,6 +131,9 @@ enum class MessageId : std::int32_t {
   BMFontOnePageSize = 94,              // key, page width, page height
   PremultipliedAlphaNotCoverage = 95,  // the other key and its value
   MipmapPageSize = 96,                 // levels, 2 to that power, page width, page height
+  // Multi-channel distance fields.
+  DistanceFieldTypeBinaryBMFont = 97,  // field type
+  EffectWithDistanceFieldType = 98,    // key, field type
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -13,8 +13,9 @@ void AppendField(std::string& bytes, std::uint32_t value) { AppendLittleEndian(b
 
 void AppendHeader(std::string& bytes, std::uint32_t count, const FontSummary& font) {
   AppendField(bytes, kBinaryMetricsMagic);
-  // Flags, 0 unless: bit 0, the page colours are premultiplied by alpha.
-  AppendField(bytes, font.style.premultiplied ? 1 : 0);
+  // Flags, 0 unless: bit 0, the page colours are premultiplied by alpha;
+  // bits 1 and 2, the kind of a multi-channel distance field (1 MSDF, 2 MTSDF).
+  AppendField(bytes, (font.style.premultiplied ? 1u : 0u) | FactsOf(font.style).binaryFieldKind << 1);
   AppendField(bytes, count);
   AppendField(bytes, static_cast<std::uint32_t>(font.fontSize));
   AppendField(bytes, font.maxHeight);

@@ -218,8 +218,9 @@ Attributes InfoAttributes(const BMFontInfo& info, std::string face) {
           Field(field::kOutline, info.outline)};
 }
 
-// Only a distance field has the element; the text form leaves it out, as
-// not every reader of that form skips a line it does not know.
+// Only a distance field has the element. The text form writes it only for
+// the multi-channel fields: not every reader of that form skips a line it
+// does not know, and those readers cannot draw a multi-channel field anyway.
 Attributes DistanceFieldAttributes(const GlyphStyle& style) {
   const GlyphModeFacts facts = FactsOf(style);
   return {{field::kFieldType, facts.fieldType, true}, Field(field::kDistanceRange, facts.fieldRange)};
@@ -337,6 +338,9 @@ bool WriteText(const CharacterTable& characters, const std::vector<KerningPair>&
                const platform::WritePiece& write) {
   std::string head = TextLine(field::kInfo, InfoAttributes(info, FaceNameForForm(BMFontFormat::Text, info.faceName)));
   head += TextLine(field::kCommon, CommonAttributes(info));
+  if (FactsOf(info.style).fieldLineInText) {
+    head += TextLine(field::kDistanceField, DistanceFieldAttributes(info.style));
+  }
   for (std::size_t page = 0; page < info.pageFiles.size(); ++page) {
     head += TextLine(field::kPage, PageAttributes(page, info.pageFiles[page], info));
   }

@@ -15,8 +15,11 @@ namespace zep {
 namespace {
 
 constexpr std::uint8_t kBackground[3] = {24, 24, 32};
-// A distance field bake's preview adds a copy of the text this many times larger.
+// A distance field bake's preview adds a copy of the text this many times
+// larger; a multi-channel one also one at kCornerScale, where corners show
+// what the extra channels buy.
 constexpr std::int64_t kFieldScale = 4;
+constexpr std::int64_t kCornerScale = 8;
 
 // A glyph's pixels: the page's colour and alpha over its bitmap's rectangle,
 // as the preview draws them.
@@ -155,11 +158,21 @@ RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
   return canvas;
 }
 
+bool IsMultiChannel(const Shading& shading) {
+  return shading.kind == PageShading::MultiChannelField || shading.kind == PageShading::MultiAndTrueField;
+}
+
+std::uint8_t Median(const std::uint8_t* rgb) {
+  return std::max(std::min(rgb[0], rgb[1]), std::min(std::max(rgb[0], rgb[1]), rgb[2]));
+}
+
 // The alpha a page pixel is drawn with: its own, or for a distance field
-// the coverage an engine draws from it at the baked size.
-std::uint8_t ShownAlpha(std::uint8_t pageAlpha, const Shading& shading) {
-  if (shading.kind != PageShading::DistanceField) return pageAlpha;
-  return FieldAlpha(pageAlpha, shading.fieldSpread, 1.0);
+// the coverage an engine draws from it at the baked size (from the median
+// of red, green and blue for a multi-channel field).
+std::uint8_t ShownAlpha(const std::uint8_t* pixel, const Shading& shading) {
+  if (IsMultiChannel(shading)) return FieldAlpha(Median(pixel), shading.fieldSpread, 1.0);
+  if (shading.kind != PageShading::DistanceField) return pixel[3];
+  return FieldAlpha(pixel[3], shading.fieldSpread, 1.0);
 }
 
 // Composites the part of `glyph` that lands on the canvas, with its top left
@@ -174,28 +187,61 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, con
     const std::int64_t canvasRowStart = (top + row) * canvas.width + left;
     for (std::int64_t column = firstColumn; column < endColumn; ++column) {
       const std::uint8_t* colour = source + column * 4;
-      const std::uint8_t alpha = ShownAlpha(colour[3], shading);
+      const std::uint8_t alpha = ShownAlpha(colour, shading);
       if (alpha == 0) continue;
       std::uint8_t* pixel = canvas.pixels.data() + (canvasRowStart + column) * 3;
-      for (int channel = 0; channel < 3; ++channel) pixel[channel] = Over(pixel[channel], colour[channel], alpha);
+      for (int channel = 0; channel < 3; ++channel) {
+        pixel[channel] =
+            IsMultiChannel(shading) ? WhiteOver(pixel[channel], alpha) : Over(pixel[channel], colour[channel], alpha);
+      }
     }
   }
 }
 
-// Composites a distance field glyph `kFieldScale` times its size, its top
-// left corner at (left, top) of the scaled canvas: the field sampled
-// bilinearly at each canvas pixel's centre, the distance scaled with it.
+// What a scaled copy draws from a field glyph: the one channel of a
+// field's alpha, or the median of red, green and blue each sampled.
+enum class FieldRead { Alpha, Median };
+
+// One of the three channels of a glyph's pixels, sampled bilinearly.
+double SampleChannel(const GlyphAlpha& glyph, int channel, double x, double y) {
+  const double column = x - 0.5;
+  const double row = y - 0.5;
+  const double left = std::floor(column);
+  const double top = std::floor(row);
+  const auto at = [&glyph, channel](double c, double r) {
+    if (c < 0 || r < 0 || c >= glyph.width || r >= glyph.height) return 0.0;
+    return static_cast<double>(
+        glyph.rgba[(static_cast<std::size_t>(r) * glyph.width + static_cast<std::size_t>(c)) * 4 +
+                   static_cast<std::size_t>(channel)]);
+  };
+  const double across = column - left;
+  const double down = row - top;
+  return (at(left, top) * (1 - across) + at(left + 1, top) * across) * (1 - down) +
+         (at(left, top + 1) * (1 - across) + at(left + 1, top + 1) * across) * down;
+}
+
+double FieldValueAt(const GlyphAlpha& glyph, FieldRead read, double x, double y) {
+  if (read == FieldRead::Alpha) return SampleField(glyph.alpha.data(), glyph.width, glyph.height, x, y);
+  const double r = SampleChannel(glyph, 0, x, y);
+  const double g = SampleChannel(glyph, 1, x, y);
+  const double b = SampleChannel(glyph, 2, x, y);
+  return std::max(std::min(r, g), std::min(std::max(r, g), b));
+}
+
+// Composites a distance field glyph `scale` times its size, its top left
+// corner at (left, top) of the scaled canvas: the field sampled bilinearly
+// at each canvas pixel's centre, the distance scaled with it.
 void CompositeScaled(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, std::int32_t spread,
-                     RgbImage& canvas) {
+                     std::int64_t scale, FieldRead read, RgbImage& canvas) {
   const std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
-  const std::int64_t endColumn = std::min<std::int64_t>(glyph.width * kFieldScale, std::int64_t{canvas.width} - left);
+  const std::int64_t endColumn = std::min<std::int64_t>(glyph.width * scale, std::int64_t{canvas.width} - left);
   const std::int64_t firstRow = std::max<std::int64_t>(0, -top);
-  const std::int64_t endRow = std::min<std::int64_t>(glyph.height * kFieldScale, std::int64_t{canvas.height} - top);
+  const std::int64_t endRow = std::min<std::int64_t>(glyph.height * scale, std::int64_t{canvas.height} - top);
   for (std::int64_t row = firstRow; row < endRow; ++row) {
-    const double y = (row + 0.5) / kFieldScale;
+    const double y = (row + 0.5) / static_cast<double>(scale);
     for (std::int64_t column = firstColumn; column < endColumn; ++column) {
-      const double value = SampleField(glyph.alpha.data(), glyph.width, glyph.height, (column + 0.5) / kFieldScale, y);
-      const std::uint8_t alpha = FieldAlpha(value, spread, kFieldScale);
+      const double value = FieldValueAt(glyph, read, (column + 0.5) / static_cast<double>(scale), y);
+      const std::uint8_t alpha = FieldAlpha(value, spread, static_cast<double>(scale));
       if (alpha == 0) continue;
       std::uint8_t* pixel = canvas.pixels.data() + ((top + row) * canvas.width + left + column) * 3;
       for (int channel = 0; channel < 3; ++channel) pixel[channel] = WhiteOver(pixel[channel], alpha);
@@ -203,28 +249,60 @@ void CompositeScaled(const GlyphAlpha& glyph, std::int64_t left, std::int64_t to
   }
 }
 
-// The scaled copy's canvas below the first one: as large as the scaling
-// asks, cut so that the two stacked keep to the preview's limits (its
-// right part and lower lines go first).
-RgbImage ScaledCanvas(const RgbImage& canvas) {
-  const std::uint64_t width = std::min<std::uint64_t>(std::uint64_t{canvas.width} * kFieldScale, kMaxPreviewSide);
-  std::uint64_t height = std::uint64_t{canvas.height} * kFieldScale;
-  height = std::min<std::uint64_t>(height, kMaxPreviewSide - canvas.height);
-  // The stacked image is `width` wide over both canvases.
+// A scaled copy's canvas below `above` rows: as large as the scaling asks,
+// cut so that all stacked keep to the preview's limits (its right part and
+// lower lines go first). `width` is the stacked image's width.
+RgbImage ScaledCanvas(const RgbImage& canvas, std::int64_t scale, std::uint64_t width, std::uint64_t above) {
+  const std::uint64_t ownWidth = std::min<std::uint64_t>(std::uint64_t{canvas.width} * scale, kMaxPreviewSide);
+  std::uint64_t height = std::uint64_t{canvas.height} * scale;
+  height = std::min<std::uint64_t>(height, kMaxPreviewSide > above ? kMaxPreviewSide - above : 0);
   const std::uint64_t rowsAllowed = kMaxPreviewPixels / width;
-  height = std::min<std::uint64_t>(height, rowsAllowed > canvas.height ? rowsAllowed - canvas.height : 0);
-  return BlankCanvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+  height = std::min<std::uint64_t>(height, rowsAllowed > above ? rowsAllowed - above : 0);
+  return BlankCanvas(static_cast<std::uint32_t>(ownWidth), static_cast<std::uint32_t>(height));
 }
 
-// The first canvas above the scaled one, as wide as the wider.
-RgbImage Stacked(const RgbImage& upper, const RgbImage& lower) {
-  RgbImage both = BlankCanvas(std::max(upper.width, lower.width), upper.height + lower.height);
-  for (std::uint32_t row = 0; row < upper.height; ++row) {
-    std::copy_n(upper.pixels.begin() + std::size_t{row} * upper.width * 3, std::size_t{upper.width} * 3,
-                both.pixels.begin() + std::size_t{row} * both.width * 3);
+// The canvases one above the other, as wide as the widest.
+RgbImage Stacked(const std::vector<RgbImage>& canvases) {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  for (const RgbImage& canvas : canvases) {
+    width = std::max(width, canvas.width);
+    height += canvas.height;
   }
-  std::copy(lower.pixels.begin(), lower.pixels.end(), both.pixels.begin() + std::size_t{upper.height} * both.width * 3);
-  return both;
+  RgbImage all = BlankCanvas(width, height);
+  std::uint32_t top = 0;
+  for (const RgbImage& canvas : canvases) {
+    for (std::uint32_t row = 0; row < canvas.height; ++row) {
+      std::copy_n(canvas.pixels.begin() + std::size_t{row} * canvas.width * 3, std::size_t{canvas.width} * 3,
+                  all.pixels.begin() + (std::size_t{top} + row) * width * 3);
+    }
+    top += canvas.height;
+  }
+  return all;
+}
+
+// The larger copies a field bake's preview adds below the text: a
+// one-channel field at 4 times; a multi-channel field's median at 4 and 8
+// times, and an MTSDF's alpha, its one-channel field, at both as well.
+struct ScaledCopy {
+  std::int64_t scale;
+  FieldRead read;
+};
+
+std::vector<ScaledCopy> ScaledCopiesOf(const Shading& shading) {
+  switch (shading.kind) {
+    case PageShading::DistanceField:
+      return {{kFieldScale, FieldRead::Alpha}};
+    case PageShading::MultiChannelField:
+      return {{kFieldScale, FieldRead::Median}, {kCornerScale, FieldRead::Median}};
+    case PageShading::MultiAndTrueField:
+      return {{kFieldScale, FieldRead::Median},
+              {kCornerScale, FieldRead::Median},
+              {kFieldScale, FieldRead::Alpha},
+              {kCornerScale, FieldRead::Alpha}};
+    default:
+      return {};
+  }
 }
 
 }  // namespace
@@ -258,17 +336,29 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
     const auto glyph = glyphs.find(placed.record);
     if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, shading, canvas);
   });
-  if (shading.kind != PageShading::DistanceField) {
+  const std::vector<ScaledCopy> copies = ScaledCopiesOf(shading);
+  if (copies.empty()) {
     result.image = std::move(canvas);
     return result;
   }
-  RgbImage scaled = ScaledCanvas(canvas);
-  LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &scaled, &shading](const PlacedCharacter& placed) {
-    const auto glyph = glyphs.find(placed.record);
-    if (glyph == glyphs.end()) return;
-    CompositeScaled(glyph->second, placed.left * kFieldScale, placed.top * kFieldScale, shading.fieldSpread, scaled);
-  });
-  result.image = Stacked(canvas, scaled);
+  std::int64_t largest = 0;
+  for (const ScaledCopy& copy : copies) largest = std::max(largest, copy.scale);
+  const std::uint64_t width = std::min<std::uint64_t>(std::uint64_t{canvas.width} * largest, kMaxPreviewSide);
+  std::uint64_t above = canvas.height;
+  std::vector<RgbImage> rows;
+  rows.push_back(std::move(canvas));
+  for (const ScaledCopy& copy : copies) {
+    RgbImage scaled = ScaledCanvas(rows.front(), copy.scale, width, above);
+    above += scaled.height;
+    LayOutPreview(textFile, characters, kerning, metrics, [&](const PlacedCharacter& placed) {
+      const auto glyph = glyphs.find(placed.record);
+      if (glyph == glyphs.end()) return;
+      CompositeScaled(glyph->second, placed.left * copy.scale, placed.top * copy.scale, shading.fieldSpread, copy.scale,
+                      copy.read, scaled);
+    });
+    rows.push_back(std::move(scaled));
+  }
+  result.image = Stacked(rows);
   return result;
 }
 

@@ -1077,6 +1077,10 @@ TEST(BadInputTest, PageSizingKeys) {
               "Error: 'AlphaMode = Premultiplied' cannot be used with 'DistanceField = SDF': there the pages' alpha "
               "is not the coverage of their colour, so multiplying by it would spoil them. Leave AlphaMode out, or "
               "bake without that key.\n"),
+      keyCase("AlphaMode premultiplying a multi-channel field", "AlphaMode = Premultiplied\nDistanceField = MTSDF\n", 1,
+              "Error: 'AlphaMode = Premultiplied' cannot be used with 'DistanceField = MTSDF': there the pages' alpha "
+              "is not the coverage of their colour, so multiplying by it would spoil them. Leave AlphaMode out, or "
+              "bake without that key.\n"),
       keyCase("AlphaMode premultiplying the glyph and outline channels",
               "AlphaMode = Premultiplied\nOutlineWidth = 1\nEffectLayout = Channels\n", 1,
               "Error: 'AlphaMode = Premultiplied' cannot be used with 'EffectLayout = Channels': there the pages' "
@@ -1171,9 +1175,9 @@ TEST(BadInputTest, DistanceFields) {
   const std::string spreadRange = "Error: 'DistanceFieldSpread' must be a whole number from 2 to 32: ";
   RunCases({
       fieldCase("DistanceField in lower case", "DistanceField = sdf\n", 1,
-                "Error: 'DistanceField' cannot be 'sdf': use one of None, SDF.\n"),
-      fieldCase("DistanceField MSDF", "DistanceField = MSDF\n", 1,
-                "Error: 'DistanceField' cannot be 'MSDF': use one of None, SDF.\n"),
+                "Error: 'DistanceField' cannot be 'sdf': use one of None, SDF, MSDF, MTSDF.\n"),
+      fieldCase("DistanceField msdf", "DistanceField = msdf\n", 1,
+                "Error: 'DistanceField' cannot be 'msdf': use one of None, SDF, MSDF, MTSDF.\n"),
       fieldCase("spread 1", "DistanceField = SDF\nDistanceFieldSpread = 1\n", 1, spreadRange + "1\n"),
       fieldCase("spread 33", "DistanceField = SDF\nDistanceFieldSpread = 33\n", 1, spreadRange + "33\n"),
       fieldCase("spread 4.5", "DistanceField = SDF\nDistanceFieldSpread = 4.5\n", 1, spreadRange + "4.5\n"),
@@ -1182,6 +1186,16 @@ TEST(BadInputTest, DistanceFields) {
       fieldCase("binary BMFont", "DistanceField = SDF\nBMFontFormat = Binary\n", 1,
                 "Error: 'BMFontFormat' cannot be 'Binary' with 'DistanceField = SDF': the binary form has no field "
                 "that tells an engine the pages hold a distance field. Use Text, XML or JSON.\n"),
+      fieldCase("binary BMFont, MSDF", "DistanceField = MSDF\nBMFontFormat = Binary\n", 1,
+                "Error: 'BMFontFormat' cannot be 'Binary' with 'DistanceField = MSDF': the binary form has no field "
+                "that tells an engine the pages hold a distance field. Use Text, XML or JSON.\n"),
+      fieldCase("binary BMFont, MTSDF", "DistanceField = MTSDF\nBMFontFormat = Binary\n", 1,
+                "Error: 'BMFontFormat' cannot be 'Binary' with 'DistanceField = MTSDF': the binary form has no field "
+                "that tells an engine the pages hold a distance field. Use Text, XML or JSON.\n"),
+      fieldCase("an outline with MTSDF", "DistanceField = MTSDF\nOutlineWidth = 1\n", 1,
+                "Error: 'OutlineWidth' cannot be used with 'DistanceField = MTSDF': engines draw outlines and shadows "
+                "from the distance field at run time. Leave the key out, or bake without a distance field.\n"),
+      fieldCase("MSDF and MTSDF, every form but binary", "DistanceField = MSDF\nBMFontFormat = JSON\n", 0, ""),
       fieldCase("spread 32, every form but binary",
                 "DistanceField = SDF\nDistanceFieldSpread = 32\nBMFontFormat = XML\n", 0, ""),
   });

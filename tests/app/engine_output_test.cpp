@@ -713,5 +713,78 @@ TEST(DistanceFieldConversion, EveryOutputPlacesTheFieldsAsFreeTypesBoxesGrownByT
   }
 }
 
+// A multi-channel field: every output says which one the pages hold, every
+// colour channel holds the glyph (and alpha too for MTSDF, 255 for MSDF),
+// and the pages outside the cells lie far outside in every channel; the
+// cells are placed as the one-channel field's.
+TEST(DistanceFieldConversion, MultiChannelFieldsSayWhatThePagesHold) {
+  TempDirectory directory;
+  constexpr std::int64_t kSpread = 4;
+  struct Case {
+    const char* value;
+    const char* type;
+    std::int64_t binaryFlags;
+    std::int64_t alphaChnl;
+    std::uint8_t outsideAlpha;
+  };
+  const Case cases[] = {{"MSDF", "msdf", 2, 4, 255}, {"MTSDF", "mtsdf", 4, 0, 0}};
+  std::filesystem::create_directories(directory.File("out"));
+  const Settings sdf = {{"FontPath", kDejaVuSans},
+                        {"OutputPath", "out"},
+                        {"FontSize", "24"},
+                        {"DistanceField", "SDF"},
+                        {"AlignmentSize", "0"}};
+  Convert(directory, sdf);
+  const Json::Value sdfMetrics = ParseJson(ReadFileBytes(directory.File("out/font_metrics.json")));
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.value);
+    const Settings common = With(sdf, {{"DistanceField", test.value}});
+    Convert(directory, common);
+    const Json::Value metrics = ParseJson(ReadFileBytes(directory.File("out/font_metrics.json")));
+    EXPECT_EQ(metrics["fontMetrics"]["fontInfo"]["distanceField"]["type"].asString(), test.type);
+    EXPECT_EQ(metrics["fontMetrics"]["characterInfo"], sdfMetrics["fontMetrics"]["characterInfo"]);
+    const std::string binary = ReadFileBytes(directory.File("out/font_metrics.bin"));
+    EXPECT_EQ(WordAt(binary, 4), test.binaryFlags);
+    EXPECT_EQ(WordAt(binary, 28), kSpread);
+
+    // Outside every cell the page is far outside: black, alpha as the field's farthest.
+    const DecodedPng page = DecodePngAsRgba(directory.File("out/font_00.png"));
+    ASSERT_TRUE(page.ok);
+    std::vector<bool> inCell(page.pixels.size() / 4, false);
+    for (const Json::Value& c : metrics["fontMetrics"]["characterInfo"]) {
+      if (c["texturePage"].asUInt() != 0) continue;
+      for (std::uint32_t y = 0; y < c["textureHeight"].asUInt(); ++y) {
+        for (std::uint32_t x = 0; x < c["textureWidth"].asUInt(); ++x) {
+          inCell[(c["textureY"].asUInt() + y) * page.width + c["textureX"].asUInt() + x] = true;
+        }
+      }
+    }
+    std::size_t wrong = 0;
+    for (std::size_t pixel = 0; pixel < inCell.size(); ++pixel) {
+      const std::uint8_t* rgba = &page.pixels[pixel * 4];
+      if (!inCell[pixel]) wrong += rgba[0] != 0 || rgba[1] != 0 || rgba[2] != 0 || rgba[3] != test.outsideAlpha;
+      if (test.outsideAlpha == 255) wrong += rgba[3] != 255;
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    const FreeTypeReference font(kDejaVuSans, 24);
+    BMFontDocument expected = ExpectedDocument(metrics, font, {"DejaVu Sans", 24, true, 256, 256, "font"});
+    expected.padding = {kSpread, kSpread, kSpread, kSpread};
+    expected.alphaChnl = test.alphaChnl;
+    expected.redChnl = expected.greenChnl = expected.blueChnl = 0;
+    expected.fieldType = test.type;
+    expected.distanceRange = 2 * kSpread;
+    for (const std::string format : {"Text", "XML", "JSON"}) {
+      SCOPED_TRACE(format);
+      Convert(directory, With(common, {{"BMFontFormat", format}}));
+      BMFontDocument document;
+      std::string error;
+      const std::string name = DescriptorName("out/font", format);
+      ASSERT_TRUE(ReadDescriptor(format, ReadFileBytes(directory.File(name)), document, error)) << error;
+      EXPECT_EQ(Describe(document), Describe(expected));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zep

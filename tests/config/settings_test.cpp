@@ -463,8 +463,8 @@ const ErrorCase kErrorCases[] = {
      "Error: 'BMFontFormat'に'y'は指定できません．None, Text, XML, Binary, JSONのいずれかを指定してください．\n",
      false},
     {"distance field in lower case", "FontPath = f\nDistanceField = sdf\n",
-     "Error: 'DistanceField' cannot be 'sdf': use one of None, SDF.\n",
-     "Error: 'DistanceField'に'sdf'は指定できません．None, SDFのいずれかを指定してください．\n", false},
+     "Error: 'DistanceField' cannot be 'sdf': use one of None, SDF, MSDF, MTSDF.\n",
+     "Error: 'DistanceField'に'sdf'は指定できません．None, SDF, MSDF, MTSDFのいずれかを指定してください．\n", false},
     {"distance field spread 64", "FontPath = f\nDistanceField = SDF\nDistanceFieldSpread = 64\n",
      "Error: 'DistanceFieldSpread' must be a whole number from 2 to 32: 64\n",
      "Error: 'DistanceFieldSpread'には2から32までの整数を指定してください: 64\n", false},
@@ -474,6 +474,20 @@ const ErrorCase kErrorCases[] = {
      "Error: 'DistanceField = "
      "SDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
      "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．\n",
+     false},
+    {"MTSDF in a binary BMFont file", "FontPath = f\nDistanceField = MTSDF\nBMFontFormat = Binary\n",
+     "Error: 'BMFontFormat' cannot be 'Binary' with 'DistanceField = MTSDF': the binary form has no field that tells "
+     "an engine the pages hold a distance field. Use Text, XML or JSON.\n",
+     "Error: 'DistanceField = "
+     "MTSDF'では'BMFontFormat'に'Binary'は指定できません．バイナリ形式にはページが距離場であることを"
+     "エンジンに伝える項目がないためです．Text，XML，JSONのいずれかを指定してください．\n",
+     false},
+    {"a shadow with MSDF", "FontPath = f\nDistanceField = MSDF\nShadowOffset = 2,2\n",
+     "Error: 'ShadowOffset' cannot be used with 'DistanceField = MSDF': engines draw outlines and shadows from the "
+     "distance field at run time. Leave the key out, or bake without a distance field.\n",
+     "Error: 'DistanceField = "
+     "MSDF'では'ShadowOffset'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くため"
+     "です．このキーを外すか，距離場なしで出力してください．\n",
      false},
 };
 

@@ -4,6 +4,9 @@
 # headless Chromium and holds Pixi's drawing against the preview; then the
 # same for MaxRects, MipmapLevels and premultiplied bakes, and a glyph at the
 # page's corner scaled up with and without Spacing (pixi_pair_check.mjs).
+# Then bakes both fonts as multi-channel fields (MSDF, MTSDF) and holds
+# Pixi's drawing at 1, 4 and 8 times against FreeType's own rendering at
+# that size (msdf_check.mjs, freetype_text.c).
 #   tests/engines/run.sh [TOOL]   (default build/zep-glyfbake)
 # Needs node, npm and Debian's chromium; installs the pinned npm packages
 # with npm ci (puppeteer-core downloads no browser).
@@ -82,3 +85,28 @@ done
 node "$here/pixi_pair_check.mjs" "$chromium" \
   "Spacing 1 against 2 at the corner:$work/corner-1:$work/corner-2:3:0.5:0" \
   "no Spacing against 2 at the corner:$work/corner-none:$work/corner-2:3:1000:1"
+
+# Multi-channel fields against FreeType's rendering. Texts without kerned
+# pairs: the reference lays glyphs out by their advances alone.
+cc -O2 -o "$work/freetype_text" "$here/freetype_text.c" $(pkg-config --cflags --libs freetype2)
+field_bake() {  # name font text type
+  mkdir -p "$work/$1"
+  printf '%s\n' "$3" > "$work/$1/text.txt"
+  printf '%s\n' "FontPath = $2" "OutputPath = $work/$1" "FontSize = 32" "PalletWidth = 256" "PalletHeight = 256" \
+    "TextFiles = $work/$1/text.txt" "BMFontFormat = XML" "DistanceField = $4" > "$work/$1.config"
+  "$tool" "$work/$1.config" >/dev/null
+}
+dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+ipa=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+field_bake dejavu-msdf $dejavu "HMEZN#4" MSDF
+field_bake ipa-msdf $ipa "漢字距離場" MSDF
+# Tolerances: mean absolute difference 0..255 over the text's box at 1, 4
+# and 8 times. Measured with pixi.js 8.6.6 in Debian 12's Chromium
+# (SwiftShader): DejaVu Sans 0.99, 0.25, 0.19 (one glyph 2 px off: 10.7,
+# 10.1, 10.2; range halved: 14.4, 3.5, 1.9); IPAGothic 1.90, 1.44, 1.39
+# (12.9, 13.4, 13.5; 19.3, 5.5, 3.4). MTSDF is left out: Pixi 8.6.6 draws
+# its pages empty (it uploads a distance field's pages with their colour
+# multiplied by alpha, which for MTSDF is a field of its own).
+node "$here/msdf_check.mjs" "$chromium" "$work/freetype_text" \
+  "DejaVu Sans MSDF:$work/dejavu-msdf:$dejavu:32:1,4,8:4,1.5,1" \
+  "IPAGothic MSDF:$work/ipa-msdf:$ipa:32:1,4,8:6,3,2.5"

@@ -60,6 +60,12 @@ const std::vector<ModeCase>& ModeCases() {
          s.distanceFieldSpread = 3;
          s.padding = {2, 0, 1, 0};
        }},
+      {"multi-channel field", [](ConvertSettings& s) { s.distanceField = DistanceField::MSDF; }},
+      {"padded multi-channel and true field",
+       [](ConvertSettings& s) {
+         s.distanceField = DistanceField::MTSDF;
+         s.padding = {1, 2, 0, 3};
+       }},
   };
   return cases;
 }
@@ -108,7 +114,9 @@ TEST(GlyphModes, RenderWhatTheyMeasureAndWhatTheirFactsSay) {
         EXPECT_EQ(bitmap.rows, measured.height);
         if (bitmap.width == 0 || bitmap.rows == 0) continue;
         if (facts.fieldType != nullptr) {
-          EXPECT_EQ(bitmap.format, BitmapFormat::Gray);
+          // One channel of field, or three (and alpha) for a multi-channel one.
+          EXPECT_EQ(bitmap.format,
+                    facts.shading == PageShading::DistanceField ? BitmapFormat::Gray : BitmapFormat::Rgba);
         }
         EXPECT_EQ(facts.smooth, facts.ink == GlyphInk::Coverage);
         ExpectChannelHolds(bitmap, 0, facts.channels.red);

@@ -262,6 +262,43 @@ TEST(PreviewDistanceField, TheLargerCopyIsCutToThePreviewLimits) {
   EXPECT_GT(result.image.height, 30u);  // the first copy and part of the larger one
 }
 
+// A multi-channel field is drawn from the median of red, green and blue:
+// here red says inside everywhere and alpha is opaque, green and blue hold
+// a 2 x 2 inside. Below the text come copies 4 and 8 times larger (and for
+// MTSDF its alpha at both again).
+TEST(PreviewDistanceField, AMultiChannelFieldIsDrawnFromTheMedianAndAlsoEightTimesLarger) {
+  const std::vector<std::uint8_t> field = {0, 0, 0, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 0, 0, 0};
+  struct Case {
+    DistanceField type;
+    std::uint32_t heights;  // the stacked copies' heights, in heights of the text at the baked size
+  };
+  for (const Case test : {Case{DistanceField::MSDF, 1 + 4 + 8}, Case{DistanceField::MTSDF, 1 + 4 + 8 + 4 + 8}}) {
+    ConvertSettings settings;
+    settings.distanceField = test.type;
+    Bake bake;
+    const CharacterInfo record = bake.Add(Glyph('A', 4, 4, 0, 4, 5), 0);
+    RgbaImage& page = bake.pages[0];
+    for (std::uint32_t y = 0; y < 4; ++y) {
+      for (std::uint32_t x = 0; x < 4; ++x) {
+        std::uint8_t* pixel = &page.pixels[((record.textureY + y) * page.width + record.textureX + x) * 4];
+        pixel[0] = 255;
+        pixel[1] = pixel[2] = field[y * 4 + x];
+        pixel[3] = test.type == DistanceField::MSDF ? 255 : field[y * 4 + x];
+      }
+    }
+    const PreviewResult plain = bake.Draw("A");
+    const PreviewResult result = bake.Draw("A", {}, kMetrics, GlyphStyleOf(settings));
+    ASSERT_EQ(result.status.outcome, PreviewOutcome::Drawn);
+    EXPECT_EQ(result.image.width, plain.image.width * 8);
+    EXPECT_EQ(result.image.height, plain.image.height * test.heights);
+    Picture top;
+    for (const auto& [point, rgb] : PictureOf(result.image)) {
+      if (point.second < static_cast<std::int64_t>(plain.image.height)) top[point] = rgb;
+    }
+    EXPECT_EQ(top, WhiteBoxes({{9, 10, 2, 2}}));
+  }
+}
+
 TEST(PreviewCompositing, WhiteOverTheBackgroundRoundsToNearestInDrawingOrder) {
   Bake bake;
   bake.Add(Glyph('G', 5, 1, 0, 1, 6), 0, {0, 1, 128, 254, 255});

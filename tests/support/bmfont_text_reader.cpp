@@ -81,6 +81,10 @@ class LineReader {
     return true;
   }
   bool AtEnd() const { return next_ == lines_.size(); }
+  // Whether the next line is a `tag` line (its word followed by a space).
+  bool Next(const char* tag) const {
+    return next_ < lines_.size() && lines_[next_].rfind(std::string(tag) + " ", 0) == 0;
+  }
   bool Fail(const std::string& reason) {
     error_ = reason;
     return false;
@@ -114,8 +118,11 @@ bool ReadBMFontText(const std::string& bytes, BMFontDocument& document, std::str
   }
   LineReader reader(SplitLines(bytes), document, error);
   std::int64_t count = 0;
-  if (!reader.Expect("info") || !reader.Expect("common") || !reader.ExpectRepeated("page", document.pages) ||
-      !reader.Expect("chars", count) || !reader.ExpectRepeated("char", count)) {
+  // The distanceField line, which only multi-channel fields have, follows common.
+  if (!reader.Expect("info") || !reader.Expect("common") ||
+      (reader.Next("distanceField") && !reader.Expect("distanceField")) ||
+      !reader.ExpectRepeated("page", document.pages) || !reader.Expect("chars", count) ||
+      !reader.ExpectRepeated("char", count)) {
     return false;
   }
   if (!reader.AtEnd() && (!reader.Expect("kernings", count) || !reader.ExpectRepeated("kerning", count))) {

@@ -1,0 +1,499 @@
+#include "glyphs/outline_field.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "glyphs/edge_colouring.h"
+#include "glyphs/segment_distance.h"
+#include "glyphs/shape_fill.h"
+
+namespace zep {
+
+namespace {
+
+double Stored(double distance, std::int32_t spread);
+
+// The nearest point found so far for one texel and one channel (or for the
+// true distance): on which boundary span, and how squarely the texel faces
+// it (worked out only when two edges are as near, at a corner).
+struct Nearest {
+  double distance = INFINITY;
+  double squareness = -1;  // |sin| of the angle between the edge and the way to the texel; -1: not yet known
+  std::int64_t span = -1;
+  double t = 0;
+  ShapePoint point;
+};
+
+struct FieldWork {
+  const ColouredShape* coloured = nullptr;
+  const std::vector<BoundarySpan>* spans = nullptr;
+  FieldGrid grid;    // the band of rows worked on
+  double reach = 0;  // distances beyond it clamp; edges farther than it are not asked
+  bool multi = false;
+  std::vector<Nearest> truth;     // a texel each
+  std::vector<Nearest> channels;  // three a texel
+  // Found before the exact distances: no point of the outline (of a
+  // channel's colour) lies farther than these from the texel.
+  std::vector<double> truthWithin;
+  std::vector<double> channelsWithin;
+  bool bounding = false;  // the pass that finds them
+};
+
+const ShapeSegment& SegmentOf(const FieldWork& work, std::int64_t span) {
+  const BoundarySpan& owner = (*work.spans)[static_cast<std::size_t>(span)];
+  return work.coloured->shape.contours[owner.contour].segments[owner.segment];
+}
+
+double SquarenessOf(const FieldWork& work, const Nearest& nearest, ShapePoint centre) {
+  if (nearest.squareness >= 0) return nearest.squareness;
+  const ShapePoint direction = DirectionAt(SegmentOf(work, nearest.span), nearest.t);
+  const double scale = Length(direction) * nearest.distance;
+  return scale > 0 ? std::abs(Cross(direction, centre - nearest.point)) / scale : 1;
+}
+
+// Nearer, or as near (the two edges of a corner share its point) and faced
+// more squarely: the edge the texel lies beside rather than beyond.
+void OfferToChannel(const FieldWork& work, Nearest& known, Nearest candidate, ShapePoint centre) {
+  const double tie = 1e-9 * (1 + candidate.distance);
+  if (candidate.distance < known.distance - tie) {
+    known = candidate;
+    return;
+  }
+  if (candidate.distance > known.distance + tie) return;
+  known.squareness = SquarenessOf(work, known, centre);
+  candidate.squareness = SquarenessOf(work, candidate, centre);
+  if (candidate.squareness > known.squareness) known = candidate;
+}
+
+void Offer(FieldWork& work, std::size_t texel, std::int64_t span, std::uint8_t colour, const NearestPoint& found,
+           ShapePoint centre) {
+  const Nearest candidate{found.distance, -1, span, found.t, found.point};
+  if (found.distance < work.truth[texel].distance) work.truth[texel] = candidate;
+  if (!work.multi) return;
+  for (int channel = 0; channel < 3; ++channel) {
+    if ((colour >> channel & 1) != 0) {
+      OfferToChannel(work, work.channels[texel * 3 + static_cast<std::size_t>(channel)], candidate, centre);
+    }
+  }
+}
+
+// The farthest a texel's nearest points can lie among those an edge of
+// `colour` could still improve on.
+double Bound(const FieldWork& work, std::size_t texel, std::uint8_t colour) {
+  double bound = std::min(work.truth[texel].distance, work.truthWithin[texel]);
+  if (!work.multi) return bound;
+  for (int channel = 0; channel < 3; ++channel) {
+    if ((colour >> channel & 1) == 0) continue;
+    const std::size_t at = texel * 3 + static_cast<std::size_t>(channel);
+    bound = std::max(bound, std::min(work.channels[at].distance, work.channelsWithin[at]));
+  }
+  return bound;
+}
+
+// How far a part of a segment strays from its chord at most: a quarter of
+// its second difference for a quadratic, three quarters of the larger one
+// for a cubic.
+double Sagitta(const ShapeSegment& part) {
+  const ShapePoint* p = part.points;
+  if (part.order == 2) return Length(p[0] - 2 * p[1] + p[2]) / 4;
+  if (part.order == 3) return 0.75 * std::max(Length(p[0] - 2 * p[1] + p[2]), Length(p[1] - 2 * p[2] + p[3]));
+  return 0;
+}
+
+double ChordDistance(ShapePoint start, ShapePoint end, ShapePoint point) {
+  const ShapePoint along = end - start;
+  const double squared = Dot(along, along);
+  const double t = squared > 0 ? std::clamp(Dot(point - start, along) / squared, 0.0, 1.0) : 0;
+  return Length(start + t * along - point);
+}
+
+// The bounding pass: the part lies within its chord's distance and its
+// sagitta of the texel.
+void NoteWithin(FieldWork& work, std::size_t texel, std::uint8_t colour, double within) {
+  work.truthWithin[texel] = std::min(work.truthWithin[texel], within);
+  if (!work.multi) return;
+  for (int channel = 0; channel < 3; ++channel) {
+    const std::size_t at = texel * 3 + static_cast<std::size_t>(channel);
+    if ((colour >> channel & 1) != 0) work.channelsWithin[at] = std::min(work.channelsWithin[at], within);
+  }
+}
+
+double SquaredGap(const ShapeBox& box, ShapePoint point) {
+  const double dx = std::max({box.left - point.x, 0.0, point.x - box.right});
+  const double dy = std::max({box.bottom - point.y, 0.0, point.y - box.top});
+  return dx * dx + dy * dy;
+}
+
+ShapePoint Centre(const FieldGrid& grid, std::int64_t column, std::int64_t row) {
+  return {grid.left + static_cast<double>(column) + 0.5, grid.top - static_cast<double>(row) - 0.5};
+}
+
+double ControlLength(const ShapeSegment& segment) {
+  double length = 0;
+  for (int i = 0; i < segment.order; ++i) length += Length(segment.points[i + 1] - segment.points[i]);
+  return length;
+}
+
+// The columns of one texel row within reach of the part: its box grown by
+// the reach, and for a straight part only the band along it.
+struct Columns {
+  std::int64_t first;
+  std::int64_t last;
+};
+
+Columns ColumnsNear(const FieldWork& work, const ShapeSegment& part, const ShapeBox& box, double y) {
+  const FieldGrid& grid = work.grid;
+  double left = box.left - work.reach;
+  double right = box.right + work.reach;
+  if (part.order == 1) {
+    const ShapePoint along = part.End() - part.Start();
+    const double rise = std::abs(along.y);
+    // Beyond the reach measured across the line the band ends.
+    if (rise > 1e-9 * Length(along)) {
+      const double centre = part.Start().x + (y - part.Start().y) * along.x / along.y;
+      const double halfWidth = work.reach * Length(along) / rise;
+      left = std::max(left, centre - halfWidth);
+      right = std::min(right, centre + halfWidth);
+    }
+  }
+  return {std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(left - grid.left - 0.5))),
+          std::min<std::int64_t>(grid.width - 1, static_cast<std::int64_t>(std::floor(right - grid.left - 0.5)))};
+}
+
+// Every texel within reach of the part [t0, t1] of a span's segment that
+// the part could bring nearer: its box, which holds it, is no farther than
+// what the texel knows.
+void VisitPart(FieldWork& work, std::int64_t span, const ShapeSegment& segment, double t0, double t1) {
+  const ShapeSegment part = PartOf(segment, t0, t1);
+  const ShapeBox box = BoxOf(part);
+  const BoundarySpan& owner = (*work.spans)[static_cast<std::size_t>(span)];
+  const std::uint8_t colour = work.coloured->colours[owner.contour][owner.segment];
+  const FieldGrid& grid = work.grid;
+  const std::int64_t row0 =
+      std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(grid.top - box.top - work.reach - 0.5)));
+  const std::int64_t row1 = std::min<std::int64_t>(
+      grid.height - 1, static_cast<std::int64_t>(std::floor(grid.top - box.bottom + work.reach - 0.5)));
+  const double sagitta = Sagitta(part);
+  for (std::int64_t row = row0; row <= row1; ++row) {
+    const Columns columns = ColumnsNear(work, part, box, Centre(grid, 0, row).y);
+    for (std::int64_t column = columns.first; column <= columns.last; ++column) {
+      const std::size_t texel = static_cast<std::size_t>(row) * grid.width + static_cast<std::size_t>(column);
+      const ShapePoint centre = Centre(grid, column, row);
+      const double chord = ChordDistance(part.Start(), part.End(), centre);
+      if (work.bounding) {
+        NoteWithin(work, texel, colour, chord + sagitta);
+        continue;
+      }
+      const double bound = std::min(Bound(work, texel, colour), work.reach) * (1 + 1e-9) + 1e-9;
+      if (chord - sagitta > bound || SquaredGap(box, centre) > bound * bound) continue;
+      const NearestPoint found = NearestOnSegment(segment, centre, t0, t1);
+      if (found.distance <= work.reach) Offer(work, texel, span, colour, found, centre);
+    }
+  }
+}
+
+// Each span in parts no longer than twice the reach, so the texels asked
+// about each part lie near it.
+void VisitSpans(FieldWork& work) {
+  for (std::size_t index = 0; index < work.spans->size(); ++index) {
+    const BoundarySpan& span = (*work.spans)[index];
+    const ShapeSegment& segment = work.coloured->shape.contours[span.contour].segments[span.segment];
+    // A line's band row by row already bounds its texels; a curve is cut
+    // into parts whose boxes lie near them.
+    const double length = segment.order == 1 ? 0 : ControlLength(PartOf(segment, span.t0, span.t1));
+    const auto parts = static_cast<std::int64_t>(std::clamp(std::ceil(length / (2 * work.reach)), 1.0, 1e6));
+    for (std::int64_t part = 0; part < parts; ++part) {
+      const double t0 = span.t0 + (span.t1 - span.t0) * static_cast<double>(part) / static_cast<double>(parts);
+      const double t1 = part + 1 == parts ? span.t1
+                                          : span.t0 + (span.t1 - span.t0) * static_cast<double>(part + 1) /
+                                                          static_cast<double>(parts);
+      VisitPart(work, static_cast<std::int64_t>(index), segment, t0, t1);
+    }
+  }
+}
+
+// Whether each texel centre lies in the filled shape, row by row from the
+// outline's crossings of the row.
+std::vector<bool> FilledTexels(const ShapeFill& fill, const FieldGrid& grid) {
+  std::vector<bool> filled(std::size_t{grid.width} * grid.height, false);
+  std::vector<Crossing> crossings;
+  for (std::uint32_t row = 0; row < grid.height; ++row) {
+    fill.CrossingsAt(Centre(grid, 0, row).y, crossings);
+    std::size_t next = 0;
+    int winding = 0;
+    for (std::uint32_t column = 0; column < grid.width; ++column) {
+      const double x = Centre(grid, column, row).x;
+      while (next < crossings.size() && crossings[next].x < x) winding += crossings[next++].direction;
+      filled[std::size_t{row} * grid.width + column] = fill.Filled(winding);
+    }
+  }
+  return filled;
+}
+
+// The signed pseudo-distance of a texel from the span it found nearest:
+// beyond an end of the span, the distance to the line the span leaves on
+// there, when that is nearer; positive on the filled side.
+double PseudoDistance(const FieldWork& work, const Nearest& nearest, ShapePoint centre) {
+  const BoundarySpan& span = (*work.spans)[static_cast<std::size_t>(nearest.span)];
+  const ShapeSegment& segment = work.coloured->shape.contours[span.contour].segments[span.segment];
+  const ShapePoint direction = DirectionAt(segment, nearest.t);
+  const double length = Length(direction);
+  const ShapePoint away = centre - nearest.point;
+  const double side = length > 0 ? Cross(direction, away) / length : 0;
+  double distance = side >= 0 ? nearest.distance : -nearest.distance;
+  const bool atStart = nearest.t <= span.t0;
+  const bool atEnd = nearest.t >= span.t1;
+  if (length > 0 && ((atStart && Dot(away, direction) < 0) || (atEnd && Dot(away, direction) > 0))) {
+    if (std::abs(side) <= nearest.distance) distance = side;
+  }
+  return span.filledOnLeft ? distance : -distance;
+}
+
+double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+struct Distances {
+  std::vector<float> truth;     // signed, a texel each
+  std::vector<float> channels;  // signed, three a texel
+};
+
+Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled, double spread) {
+  const std::size_t texels = work.truth.size();
+  Distances distances;
+  distances.truth.resize(texels);
+  if (work.multi) distances.channels.resize(texels * 3);
+  for (std::size_t texel = 0; texel < texels; ++texel) {
+    const double sign = filled[texel] ? 1 : -1;
+    const double truth = sign * std::min(work.truth[texel].distance, spread);
+    distances.truth[texel] = static_cast<float>(truth);
+    if (!work.multi) continue;
+    const ShapePoint centre = Centre(work.grid, static_cast<std::int64_t>(texel % work.grid.width),
+                                     static_cast<std::int64_t>(texel / work.grid.width));
+    double channel[3];
+    for (int i = 0; i < 3; ++i) {
+      const Nearest& nearest = work.channels[texel * 3 + static_cast<std::size_t>(i)];
+      channel[i] =
+          nearest.span < 0 ? sign * spread : std::clamp(PseudoDistance(work, nearest, centre), -spread, spread);
+    }
+    // The median must at least put the texel on its own side.
+    if ((Median(channel[0], channel[1], channel[2]) > 0) != (truth > 0)) std::fill(channel, channel + 3, truth);
+    for (int i = 0; i < 3; ++i)
+      distances.channels[texel * 3 + static_cast<std::size_t>(i)] = static_cast<float>(channel[i]);
+  }
+  return distances;
+}
+
+// Error correction: inside each square of four texels, where the median of
+// the bilinearly read channels lands on the other side of the outline than
+// the shape itself, those four texels take the true distance in every
+// channel. Squares whose every value agrees in sign need no look.
+class ClashCorrection {
+ public:
+  ClashCorrection(const ShapeFill& fill, const FieldGrid& grid, Distances& distances)
+      : fill_(fill), grid_(grid), d_(distances) {}
+
+  // Every square first; then, a few times over, only the squares around
+  // texels the pass before changed.
+  void Run() {
+    const std::size_t width = grid_.width;
+    std::vector<bool> toLook(width * grid_.height, true);  // by a square's top left texel
+    for (int pass = 0; pass < 4; ++pass) {
+      std::vector<std::size_t> marked;
+      for (std::uint32_t row = 0; row + 1 < grid_.height; ++row) {
+        for (std::uint32_t column = 0; column + 1 < grid_.width; ++column) {
+          const std::size_t top = std::size_t{row} * width + column;
+          if (toLook[top] && Clashes(column, row))
+            marked.insert(marked.end(), {top, top + 1, top + width, top + width + 1});
+        }
+      }
+      std::fill(toLook.begin(), toLook.end(), false);
+      bool changed = false;
+      for (const std::size_t texel : marked) {
+        float* channel = &d_.channels[texel * 3];
+        if (channel[0] == d_.truth[texel] && channel[1] == d_.truth[texel] && channel[2] == d_.truth[texel]) continue;
+        std::fill(channel, channel + 3, d_.truth[texel]);
+        changed = true;
+        // The four squares the texel is a corner of.
+        const std::size_t column = texel % width;
+        const std::size_t row = texel / width;
+        for (std::size_t r = row > 0 ? row - 1 : 0; r <= row; ++r) {
+          for (std::size_t c = column > 0 ? column - 1 : 0; c <= column; ++c) toLook[r * width + c] = true;
+        }
+      }
+      if (!changed) return;
+    }
+  }
+
+ private:
+  // Whether the median keeps one side over the whole square, the side the
+  // true distance has at its four corners: so when two channels have that
+  // sign at every corner (then they keep it between, and two of three decide).
+  bool AllAgree(const std::size_t corners[4]) const {
+    const bool positive = d_.truth[corners[0]] > 0;
+    int agreeing = 0;
+    for (int c = 0; c < 3; ++c) {
+      bool agrees = true;
+      for (int i = 0; i < 4; ++i) {
+        if (c == 0 && (d_.truth[corners[i]] > 0) != positive) return false;
+        agrees = agrees && (d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)] > 0) == positive;
+      }
+      agreeing += agrees;
+    }
+    return agreeing >= 2;
+  }
+
+  static double Bilinear(const double values[4], double u, double v) {
+    return (values[0] * (1 - u) + values[1] * u) * (1 - v) + (values[2] * (1 - u) + values[3] * u) * v;
+  }
+
+  bool Clashes(std::uint32_t column, std::uint32_t row) const {
+    const std::size_t top = std::size_t{row} * grid_.width + column;
+    const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
+    if (AllAgree(corners)) return false;
+    double truth[4];
+    double channel[3][4];
+    for (int i = 0; i < 4; ++i) {
+      truth[i] = d_.truth[corners[i]];
+      for (int c = 0; c < 3; ++c) channel[c][i] = d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)];
+    }
+    // Along rows and columns across the square the channels are linear, so
+    // the median is least or greatest at the ends or where two channels
+    // cross: those points, on four rows and four columns, are looked at.
+    for (int line = 0; line < 4; ++line) {
+      const double at = line / 4.0;
+      if (LineClashes(column, row, channel, truth, at, true) || LineClashes(column, row, channel, truth, at, false)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The row v = at (across) or the column u = at of the square.
+  bool LineClashes(std::uint32_t column, std::uint32_t row, const double channel[3][4], const double truth[4],
+                   double at, bool across) const {
+    double start[3];
+    double end[3];
+    for (int c = 0; c < 3; ++c) {
+      start[c] = across ? Bilinear(channel[c], 0, at) : Bilinear(channel[c], at, 0);
+      end[c] = across ? Bilinear(channel[c], 1, at) : Bilinear(channel[c], at, 1);
+    }
+    double candidates[5] = {0, 1, 0, 0, 0};
+    int count = 2;
+    for (int a = 0; a < 3; ++a) {
+      for (int b = a + 1; b < 3; ++b) {
+        const double gap = (end[a] - start[a]) - (end[b] - start[b]);
+        if (gap == 0) continue;
+        const double t = (start[b] - start[a]) / gap;
+        if (t > 0 && t < 1) candidates[count++] = t;
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      const double t = candidates[i];
+      const double u = across ? t : at;
+      const double v = across ? at : t;
+      const double median = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
+                                   start[2] + (end[2] - start[2]) * t);
+      const double guess = Bilinear(truth, u, v);
+      if ((median > 0) == (guess > 0)) continue;
+      // Close to the outline a flip only moves it a little; a median near 0
+      // well away from it is an artifact however small.
+      if (std::abs(median) < kTolerance && std::abs(guess) < kNearOutline) continue;
+      const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
+      if ((median > 0) != fill_.Inside(point)) return true;
+    }
+    return false;
+  }
+
+  static constexpr double kTolerance = 1.0 / 64;  // pixels
+  static constexpr double kNearOutline = 0.5;     // pixels
+
+  const ShapeFill& fill_;
+  const FieldGrid& grid_;
+  Distances& d_;
+};
+
+constexpr std::uint32_t kBandRows = 64;
+
+// The signed distances of one band of rows.
+Distances BandDistances(const ColouredShape& coloured, const std::vector<BoundarySpan>& spans, const ShapeFill& fill,
+                        const FieldGrid& band, std::int32_t spread, bool multi) {
+  const std::size_t texels = std::size_t{band.width} * band.height;
+  FieldWork work;
+  work.coloured = &coloured;
+  work.spans = &spans;
+  work.grid = band;
+  work.reach = static_cast<double>(spread);  // beyond the spread every value clamps
+  work.multi = multi;
+  work.truth.resize(texels);
+  work.truthWithin.assign(texels, INFINITY);
+  if (multi) {
+    work.channels.resize(texels * 3);
+    work.channelsWithin.assign(texels * 3, INFINITY);
+  }
+  // First how far the nearest edges can lie, from the parts' chords; then
+  // the exact distances, only to the parts that can come that near.
+  work.bounding = true;
+  VisitSpans(work);
+  work.bounding = false;
+  VisitSpans(work);
+  return SignedDistances(work, FilledTexels(fill, band), spread);
+}
+
+// The distance a field byte stands for, from the distance it was made from.
+double Stored(double distance, std::int32_t spread) { return (FieldByte(distance, spread) - 127.5) * spread / 127.5; }
+
+}  // namespace
+
+std::uint8_t FieldByte(double distance, std::int32_t spread) {
+  if (std::isnan(distance)) return 0;
+  const double value = std::floor(127.5 + distance * 127.5 / spread + 0.5);
+  return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
+}
+
+OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, const FieldGrid& grid,
+                                  std::int32_t spread) {
+  OutlineField field;
+  field.width = grid.width;
+  field.height = grid.height;
+  field.channels = kind == OutlineFieldKind::Single ? 1 : (kind == OutlineFieldKind::MultiChannel ? 3 : 4);
+  const std::size_t texels = std::size_t{grid.width} * grid.height;
+  field.values.assign(texels * field.channels, 0);
+  if (texels == 0 || spread <= 0) return field;
+  const bool multi = kind != OutlineFieldKind::Single;
+  const Shape drawn = WithoutDegenerateParts(shape);
+  ColouredShape coloured;
+  if (multi) {
+    coloured = ColourEdges(drawn);
+  } else {
+    coloured.shape = drawn;
+    for (const ShapeContour& contour : drawn.contours) coloured.colours.emplace_back(contour.segments.size(), kWhite);
+  }
+  const ShapeFill fill(coloured.shape);
+  const std::vector<BoundarySpan> spans = BoundarySpansOf(coloured.shape, fill);
+  // Band by band of rows, so the work's own records stay small whatever the
+  // glyph's size; the clash correction then looks across the whole field.
+  Distances distances;
+  for (std::uint32_t first = 0; first < grid.height; first += kBandRows) {
+    const FieldGrid band{grid.left, grid.top - first, grid.width, std::min(kBandRows, grid.height - first)};
+    const Distances part = BandDistances(coloured, spans, fill, band, spread, multi);
+    distances.truth.insert(distances.truth.end(), part.truth.begin(), part.truth.end());
+    distances.channels.insert(distances.channels.end(), part.channels.begin(), part.channels.end());
+  }
+  if (multi) {
+    // Clashes are looked for in the values an engine reads: a median a
+    // hair inside may round to just outside.
+    for (float& distance : distances.truth) distance = static_cast<float>(Stored(distance, spread));
+    for (float& distance : distances.channels) distance = static_cast<float>(Stored(distance, spread));
+    ClashCorrection(fill, grid, distances).Run();
+  }
+  for (std::size_t texel = 0; texel < texels; ++texel) {
+    std::uint8_t* out = &field.values[texel * field.channels];
+    if (multi) {
+      for (int c = 0; c < 3; ++c)
+        out[c] = FieldByte(distances.channels[texel * 3 + static_cast<std::size_t>(c)], spread);
+    }
+    if (kind != OutlineFieldKind::MultiChannel) out[field.channels - 1] = FieldByte(distances.truth[texel], spread);
+  }
+  return field;
+}
+
+}  // namespace zep

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+#include "glyphs/glyph_mode.h"
+
+namespace zep {
+
+// A multi-channel distance field from the unhinted outline itself
+// (outline_field): red, green and blue the signed pseudo-distances whose
+// median is the outline; alpha 255, or with the style's true distance in
+// alpha the signed distance. Spread and padded as the one-channel field;
+// a glyph without an outline (a bitmap strike, a space) is an empty cell.
+std::unique_ptr<GlyphMode> MakeOutlineFieldMode(const GlyphStyle& style);
+
+}  // namespace zep
