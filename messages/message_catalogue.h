@@ -93,6 +93,11 @@ enum class MessageId : std::int32_t {
   SettingQuarterPixels = 67,  // key, lowest, highest, value
   ShadowNeedsBakedLayout = 68,
   EffectWithDistanceField = 69,  // key
+  // The closing line of a run on a terminal.
+  RunSummary = 70,           // characters, the pages (RunSummaryPages...), output folder, seconds
+  RunSummaryPages = 71,      // pages, width, height: the first size
+  RunSummaryOnePage = 72,    // 1, width, height: the first size
+  RunSummaryMorePages = 73,  // pages, width, height: each further size
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.
@@ -109,6 +114,10 @@ platform::Language GetMessageLanguage();
 // Shift_JIS console the text comes back in Shift_JIS, or as the unconverted
 // English text when it does not convert.
 std::string GetMessageText(MessageId id, const FormatArgumentList& arguments = {});
+
+// The message in the selected language, expanded but never converted: a part
+// of another message, which GetMessageText converts whole.
+std::string GetUnconvertedMessageText(MessageId id, const FormatArgumentList& arguments = {});
 
 // The English text of a message, expanded but never converted.
 std::string GetEnglishMessageText(MessageId id, const FormatArgumentList& arguments = {});

@@ -27,6 +27,8 @@ struct RunOptions {
   long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes; below 0 keeps the limit
   bool outputToClosedPipe = false;   // standard output a pipe nobody reads, as `| head -0` leaves it
   bool errorToTerminal = false;      // standard error a pseudo-terminal; ToolRun::error holds what it showed
+  bool outputToTerminal = false;     // standard output a pseudo-terminal; ToolRun::output holds what it showed
+                                     // (with errorToTerminal, both hold all the terminal showed)
   // Called with the child's process id, and the file its standard output goes
   // to, while it runs; RunTool then waits for it.
   std::function<void(pid_t child, const std::string& outputFile)> whileRunning;
