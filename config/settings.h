@@ -134,6 +134,7 @@ struct ConvertSettings {
   RgbValue shadowColor;
   std::int32_t shadowBlur = 0;  // pixels
   EffectLayout effectLayout = EffectLayout::Baked;
+  RgbValue previewBackground = {24, 24, 32};  // the preview's canvas
   DistanceField distanceField = DistanceField::None;
   std::int32_t distanceFieldSpread = 4;  // pixels from the outline to 0 and to 255
 };

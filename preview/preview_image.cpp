@@ -1,6 +1,7 @@
 #include "preview/preview_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -13,7 +14,6 @@
 namespace zep {
 namespace {
 
-constexpr std::uint8_t kBackground[3] = {24, 24, 32};
 // A distance field bake's preview adds a copy of the text this many times larger.
 constexpr std::int64_t kFieldScale = 4;
 
@@ -122,11 +122,13 @@ PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage,
   return {};
 }
 
-RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
+using Background = std::array<std::uint8_t, 3>;
+
+RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height, const Background& background) {
   RgbImage canvas{width, height, {}};
   canvas.pixels.resize(std::size_t{width} * height * 3);
   for (std::size_t at = 0; at < canvas.pixels.size(); at += 3) {
-    std::copy(std::begin(kBackground), std::end(kBackground), canvas.pixels.begin() + at);
+    std::copy(background.begin(), background.end(), canvas.pixels.begin() + at);
   }
   return canvas;
 }
@@ -183,19 +185,19 @@ void CompositeScaled(const GlyphAlpha& glyph, std::int64_t left, std::int64_t to
 // The scaled copy's canvas below the first one: as large as the scaling
 // asks, cut so that the two stacked keep to the preview's limits (its
 // right part and lower lines go first).
-RgbImage ScaledCanvas(const RgbImage& canvas) {
+RgbImage ScaledCanvas(const RgbImage& canvas, const Background& background) {
   const std::uint64_t width = std::min<std::uint64_t>(std::uint64_t{canvas.width} * kFieldScale, kMaxPreviewSide);
   std::uint64_t height = std::uint64_t{canvas.height} * kFieldScale;
   height = std::min<std::uint64_t>(height, kMaxPreviewSide - canvas.height);
   // The stacked image is `width` wide over both canvases.
   const std::uint64_t rowsAllowed = kMaxPreviewPixels / width;
   height = std::min<std::uint64_t>(height, rowsAllowed > canvas.height ? rowsAllowed - canvas.height : 0);
-  return BlankCanvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+  return BlankCanvas(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), background);
 }
 
 // The first canvas above the scaled one, as wide as the wider.
-RgbImage Stacked(const RgbImage& upper, const RgbImage& lower) {
-  RgbImage both = BlankCanvas(std::max(upper.width, lower.width), upper.height + lower.height);
+RgbImage Stacked(const RgbImage& upper, const RgbImage& lower, const Background& background) {
+  RgbImage both = BlankCanvas(std::max(upper.width, lower.width), upper.height + lower.height, background);
   for (std::uint32_t row = 0; row < upper.height; ++row) {
     std::copy_n(upper.pixels.begin() + std::size_t{row} * upper.width * 3, std::size_t{upper.width} * 3,
                 both.pixels.begin() + std::size_t{row} * both.width * 3);
@@ -229,7 +231,7 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
   if (result.status.outcome != PreviewOutcome::Drawn) return result;
 
   // The second walk places every character exactly as the first did.
-  RgbImage canvas = BlankCanvas(layout.width, layout.height);
+  RgbImage canvas = BlankCanvas(layout.width, layout.height, metrics.background);
   LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas, &style](const PlacedCharacter& placed) {
     const auto glyph = glyphs.find(placed.record);
     if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, style, canvas);
@@ -238,13 +240,13 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
     result.image = std::move(canvas);
     return result;
   }
-  RgbImage scaled = ScaledCanvas(canvas);
+  RgbImage scaled = ScaledCanvas(canvas, metrics.background);
   LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &scaled, &style](const PlacedCharacter& placed) {
     const auto glyph = glyphs.find(placed.record);
     if (glyph == glyphs.end()) return;
     CompositeScaled(glyph->second, placed.left * kFieldScale, placed.top * kFieldScale, style.spread, scaled);
   });
-  result.image = Stacked(canvas, scaled);
+  result.image = Stacked(canvas, scaled, metrics.background);
   return result;
 }
 
