@@ -63,19 +63,23 @@ std::string CharObject(std::uint32_t code, std::size_t index, const CharacterInf
                  {field::kPage, Number(character.texturePage)}});
 }
 
+// "outline" only when the bake has one, as the other forms say it: a bake
+// without one keeps the bytes it always had, which every reader takes as 0.
 std::string InfoObject(const BMFontInfo& info, const std::string& faceName) {
   const GlyphBorder& padding = info.style.padding;
-  return Object({{"face", Quoted(faceName)},
-                 {field::kSize, Number(info.fontSize)},
-                 {"bold", Number(info.bold)},
-                 {"italic", Number(info.italic)},
-                 {"charset", "\"\""},
-                 {"unicode", "1"},
-                 {"stretchH", "100"},
-                 {"smooth", Number(info.smooth)},
-                 {"aa", "1"},
-                 {"padding", NumberList({padding.top, padding.right, padding.bottom, padding.left})},
-                 {"spacing", NumberList({std::int64_t{info.spacing[0]}, std::int64_t{info.spacing[1]}})}});
+  Members members = {{"face", Quoted(faceName)},
+                     {field::kSize, Number(info.fontSize)},
+                     {"bold", Number(info.bold)},
+                     {"italic", Number(info.italic)},
+                     {"charset", "\"\""},
+                     {"unicode", "1"},
+                     {"stretchH", "100"},
+                     {"smooth", Number(info.smooth)},
+                     {"aa", "1"},
+                     {"padding", NumberList({padding.top, padding.right, padding.bottom, padding.left})},
+                     {"spacing", NumberList({std::int64_t{info.spacing[0]}, std::int64_t{info.spacing[1]}})}};
+  if (info.outline > 0) members.push_back({"outline", Number(info.outline)});
+  return Object(members);
 }
 
 // What each channel holds, as in the other forms.
