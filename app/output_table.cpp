@@ -5,6 +5,7 @@
 #include "glyphs/glyph_style.h"
 #include "messages/message_catalogue.h"
 #include "messages/system_reason.h"
+#include "metrics/atlas_json.h"
 #include "metrics/binary_metrics.h"
 #include "metrics/bmfont_writer.h"
 #include "metrics/json_metrics.h"
@@ -20,6 +21,7 @@ bool BinaryMetricsOn(const ConvertSettings& settings) { return settings.outputBi
 bool BMFontOn(const ConvertSettings& settings) { return settings.bmfontFormat != BMFontFormat::None; }
 bool PreviewOn(const ConvertSettings& settings) { return !settings.previewText.empty(); }
 bool DependencyFileOn(const ConvertSettings& settings) { return !DependencyFilePath(settings).empty(); }
+bool AtlasJsonOn(const ConvertSettings& settings) { return settings.atlasJson; }
 
 std::string JsonMetricsPath(const ConvertSettings& settings) { return JsonMetricsFileName(settings.outputBasePath); }
 std::string BinaryMetricsPath(const ConvertSettings& settings) {
@@ -29,6 +31,7 @@ std::string BMFontPath(const ConvertSettings& settings) {
   return BMFontFileName(settings.outputBasePath, settings.bmfontFormat);
 }
 std::string PreviewPath(const ConvertSettings& settings) { return PreviewFileName(settings.outputBasePath); }
+std::string AtlasJsonPath(const ConvertSettings& settings) { return AtlasJsonFileName(settings.outputBasePath); }
 
 // Pages of other sizes than PalletWidth x PalletHeight come only from the
 // newer keys, and so does the list of sizes in the JSON metrics.
@@ -73,6 +76,7 @@ const std::vector<OutputRow>& OutputRows() {
       {JsonMetricsOn, JsonMetricsPath, nullptr, nullptr, WriteJsonMetricsOutput, true, UsualSet::Member, 2},
       {BinaryMetricsOn, BinaryMetricsPath, nullptr, nullptr, WriteBinaryMetricsOutput, true, UsualSet::Member, 3},
       {BMFontOn, BMFontPath, BMFontHoldsBake, nullptr, WriteBMFontOutput, true, UsualSet::Newer, 1},
+      {AtlasJsonOn, AtlasJsonPath, AtlasJsonFitsOnePage, nullptr, WriteAtlasJsonOutput, true, UsualSet::Newer, 0},
       {PreviewOn, PreviewPath, nullptr, nullptr, WritePreviewOutput, false, UsualSet::Newer, 0},
       {DependencyFileOn, DependencyFilePath, nullptr, CheckDependencyFilePlace, WriteDependencyFileOutput, true,
        UsualSet::NotCounted, 0},
@@ -96,7 +100,7 @@ std::string RecordFileName(const std::string& basePath) { return HiddenFileBesid
 // The extended metrics hold the kerning in either metrics file.
 bool AnOutputHoldsKerning(const ConvertSettings& settings) {
   const bool metricsFile = JsonMetricsOn(settings) || BinaryMetricsOn(settings);
-  return BMFontOn(settings) || (settings.extendedMetrics && metricsFile);
+  return BMFontOn(settings) || AtlasJsonOn(settings) || (settings.extendedMetrics && metricsFile);
 }
 
 bool ReportOutputFailure(const platform::OutputFailure& failure) {

@@ -78,7 +78,8 @@ constexpr const char* kKeysWithOwnReader[] = {
     "DistanceField",     "DistanceFieldSpread"};
 // The keys that size and fill the pages and extend the metrics, read by
 // ReadPageKeys; the cell and effect keys are read by ReadEffectKeys.
-constexpr const char* kPageKeys[] = {"PageSize", "MaxPageSize", "Packing", "TrimLastPage", "ExtendedMetrics"};
+constexpr const char* kPageKeys[] = {"PageSize",     "MaxPageSize",     "Packing",
+                                     "TrimLastPage", "ExtendedMetrics", "AtlasJSON"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -220,7 +221,8 @@ bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadWholeNumber(parser, "MaxPageSize", kLowestMaxPageSize, kHighestMaxPageSize, settings.maxPageSize) &&
          ReadChoice(parser, "Packing", kPackings, settings.packing) &&
          ReadChoice(parser, "TrimLastPage", kYesNo, settings.trimLastPage) &&
-         ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics);
+         ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics) &&
+         ReadChoice(parser, "AtlasJSON", kYesNo, settings.atlasJson);
 }
 
 // A distance field is read by engines from the text, XML and JSON forms; the

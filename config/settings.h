@@ -119,6 +119,7 @@ struct ConvertSettings {
   Packing packing = Packing::Rows;
   bool trimLastPage = false;              // Fixed pages: the last one cut to the rows it uses
   bool extendedMetrics = false;           // line values and kerning in the JSON and binary metrics
+  bool atlasJson = false;                 // <NamePrefix>_atlas.json, the atlas layout of one page
   std::optional<std::int32_t> faceIndex;  // FaceIndex; none: face 0, or the face a family name resolves to
   Hinting hinting = Hinting::Normal;
   TextFileEncoding textEncoding = TextFileEncoding::Auto;

@@ -243,6 +243,12 @@ constexpr CatalogueEntry kCatalogue[] = {
     {MessageId::RunSummaryPages, "{0} pages of {1}x{2}", "{1}x{2}のページ{0}枚"},
     {MessageId::RunSummaryOnePage, "{0} page of {1}x{2}", "{1}x{2}のページ{0}枚"},
     {MessageId::RunSummaryMorePages, " and {0} of {1}x{2}", "と{1}x{2}のページ{0}枚"},
+    {MessageId::AtlasJsonOnePage,
+     "AtlasJSON = Yes writes the layout of one atlas, but the bake fills {} pages. Let it fit one page: "
+     "PageSize = FitSquare (with a MaxPageSize that holds it), or a larger PalletWidth and PalletHeight.",
+     "AtlasJSON = Yesは1枚のアトラスの配置を書き出しますが，この出力は{}ページになります．"
+     "PageSize = FitSquare（全体が収まるMaxPageSizeと共に）か，より大きなPalletWidthとPalletHeightを指定して"
+     "1ページに収めてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -98,6 +98,8 @@ enum class MessageId : std::int32_t {
   RunSummaryPages = 71,      // pages, width, height: the first size
   RunSummaryOnePage = 72,    // 1, width, height: the first size
   RunSummaryMorePages = 73,  // pages, width, height: each further size
+  // The atlas layout.
+  AtlasJsonOnePage = 74,  // pages
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -623,6 +623,7 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "Packing",
                                           "TrimLastPage",
                                           "ExtendedMetrics",
+                                          "AtlasJSON",
                                           "FaceIndex",
                                           "Hinting",
                                           "TextEncoding"};
