@@ -42,6 +42,15 @@ function bundleThree(work) {
   return bundle;
 }
 
+// The distanceRange a bake's XML or JSON form states, or "" for a plain bake;
+// a text-form bake names its range in a file "range" beside it.
+function distanceRange(check) {
+  const stated = path.join(check.directory, "range");
+  if (fs.existsSync(stated)) return fs.readFileSync(stated, "utf8").trim();
+  const match = fs.readFileSync(path.join(check.directory, check.metrics), "latin1").match(/distanceRange"?[=:]"?(\d+)/);
+  return match ? match[1] : "";
+}
+
 function pngSize(file) {
   const header = fs.readFileSync(file).subarray(16, 24);
   return { width: header.readUInt32BE(0), height: header.readUInt32BE(4) };
@@ -81,7 +90,9 @@ function serve(routes) {
     if (url === "/index.pck") file = path.join(godotFolder, "index.pck");
     const godot = url.match(/^\/godot\/([\w.]+)$/);
     if (godot) file = path.join(godotFolder, godot[1]);
-    if (url === "/zep/override.cfg" || url === "/zep/check.gd") file = path.join(here, "godot", path.basename(url));
+    if (["/zep/override.cfg", "/zep/check.gd", "/zep/distance_field.gdshader"].includes(url)) {
+      file = path.join(here, "godot", path.basename(url));
+    }
     const bake = url.match(/^\/bake\/(\d+)\/([^/]+)$/);
     if (bake) file = path.join(routes.directories[Number(bake[1])], bake[2]);
     if (url === "/jobs.txt") file = routes.jobs;
@@ -141,7 +152,8 @@ async function drawWithGodot(browser, port, checks) {
   page.on("pageerror", (error) => console.error(`godot: page error: ${error.message}`));
   if (process.env.VERBOSE) page.on("console", (message) => console.error(`godot: ${message.text()}`));
   await page.goto(`http://127.0.0.1:${port}/godot.html`);
-  const files = [["/zep/override.cfg", "override.cfg"], ["/zep/check.gd", "/zep/check.gd"], ["/jobs.txt", "/zep/jobs.txt"]];
+  const files = [["/zep/override.cfg", "override.cfg"], ["/zep/check.gd", "/zep/check.gd"],
+                 ["/zep/distance_field.gdshader", "/zep/distance_field.gdshader"], ["/jobs.txt", "/zep/jobs.txt"]];
   for (const check of checks) {
     for (const file of fs.readdirSync(check.directory)) {
       files.push([`/bake/${check.index}/${file}`, `/zep/bake/${check.index}/${file}`]);
@@ -211,7 +223,7 @@ async function main() {
   fs.writeFileSync(jobs, godotChecks.map((check) => {
     const { width, height } = pngSize(path.join(check.directory, "reference.png"));
     return [`/zep/bake/${check.index}/${check.metrics}`, LEFT, TOP, width, height,
-            `/zep/bake/${check.index}/line.txt`].join("\t") + "\n";
+            `/zep/bake/${check.index}/line.txt`, distanceRange(check)].join("\t") + "\n";
   }).join(""));
   const routes = { directories: checks.map((check) => check.directory), jobs,
                    three: checks.some((check) => check.engine === "three") ? bundleThree(work) : null };

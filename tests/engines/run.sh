@@ -110,7 +110,8 @@ move_k() {  # file
 # FreeType does (0.00 in three.js and Pixi.js, 0.02 in Godot, its blending
 # rounding); a distance field drawn at its baked size by three-bmfont-text's
 # SDF shader differs by 20.5 at most (an "S"), by Pixi's by 21.6, each
-# spreading the edge over its smoothstep. A glyph 2 pixels off measures 60,
+# spreading the edge over its smoothstep, by Godot through our shader by
+# 19.4 (its tolerance 23, as the flat field it must fail measures 28.3). A glyph 2 pixels off measures 60,
 # a field half as steep as its file says 38.6, a missing page fails to load.
 line_bake godot-text "$dejavu" Text "$latin" "PalletWidth = 512" "PalletHeight = 512"
 check godot godot-text font.fnt 2
@@ -121,6 +122,12 @@ line_bake godot-fitted "$ipag" Text "$japanese" "PageSize = FitSquare"
 check godot godot-fitted font.fnt 2
 line_bake godot-channels "$dejavu" Text "$latin" "OutlineWidth = 2" "EffectLayout = Channels"
 check godot godot-channels font.fnt 2
+# Godot 4 draws no distance field of its own: its Label draws the text form
+# through godot/distance_field.gdshader, told the range (run.sh writes it
+# into the bake's folder as "range", the text form having no field for it).
+line_bake godot-sdf "$dejavu" Text "$latin" "DistanceField = SDF"
+echo 8 > "$work/godot-sdf/range"
+check godot godot-sdf font.fnt 23
 line_bake three-pages "$dejavu" JSON "$latin" "PalletWidth = 128" "PalletHeight = 128"
 check three three-pages font.json 2
 line_bake three-fitted "$ipag" JSON "$japanese" "PageSize = FitPowerOfTwo"
@@ -149,5 +156,8 @@ check godot godot-no-page font.fnt 2 fails
 line_bake pixi-flat "$dejavu" XML "$latin" "DistanceField = SDF" "DistanceFieldSpread = 8"
 sed -i 's/distanceRange="16"/distanceRange="8"/' "$work/pixi-flat/font.fnt"
 check pixi pixi-flat font.fnt 26 fails
+line_bake godot-flat "$dejavu" Text "$latin" "DistanceField = SDF" "DistanceFieldSpread = 8"
+echo 8 > "$work/godot-flat/range"
+check godot godot-flat font.fnt 23 fails
 # shellcheck disable=SC2086
 node "$here/engine_check.mjs" "$chromium" $checks

@@ -1,8 +1,9 @@
 # Loaded by Godot 4 as an autoload through override.cfg (the web build's
 # template reads it beside its main pack). Draws each job of /zep/jobs.txt
-# (bake file, left, top, width, height, the text's file, tab-separated) with
-# a Label in a SubViewport of its own and prints the drawing as a base64 PNG,
-# "ZEP <job> <png>", then "ZEP done".
+# (bake file, left, top, width, height, the text's file and, for a distance
+# field, its pixel range, tab-separated) with a Label in a SubViewport of its
+# own and prints the drawing as a base64 PNG, "ZEP <job> <png>", then
+# "ZEP done". A distance field is drawn through distance_field.gdshader.
 extends Node
 
 const BACKGROUND := Color8(24, 24, 32)
@@ -34,6 +35,11 @@ func _draw(fields: PackedStringArray) -> String:
 	label.add_theme_color_override("font_color", Color.WHITE)
 	label.text = FileAccess.get_file_as_string(fields[5]).strip_edges()
 	label.position = Vector2(int(fields[1]), int(fields[2]))
+	if fields.size() > 6 and fields[6] != "":
+		var material := ShaderMaterial.new()
+		material.shader = load("/zep/distance_field.gdshader")
+		material.set_shader_parameter("px_range", float(fields[6]))
+		label.material = material
 	viewport.add_child(label)
 	add_child(viewport)
 	await RenderingServer.frame_post_draw
