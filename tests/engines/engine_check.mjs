@@ -5,7 +5,8 @@
 //
 //   node engine_check.mjs CHROMIUM ENGINE:NAME:DIRECTORY:METRICS:TOLERANCE[:fails]...
 //
-// ENGINE is godot, three or pixi. DIRECTORY holds the bake (METRICS is its metrics
+// ENGINE is godot, three or pixi; three draws a METRICS file ending in
+// _atlas.json from that layout alone with the README's shaders (three/*.frag). DIRECTORY holds the bake (METRICS is its metrics
 // file's name, its pages beside it), line.txt (the text), reference.png and
 // boxes.txt (each glyph's box in the reference) from reference_text, drawn
 // with the line's top left at (8, 8). Each engine places a glyph at a known
@@ -38,6 +39,7 @@ function bundleThree(work) {
   const bundle = path.join(work, "three_bundle.js");
   execFileSync(path.join(here, "node_modules/.bin/esbuild"),
                [path.join(here, "three/page.js"), "--bundle", `--inject:${path.join(here, "three/buffer_shim.js")}`,
+                "--loader:.frag=text", "--loader:.vert=text",
                 `--outfile=${bundle}`, "--log-level=warning"], { stdio: "inherit" });
   return bundle;
 }
@@ -172,7 +174,7 @@ async function drawWithThree(browser, port, check, width, height) {
   await page.goto(`http://127.0.0.1:${port}/three.html`);
   const text = fs.readFileSync(path.join(check.directory, "line.txt"), "utf8").trim();
   const drawing = await page.evaluate(async (job) => {
-    const { canvas } = await window.drawThree(job);
+    const { canvas } = await (job.metrics.endsWith("_atlas.json") ? window.drawAtlas(job) : window.drawThree(job));
     return canvas.toDataURL("image/png").replace(/^data:image\/png;base64,/, "");
   }, { directory: `/bake/${check.index}`, metrics: check.metrics, text, left: LEFT, top: TOP, width, height });
   return { page, drawing };
