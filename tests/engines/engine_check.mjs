@@ -53,6 +53,13 @@ function distanceRange(check) {
   return match ? match[1] : "";
 }
 
+// The outline colour Godot is to draw a Channels bake's outline in: the file
+// "outline" beside the bake, or "" for none.
+function outlineColour(check) {
+  const file = path.join(check.directory, "outline");
+  return fs.existsSync(file) ? fs.readFileSync(file, "utf8").trim() : "";
+}
+
 function pngSize(file) {
   const header = fs.readFileSync(file).subarray(16, 24);
   return { width: header.readUInt32BE(0), height: header.readUInt32BE(4) };
@@ -225,7 +232,7 @@ async function main() {
   fs.writeFileSync(jobs, godotChecks.map((check) => {
     const { width, height } = pngSize(path.join(check.directory, "reference.png"));
     return [`/zep/bake/${check.index}/${check.metrics}`, LEFT, TOP, width, height,
-            `/zep/bake/${check.index}/line.txt`, distanceRange(check)].join("\t") + "\n";
+            `/zep/bake/${check.index}/line.txt`, distanceRange(check), outlineColour(check)].join("\t") + "\n";
   }).join(""));
   const routes = { directories: checks.map((check) => check.directory), jobs,
                    three: checks.some((check) => check.engine === "three") ? bundleThree(work) : null };

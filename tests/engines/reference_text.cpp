@@ -5,9 +5,13 @@
 // bitmap_left and bitmap_top, the pen moved by the hinted advance) and by the
 // kerning HarfBuzz gives the pair (its advance with the kern feature less its
 // advance without, rounded to pixels). White over the background, blended
-// glyph after glyph as an engine blends them.
+// glyph after glyph as an engine blends them. With OUTLINE pixels, every
+// glyph's outline first, in COLOUR (R,G,B): its outline stroked by
+// FreeType's stroker (round joins), the outside border filled, drawn at
+// that bitmap's own left and top, all outlines before all glyphs, as an
+// engine draws an outline pass under the text.
 //
-//   reference_text FONT SIZE TEXT X Y WIDTH HEIGHT OUT.png BOXES
+//   reference_text FONT SIZE TEXT X Y WIDTH HEIGHT OUT.png BOXES [OUTLINE COLOUR]
 //
 // TEXT is a file of one line of UTF-8; (X, Y) is the top left of the line;
 // BOXES receives "x y width height" of each drawn glyph, a line each.
@@ -15,6 +19,8 @@
 // the project's code is used.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 #include <hb.h>
 #include <png.h>
 
@@ -66,10 +72,50 @@ long PairKerning(hb_font_t* font, std::uint32_t first, std::uint32_t second, lon
   return std::lround(pixels);
 }
 
-void Blend(std::vector<unsigned char>& image, int width, int x, int y, unsigned char coverage) {
+struct Colour {
+  int red = 255;
+  int green = 255;
+  int blue = 255;
+};
+
+void Blend(std::vector<unsigned char>& image, int width, int x, int y, unsigned char coverage, Colour colour) {
   unsigned char* pixel = &image[(static_cast<std::size_t>(y) * width + x) * 3];
   const double alpha = coverage / 255.0;
-  for (int c = 0; c < 3; ++c) pixel[c] = static_cast<unsigned char>(std::lround(pixel[c] * (1 - alpha) + 255 * alpha));
+  const int over[3] = {colour.red, colour.green, colour.blue};
+  for (int c = 0; c < 3; ++c) {
+    pixel[c] = static_cast<unsigned char>(std::lround(pixel[c] * (1 - alpha) + over[c] * alpha));
+  }
+}
+
+struct Canvas {
+  std::vector<unsigned char>& image;
+  int width;
+  int height;
+
+  void Draw(const FT_Bitmap& bitmap, long left, long top, Colour colour) {
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      for (unsigned column = 0; column < bitmap.width; ++column) {
+        const long x = left + column;
+        const long y = top + row;
+        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+        Blend(image, width, static_cast<int>(x), static_cast<int>(y), bitmap.buffer[row * bitmap.pitch + column],
+              colour);
+      }
+    }
+  }
+};
+
+// The glyph's outline stroked `pixels` wide, its outside border filled, at
+// the pen on the baseline.
+void DrawOutline(FT_Face face, FT_Stroker stroker, Canvas& canvas, long pen, long baseline, Colour colour) {
+  FT_Glyph glyph = nullptr;
+  if (FT_Get_Glyph(face->glyph, &glyph) != 0) return;
+  if (glyph->format == FT_GLYPH_FORMAT_OUTLINE && FT_Glyph_StrokeBorder(&glyph, stroker, false, true) == 0 &&
+      FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, true) == 0) {
+    const FT_BitmapGlyph bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph);
+    canvas.Draw(bitmap->bitmap, pen + bitmap->left, baseline - bitmap->top, colour);
+  }
+  FT_Done_Glyph(glyph);
 }
 
 bool WritePng(const std::string& path, const std::vector<unsigned char>& image, int width, int height) {
@@ -84,8 +130,15 @@ bool WritePng(const std::string& path, const std::vector<unsigned char>& image, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 10) {
-    std::cerr << "usage: reference_text FONT SIZE TEXT X Y WIDTH HEIGHT OUT.png BOXES\n";
+  if (argc != 10 && argc != 12) {
+    std::cerr << "usage: reference_text FONT SIZE TEXT X Y WIDTH HEIGHT OUT.png BOXES [OUTLINE R,G,B]\n";
+    return 2;
+  }
+  const double outline = argc == 12 ? std::atof(argv[10]) : 0;
+  Colour outlineColour;
+  if (argc == 12 &&
+      std::sscanf(argv[11], "%d,%d,%d", &outlineColour.red, &outlineColour.green, &outlineColour.blue) != 3) {
+    std::cerr << "reference_text: the outline colour is R,G,B\n";
     return 2;
   }
   const long size = std::atol(argv[2]);
@@ -112,28 +165,38 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = kBackground[i % 3];
   std::ofstream boxes(argv[9]);
   const std::vector<std::uint32_t> codes = DecodeUtf8(text.str());
-  long pen = originX;
   const long baseline = originY + (face->size->metrics.ascender >> 6);
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (i > 0) pen += PairKerning(hbFont, codes[i - 1], codes[i], size, face->units_per_EM);
-    if (FT_Load_Char(face, codes[i], FT_LOAD_DEFAULT | FT_LOAD_RENDER) != 0) continue;
-    const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    const long left = pen + (slot->metrics.horiBearingX >> 6);
-    const long top = baseline - (slot->metrics.horiBearingY >> 6);
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-      for (unsigned column = 0; column < bitmap.width; ++column) {
-        const long x = left + column;
-        const long y = top + row;
-        if (x < 0 || y < 0 || x >= width || y >= height) continue;
-        Blend(image, width, static_cast<int>(x), static_cast<int>(y), bitmap.buffer[row * bitmap.pitch + column]);
-      }
-    }
-    if (bitmap.width > 0 && bitmap.rows > 0) {
-      boxes << left << ' ' << top << ' ' << bitmap.width << ' ' << bitmap.rows << '\n';
-    }
-    pen += slot->metrics.horiAdvance >> 6;
+  Canvas canvas{image, width, height};
+  FT_Stroker stroker = nullptr;
+  if (outline > 0 && FT_Stroker_New(library, &stroker) == 0) {
+    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(std::lround(outline * 64)), FT_STROKER_LINECAP_ROUND,
+                   FT_STROKER_LINEJOIN_ROUND, 0);
   }
+  // The outline pass first, then the glyphs, each with the same pens.
+  for (const bool outlines : {true, false}) {
+    if (outlines && stroker == nullptr) continue;
+    long pen = originX;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      if (i > 0) pen += PairKerning(hbFont, codes[i - 1], codes[i], size, face->units_per_EM);
+      const FT_Int32 flags = outlines ? FT_LOAD_DEFAULT : FT_LOAD_DEFAULT | FT_LOAD_RENDER;
+      if (FT_Load_Char(face, codes[i], flags) != 0) continue;
+      const FT_GlyphSlot slot = face->glyph;
+      if (outlines) {
+        DrawOutline(face, stroker, canvas, pen, baseline, outlineColour);
+        pen += slot->metrics.horiAdvance >> 6;
+        continue;
+      }
+      const FT_Bitmap& bitmap = slot->bitmap;
+      const long left = pen + (slot->metrics.horiBearingX >> 6);
+      const long top = baseline - (slot->metrics.horiBearingY >> 6);
+      canvas.Draw(bitmap, left, top, Colour{});
+      if (bitmap.width > 0 && bitmap.rows > 0) {
+        boxes << left << ' ' << top << ' ' << bitmap.width << ' ' << bitmap.rows << '\n';
+      }
+      pen += slot->metrics.horiAdvance >> 6;
+    }
+  }
+  if (stroker != nullptr) FT_Stroker_Done(stroker);
   hb_font_destroy(hbFont);
   hb_face_destroy(hbFace);
   hb_blob_destroy(blob);

@@ -82,7 +82,7 @@ line_bake() {  # name font form text extra-settings...; size 32
   "$tool" "$work/$name.config" >/dev/null
   cp "$work/$name.txt" "$work/$name/line.txt"
   "$work/reference_text" "$font" 32 "$work/$name.txt" 8 8 1200 64 \
-    "$work/$name/reference.png" "$work/$name/boxes.txt"
+    "$work/$name/reference.png" "$work/$name/boxes.txt" ${reference_outline:-}
 }
 check() {  # engine name metrics-file tolerance [fails]
   checks="$checks $1:$2:$work/$2:$3:$4${5:+:$5}"
@@ -125,6 +125,12 @@ line_bake godot-fitted "$ipag" Text "$japanese" "PageSize = FitSquare"
 check godot godot-fitted font.fnt 2
 line_bake godot-channels "$dejavu" Text "$latin" "OutlineWidth = 2" "EffectLayout = Channels"
 check godot godot-channels font.fnt 2
+# The same bake, its outline drawn by Godot in red, against FreeType's
+# stroker's outline under FreeType's glyphs.
+reference_outline="2 255,0,0" line_bake godot-outline "$dejavu" Text "$latin" "OutlineWidth = 2" \
+  "EffectLayout = Channels"
+echo 255,0,0 > "$work/godot-outline/outline"
+check godot godot-outline font.fnt 2
 # Godot 4 draws no distance field of its own: its Label draws the text form
 # through godot/distance_field.gdshader, told the range (run.sh writes it
 # into the bake's folder as "range", the text form having no field for it).

@@ -1,9 +1,11 @@
 # Loaded by Godot 4 as an autoload through override.cfg (the web build's
 # template reads it beside its main pack). Draws each job of /zep/jobs.txt
 # (bake file, left, top, width, height, the text's file and, for a distance
-# field, its pixel range, tab-separated) with a Label in a SubViewport of its
-# own and prints the drawing as a base64 PNG, "ZEP <job> <png>", then
-# "ZEP done". A distance field is drawn through distance_field.gdshader.
+# field, its pixel range, and for an outline its colour "R,G,B",
+# tab-separated) with a Label in a SubViewport of its own and prints the
+# drawing as a base64 PNG, "ZEP <job> <png>", then "ZEP done". A distance
+# field is drawn through distance_field.gdshader; an outline (a Channels
+# bake's alpha) at the Label's outline_size 1.
 extends Node
 
 const BACKGROUND := Color8(24, 24, 32)
@@ -35,6 +37,10 @@ func _draw(fields: PackedStringArray) -> String:
 	label.add_theme_color_override("font_color", Color.WHITE)
 	label.text = FileAccess.get_file_as_string(fields[5]).strip_edges()
 	label.position = Vector2(int(fields[1]), int(fields[2]))
+	if fields.size() > 7 and fields[7] != "":
+		var rgb := fields[7].split(",")
+		label.add_theme_constant_override("outline_size", 1)
+		label.add_theme_color_override("font_outline_color", Color8(int(rgb[0]), int(rgb[1]), int(rgb[2])))
 	if fields.size() > 6 and fields[6] != "":
 		var material := ShaderMaterial.new()
 		material.shader = load("/zep/distance_field.gdshader")
