@@ -275,7 +275,9 @@ async function main() {
     for (const check of checks.filter((one) => one.engine !== "godot")) {
       const { width, height } = pngSize(path.join(check.directory, "reference.png"));
       const draw = check.engine === "three" ? drawWithThree : drawWithPixi;
-      const { page, drawing } = await draw(browser, port, check, width, height);
+      // A bake the engine cannot load (a page missing) draws nothing.
+      const { page, drawing } = await draw(browser, port, check, width, height).catch(async (error) => ({
+        page: await browser.newPage(), drawing: `error ${error.message.split("\n")[0]}` }));
       await report(page, check, drawing);
       await page.close();
     }

@@ -157,9 +157,11 @@ line_bake pixi-beyond "$dejavu" XML "$beyond"
 check pixi pixi-beyond font.fnt 2
 line_bake pixi-sdf "$dejavu" XML "$latin" "DistanceField = SDF"
 check pixi pixi-sdf font.fnt 26
-# Faults the checks must see: a glyph 2 pixels off in each engine, a page
-# missing, and a field half as steep as its file says (spread 8 where the
-# file gives the range of spread 4).
+# Faults the checks must see: a glyph 2 pixels off and a page missing in
+# each engine, and a field half as steep as its file says (spread 8 where
+# the file gives the range of spread 4) in Pixi and Godot; three.js's SDF
+# shader takes the field's steepness from its derivatives and draws such a
+# field as well as any.
 broken godot-text godot-moved move_k font.fnt
 check godot godot-moved font.fnt 2 fails
 broken three-pages three-moved move_k font.json
@@ -168,6 +170,10 @@ broken pixi-xml pixi-moved move_k font.fnt
 check pixi pixi-moved font.fnt 2 fails
 broken godot-binary godot-no-page rm font_01.png
 check godot godot-no-page font.fnt 2 fails
+broken three-pages three-no-page rm font_02.png
+check three three-no-page font.json 2 fails
+broken pixi-xml pixi-no-page rm font_01.png
+check pixi pixi-no-page font.fnt 2 fails
 line_bake pixi-flat "$dejavu" XML "$latin" "DistanceField = SDF" "DistanceFieldSpread = 8"
 sed -i 's/distanceRange="16"/distanceRange="8"/' "$work/pixi-flat/font.fnt"
 check pixi pixi-flat font.fnt 26 fails
