@@ -161,7 +161,7 @@ check pixi pixi-sdf font.fnt 26
 # each engine, and a field half as steep as its file says (spread 8 where
 # the file gives the range of spread 4) in Pixi and Godot; three.js's SDF
 # shader takes the field's steepness from its derivatives and draws such a
-# field as well as any.
+# field as well as any (measured: worst glyph 20.2 at spread 8, 20.5 at 4).
 broken godot-text godot-moved move_k font.fnt
 check godot godot-moved font.fnt 2 fails
 broken three-pages three-moved move_k font.json
