@@ -215,7 +215,9 @@ bool FontConverter::Convert() {
   if (!CheckBeforeDrawing(run) || !DrawPageFiles(pages, run)) return false;
   // Printed even when every metrics file is switched off; it covers the BMFont file too.
   PrintInfo(MessageId::OutputtingMetrics);
-  return WriteOutputs(run) && PublishOutputs(run);
+  if (!WriteOutputs(run) || !PublishOutputs(run)) return false;
+  made_ = {bake.characters.size(), bake.pageSizes, OutputFolderOf(settings_.outputBasePath), 0};
+  return true;
 }
 
 // The one copy of the records takes the placing; the kerning is read here,

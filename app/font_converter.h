@@ -11,6 +11,7 @@
 
 #include "app/bake.h"
 #include "app/output_table.h"
+#include "app/run_summary.h"
 #include "config/settings.h"
 #include "font/font_face.h"
 #include "font/font_loading.h"
@@ -47,6 +48,9 @@ class FontConverter {
   // Collects characters, draws and saves the pages, writes the other outputs
   // and publishes them. Stops at the first phase that fails.
   bool Convert();
+
+  // What the last successful Convert made (its time left at 0, for the caller).
+  const RunSummary& Made() const { return made_; }
 
  private:
   // The phases, each calling one subsystem; an empty result follows the
@@ -95,6 +99,7 @@ class FontConverter {
   bool initialized_ = false;
   std::unique_ptr<WorkerFontPool> workerFonts_;  // over face_ and fallbacks_, once the collection starts
   platform::OutputSet outputs_;                  // every file of the run, published together at the end
+  RunSummary made_;
 };
 
 }  // namespace zep

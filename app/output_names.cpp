@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/output_table.h"
+#include "metrics/atlas_json.h"
 #include "metrics/binary_metrics.h"
 #include "metrics/bmfont_json.h"
 #include "metrics/bmfont_writer.h"
@@ -33,7 +34,8 @@ bool IsPageName(const std::string& basePath, const std::string& name, std::uint3
 bool ABakeWritesName(const std::string& basePath, const std::string& name) {
   for (const std::string& path :
        {JsonMetricsFileName(basePath), BinaryMetricsFileName(basePath), BMFontFileName(basePath),
-        BMFontJsonFileName(basePath), PreviewFileName(basePath), RecordFileName(basePath)}) {
+        BMFontJsonFileName(basePath), AtlasJsonFileName(basePath), PreviewFileName(basePath),
+        RecordFileName(basePath)}) {
     if (NameOf(path) == name) return true;
   }
   std::uint32_t page = 0;

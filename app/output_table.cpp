@@ -8,6 +8,7 @@
 #include "app/output_writers.h"
 #include "messages/message_catalogue.h"
 #include "messages/system_reason.h"
+#include "metrics/atlas_json.h"
 #include "metrics/binary_metrics.h"
 #include "metrics/bmfont_writer.h"
 #include "metrics/json_metrics.h"
@@ -24,11 +25,13 @@ bool BinaryMetricsOn(const OutputRequest& request) { return request.binaryMetric
 bool BMFontOn(const OutputRequest& request) { return request.bmfontFormat != BMFontFormat::None; }
 bool PreviewOn(const OutputRequest& request) { return request.preview; }
 bool DependencyFileOn(const OutputRequest& request) { return !request.dependencyFile.empty(); }
+bool AtlasJsonOn(const OutputRequest& request) { return request.atlasJson; }
 
 std::string JsonMetricsPath(const OutputRequest& request) { return JsonMetricsFileName(request.basePath); }
 std::string BinaryMetricsPath(const OutputRequest& request) { return BinaryMetricsFileName(request.basePath); }
 std::string BMFontPath(const OutputRequest& request) { return BMFontFileName(request.basePath, request.bmfontFormat); }
 std::string PreviewPath(const OutputRequest& request) { return PreviewFileName(request.basePath); }
+std::string AtlasJsonPath(const OutputRequest& request) { return AtlasJsonFileName(request.basePath); }
 std::string DependencyPath(const OutputRequest& request) { return request.dependencyFile; }
 
 // A row of one file, whatever the page count.
@@ -107,6 +110,10 @@ const std::vector<OutputRow>& OutputRows() {
           .WrittenBy(WriteBMFontOutput)
           .PublishedAfterPages()
           .TargetRank(1),
+      OutputRow(AtlasJsonOn, OneFile<AtlasJsonPath>, UsualSet::Newer)
+          .CheckedBy(AtlasJsonFitsOnePage)
+          .WrittenBy(WriteAtlasJsonOutput)
+          .PublishedAfterPages(),
       OutputRow(PreviewOn, OneFile<PreviewPath>, UsualSet::Newer).WrittenBy(WritePreviewOutput),
       OutputRow(DependencyFileOn, OneFile<DependencyPath>, UsualSet::NotCounted)
           .PlaceCheckedBy(CheckDependencyFilePlace)
@@ -123,6 +130,7 @@ OutputRequest OutputRequestOf(const ConvertSettings& settings) {
   request.binaryMetrics = settings.outputBinaryMetrics;
   request.bmfontFormat = settings.bmfontFormat;
   request.preview = !settings.previewText.empty();
+  request.atlasJson = settings.atlasJson;
   request.dependencyFile = DependencyFilePath(settings);
   return request;
 }
@@ -161,7 +169,7 @@ std::string RecordFileName(const std::string& basePath) { return HiddenFileBesid
 bool AnOutputHoldsKerning(const ConvertSettings& settings) {
   const OutputRequest request = OutputRequestOf(settings);
   const bool metricsFile = JsonMetricsOn(request) || BinaryMetricsOn(request);
-  return BMFontOn(request) || (settings.extendedMetrics && metricsFile);
+  return BMFontOn(request) || AtlasJsonOn(request) || (settings.extendedMetrics && metricsFile);
 }
 
 bool ReportOutputFailure(const platform::OutputFailure& failure) {

@@ -26,6 +26,7 @@ struct OutputRequest {
   bool binaryMetrics = true;
   BMFontFormat bmfontFormat = BMFontFormat::None;
   bool preview = false;        // PreviewText names a file
+  bool atlasJson = false;      // AtlasJSON
   std::string dependencyFile;  // DependencyFile, else ZEP_GLYFBAKE_DEPFILE; empty: none
 };
 

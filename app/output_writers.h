@@ -20,6 +20,10 @@ bool WriteBMFontOutput(const OutputRun& run);
 // The preview of PreviewText, drawn from the pages just written (preview_output.cpp).
 bool WritePreviewOutput(const OutputRun& run);
 
+// The atlas layout of the one page (atlas_output.cpp): the bake must fit one page.
+bool AtlasJsonFitsOnePage(const OutputRun& run);
+bool WriteAtlasJsonOutput(const OutputRun& run);
+
 // The dependency file's path clashes with no file of the run, and the place can take it.
 bool CheckDependencyFilePlace(const OutputRun& run, const std::string& path);
 bool WriteDependencyFileOutput(const OutputRun& run);

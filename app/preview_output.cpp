@@ -21,7 +21,13 @@ PreviewMetrics MetricsOf(const FontFace& face, const ConvertSettings& settings) 
   const LineMetrics lines = face.Lines();
   // The preview text is read as the character files are.
   const CodeDecoder withoutMark = settings.textEncoding == TextFileEncoding::ShiftJis ? NextShiftJisCodePoint : nullptr;
-  return {NotBelowZero(lines.ascender), NotBelowZero(lines.height), NotBelowZero(settings.fontSize), withoutMark};
+  const RgbValue& background = settings.previewBackground;
+  return {NotBelowZero(lines.ascender),
+          NotBelowZero(lines.height),
+          NotBelowZero(settings.fontSize),
+          withoutMark,
+          {static_cast<std::uint8_t>(background.red), static_cast<std::uint8_t>(background.green),
+           static_cast<std::uint8_t>(background.blue)}};
 }
 
 // The messages for a preview that could not be drawn; true when there is

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "app/config_template.h"
 #include "app/create_failure.h"
 #include "app/font_converter.h"
+#include "app/run_summary.h"
 #include "config/settings.h"
 #include "messages/console_text.h"
 #include "messages/message_catalogue.h"
@@ -99,7 +101,16 @@ int ReportOutOfMemory() {
   return 1;
 }
 
+// The closing line after "Succeeded.", for a person at a terminal only: a
+// file or a pipe gets the output it always had.
+void PrintRunSummary(RunSummary made, std::chrono::steady_clock::time_point started) {
+  if (!platform::StandardOutputIsTerminal()) return;
+  made.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  platform::WriteStandardOutput(RunSummaryText(made) + "\n");
+}
+
 int RunConversion(const std::string& configPath) {
+  const auto started = std::chrono::steady_clock::now();
   ConvertSettings settings;
   if (!LoadSettings(configPath, settings)) return 1;
   auto converter = std::make_unique<FontConverter>();
@@ -110,6 +121,7 @@ int RunConversion(const std::string& configPath) {
     return 1;
   }
   PrintInfo(MessageId::Succeeded);
+  PrintRunSummary(converter->Made(), started);
   return 0;
 }
 

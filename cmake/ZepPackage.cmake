@@ -19,8 +19,9 @@ configure_file(docs/zep-glyfbake.1.in ${PROJECT_BINARY_DIR}/zep-glyfbake.1 @ONLY
 install(FILES ${PROJECT_BINARY_DIR}/zep-glyfbake.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The README with what it links and names, where its relative links find them.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES docs/example-preview.png docs/example-page.png docs/colour-preview.png docs/sdf-and-msdf-8x.png
-              docs/performance.md docs/architecture.md docs/reliability.md
+install(FILES docs/example-preview.png docs/example-page.png docs/example-effects.png docs/colour-preview.png
+              docs/sdf-8x.png docs/sdf-and-msdf-8x.png docs/formats.md docs/performance.md docs/architecture.md
+              docs/reliability.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(PROGRAMS tools/preview_page.py DESTINATION ${CMAKE_INSTALL_DOCDIR}/tools)

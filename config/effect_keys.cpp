@@ -188,8 +188,8 @@ bool CheckDistanceField(const ConvertSettings& settings) {
 }  // namespace
 
 std::vector<const char*> EffectKeyNames() {
-  return {"Padding",      "Spacing",     "OutlineWidth", "OutlineColor",
-          "ShadowOffset", "ShadowColor", "ShadowBlur",   "EffectLayout"};
+  return {"Padding",     "Spacing",    "OutlineWidth", "OutlineColor",     "ShadowOffset",
+          "ShadowColor", "ShadowBlur", "EffectLayout", "PreviewBackground"};
 }
 
 bool ReadEffectKeys(const ConfigParser& parser, ConvertSettings& settings) {
@@ -198,7 +198,8 @@ bool ReadEffectKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadColor(parser, "OutlineColor", settings.outlineColor) && ReadShadowOffset(parser, settings) &&
          ReadColor(parser, "ShadowColor", settings.shadowColor) &&
          ReadWholeNumber(parser, "ShadowBlur", 0, kMostShadowBlur, settings.shadowBlur) &&
-         ReadChoice(parser, "EffectLayout", kEffectLayouts, settings.effectLayout) && CheckShadowLayout(settings) &&
+         ReadChoice(parser, "EffectLayout", kEffectLayouts, settings.effectLayout) &&
+         ReadColor(parser, "PreviewBackground", settings.previewBackground) && CheckShadowLayout(settings) &&
          CheckDistanceField(settings);
 }
 

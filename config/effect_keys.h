@@ -12,7 +12,8 @@ namespace zep {
 std::vector<const char*> EffectKeyNames();
 
 // Reads Padding, Spacing, OutlineWidth, OutlineColor, ShadowOffset,
-// ShadowColor, ShadowBlur and EffectLayout into `settings`; an absent key
+// ShadowColor, ShadowBlur, EffectLayout and PreviewBackground (the colour the
+// preview shows them on) into `settings`; an absent key
 // keeps the value `settings` holds (LoadSettings starts from the defaults). False after printing the first value that
 // cannot be used, a shadow asked for in the Channels layout, which has no place for it, or an outline, a shadow or the
 // Channels layout asked for with a distance field.

@@ -78,8 +78,8 @@ constexpr const char* kKeysWithOwnReader[] = {
     "DistanceField",     "DistanceFieldSpread", "ColorGlyphPages"};
 // The keys that size and fill the pages and extend the metrics, read by
 // ReadPageKeys; the cell and effect keys are read by ReadEffectKeys.
-constexpr const char* kPageKeys[] = {"PageSize",        "MaxPageSize", "Packing",     "TrimLastPage",
-                                     "ExtendedMetrics", "AlphaMode",   "MipmapLevels"};
+constexpr const char* kPageKeys[] = {"PageSize",        "MaxPageSize", "Packing",      "TrimLastPage",
+                                     "ExtendedMetrics", "AlphaMode",   "MipmapLevels", "AtlasJSON"};
 // Written by the init template, read by nothing yet; known, so that a
 // misspelling of it is pointed out like any other. A key moves from here to
 // the table of its reading once a setting reads it.
@@ -238,7 +238,8 @@ bool ReadPageKeys(const ConfigParser& parser, ConvertSettings& settings) {
          ReadChoice(parser, "TrimLastPage", kYesNo, settings.trimLastPage) &&
          ReadChoice(parser, "ExtendedMetrics", kYesNo, settings.extendedMetrics) &&
          ReadChoice(parser, "AlphaMode", kAlphaModes, settings.alphaMode) &&
-         ReadWholeNumber(parser, "MipmapLevels", 0, kMostMipmapLevels, settings.mipmapLevels);
+         ReadWholeNumber(parser, "MipmapLevels", 0, kMostMipmapLevels, settings.mipmapLevels) &&
+         ReadChoice(parser, "AtlasJSON", kYesNo, settings.atlasJson);
 }
 
 // Fixed pages must be whole units of the mipmap grid, or the smaller levels

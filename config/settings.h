@@ -137,6 +137,7 @@ struct ConvertSettings {
   std::int32_t mipmapLevels = 0;          // mipmap levels that never mix two cells, or a cell and a page edge
   bool trimLastPage = false;              // Fixed pages: the last one cut to the rows it uses
   bool extendedMetrics = false;           // line values and kerning in the JSON and binary metrics
+  bool atlasJson = false;                 // <NamePrefix>_atlas.json, the atlas layout of one page
   std::optional<std::int32_t> faceIndex;  // FaceIndex; none: face 0, or the face a family name resolves to
   Hinting hinting = Hinting::Normal;
   TextFileEncoding textEncoding = TextFileEncoding::Auto;
@@ -153,6 +154,7 @@ struct ConvertSettings {
   RgbValue shadowColor;
   std::int32_t shadowBlur = 0;  // pixels
   EffectLayout effectLayout = EffectLayout::Baked;
+  RgbValue previewBackground = {24, 24, 32};  // the preview's canvas
   DistanceField distanceField = DistanceField::None;
   std::int32_t distanceFieldSpread = 4;  // pixels from the outline to 0 and to 255
 };

@@ -236,6 +236,13 @@ std::uint32_t FontFace::GlyphCount() const {
 
 StrikeScale FontFace::ColourStrikeScale() const { return IsOpen() ? handles_->strikeScale : StrikeScale{}; }
 
+UnderlineMetrics FontFace::Underline() const {
+  if (!IsOpen() || !FT_IS_SCALABLE(handles_->face.get()) || handles_->face->units_per_EM == 0) return {};
+  const FT_Face face = handles_->face.get();
+  const double unitsPerEm = face->units_per_EM;
+  return {face->underline_position / unitsPerEm, face->underline_thickness / unitsPerEm};
+}
+
 // A strike answers to the size of its vertical pixels per em, rounded to a
 // whole pixel as FreeType matches a requested size against it.
 std::vector<std::int32_t> FontFace::FixedSizes() const {

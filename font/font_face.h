@@ -47,6 +47,13 @@ struct StrikeScale {
   std::uint32_t denominator = 1;
 };
 
+// The underline's place (below the baseline, so usually negative) and
+// thickness in ems, from the font's own units; 0 where the font has none.
+struct UnderlineMetrics {
+  double position = 0;
+  double thickness = 0;
+};
+
 // One face of a font file (face 0 unless a collection's other face is asked for), opened with its own FreeType instance
 // and sized in pixels. The rest of the program sees fonts only through this type; FreeType itself stays inside font/
 // and glyphs/ (see font/freetype_face.h).
@@ -94,6 +101,7 @@ class FontFace {
   // gradients and transforms, which FreeType does not draw), ascending;
   // empty without one.
   std::vector<std::uint32_t> PaintedColourGlyphs() const;
+  UnderlineMetrics Underline() const;
   // The only sizes Open can set a face without outlines to, one per bitmap
   // strike (its vertical pixels per em, rounded), ascending and without
   // repeats; empty for a scalable face.

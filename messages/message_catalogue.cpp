@@ -363,6 +363,17 @@ constexpr CatalogueEntry kCatalogue[] = {
      "run time. Leave the key out, or bake without a distance field.",
      "'DistanceField = {1}'では'{0}'は使用できません．縁取りや影は，エンジンが実行時に距離場から描くためです．"
      "このキーを外すか，距離場なしで出力してください．"},
+    {MessageId::RunSummary, "{0} characters on {1}, written to {2} in {3.2} s.",
+     "{0}文字，{1}を{2}に書き出しました（{3.2}秒）．"},
+    {MessageId::RunSummaryPages, "{0} pages of {1}x{2}", "{1}x{2}のページ{0}枚"},
+    {MessageId::RunSummaryOnePage, "{0} page of {1}x{2}", "{1}x{2}のページ{0}枚"},
+    {MessageId::RunSummaryMorePages, " and {0} of {1}x{2}", "と{1}x{2}のページ{0}枚"},
+    {MessageId::AtlasJsonOnePage,
+     "AtlasJSON = Yes writes the layout of one atlas, but the bake fills {} pages. Let it fit one page: "
+     "PageSize = FitSquare (with a MaxPageSize that holds it), or a larger PalletWidth and PalletHeight.",
+     "AtlasJSON = Yesは1枚のアトラスの配置を書き出しますが，この出力は{}ページになります．"
+     "PageSize = FitSquare（全体が収まるMaxPageSizeと共に）か，より大きなPalletWidthとPalletHeightを指定して"
+     "1ページに収めてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 
@@ -417,8 +428,12 @@ std::string GetEnglishMessageText(MessageId id, const FormatArgumentList& argume
   return FormatMessage(FormatTextOf(id, platform::Language::English), arguments);
 }
 
+std::string GetUnconvertedMessageText(MessageId id, const FormatArgumentList& arguments) {
+  return FormatMessage(FormatTextOf(id, g_language), arguments);
+}
+
 std::string GetMessageText(MessageId id, const FormatArgumentList& arguments) {
-  std::string text = FormatMessage(FormatTextOf(id, g_language), arguments);
+  std::string text = GetUnconvertedMessageText(id, arguments);
   // Asked on every call rather than cached: the code page belongs to the
   // environment the text is printed into.
   if (platform::CurrentConsoleEncoding() != platform::ConsoleEncoding::ShiftJis) return text;

@@ -134,6 +134,13 @@ enum class MessageId : std::int32_t {
   // Multi-channel distance fields.
   DistanceFieldTypeBinaryBMFont = 97,  // field type
   EffectWithDistanceFieldType = 98,    // key, field type
+  // The closing line of a run on a terminal.
+  RunSummary = 99,           // characters, the pages (RunSummaryPages...), output folder, seconds
+  RunSummaryPages = 100,      // pages, width, height: the first size
+  RunSummaryOnePage = 101,    // 1, width, height: the first size
+  RunSummaryMorePages = 102,  // pages, width, height: each further size
+  // The atlas layout.
+  AtlasJsonOnePage = 103,  // pages
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.
@@ -150,6 +157,10 @@ platform::Language GetMessageLanguage();
 // Shift_JIS console the text comes back in Shift_JIS, or as the unconverted
 // English text when it does not convert.
 std::string GetMessageText(MessageId id, const FormatArgumentList& arguments = {});
+
+// The message in the selected language, expanded but never converted: a part
+// of another message, which GetMessageText converts whole.
+std::string GetUnconvertedMessageText(MessageId id, const FormatArgumentList& arguments = {});
 
 // The English text of a message, expanded but never converted.
 std::string GetEnglishMessageText(MessageId id, const FormatArgumentList& arguments = {});

@@ -65,21 +65,23 @@ std::string CharObject(std::uint32_t code, std::size_t index, const CharacterInf
                  {field::kPage, Number(character.texturePage)}});
 }
 
-// The info values of the other forms but the outline, which web loaders'
-// objects do not carry.
+// "outline" only when the bake has one, as the other forms say it: a bake
+// without one keeps the bytes it always had, which every reader takes as 0.
 std::string InfoObject(const BMFontInfo& info, const std::string& faceName) {
   const std::array<std::int64_t, 4> padding = field::BMFontSidesOf(info.style.padding);
-  return Object({{field::kFace, Quoted(faceName)},
-                 {field::kSize, Number(info.fontSize)},
-                 {field::kBold, Number(info.bold)},
-                 {field::kItalic, Number(info.italic)},
-                 {field::kCharset, Quoted("")},
-                 {field::kUnicode, Number(field::kUnicodeValue)},
-                 {field::kStretchH, Number(field::kStretchHValue)},
-                 {field::kSmooth, Number(info.smooth)},
-                 {field::kAntiAliasing, Number(field::kAntiAliasingValue)},
-                 {field::kPadding, NumberList({padding[0], padding[1], padding[2], padding[3]})},
-                 {field::kSpacing, NumberList({std::int64_t{info.spacing[0]}, std::int64_t{info.spacing[1]}})}});
+  Members members = {{field::kFace, Quoted(faceName)},
+                     {field::kSize, Number(info.fontSize)},
+                     {field::kBold, Number(info.bold)},
+                     {field::kItalic, Number(info.italic)},
+                     {field::kCharset, Quoted("")},
+                     {field::kUnicode, Number(field::kUnicodeValue)},
+                     {field::kStretchH, Number(field::kStretchHValue)},
+                     {field::kSmooth, Number(info.smooth)},
+                     {field::kAntiAliasing, Number(field::kAntiAliasingValue)},
+                     {field::kPadding, NumberList({padding[0], padding[1], padding[2], padding[3]})},
+                     {field::kSpacing, NumberList({std::int64_t{info.spacing[0]}, std::int64_t{info.spacing[1]}})}};
+  if (info.outline > 0) members.push_back({field::kOutline, Number(info.outline)});
+  return Object(members);
 }
 
 // What each channel holds, as in the other forms.

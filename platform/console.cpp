@@ -54,6 +54,8 @@ void ShowProgress(std::string_view text) {
   g_progressShown = true;
 }
 
+bool StandardOutputIsTerminal() { return g_capture == nullptr && isatty(STDOUT_FILENO) == 1; }
+
 void WriteStandardErrorWithoutAllocating(const char* bytes) {
   std::fflush(stdout);
   if (write(STDERR_FILENO, bytes, std::strlen(bytes)) < 0) {

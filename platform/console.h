@@ -17,6 +17,10 @@ void WriteStandardError(std::string_view bytes);
 // (and nothing is captured), so output to files and pipes stays as it was.
 void ShowProgress(std::string_view text);
 
+// Whether standard output is a terminal (never while output is captured):
+// what is printed only for a person watching, never into a file or a pipe.
+bool StandardOutputIsTerminal();
+
 // Writes `bytes` (a constant text) to standard error with one system call and
 // no allocation, for a report when memory has run out.
 void WriteStandardErrorWithoutAllocating(const char* bytes);

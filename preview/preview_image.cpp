@@ -1,6 +1,7 @@
 #include "preview/preview_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -14,7 +15,6 @@
 namespace zep {
 namespace {
 
-constexpr std::uint8_t kBackground[3] = {24, 24, 32};
 // A distance field bake's preview adds a copy of the text this many times
 // larger; a multi-channel one also one at kCornerScale, where corners show
 // what the extra channels buy.
@@ -149,11 +149,13 @@ PreviewStatus CutOutGlyphs(const GlyphsByPage& byPage, const LoadPage& loadPage,
   return {};
 }
 
-RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height) {
+using Background = std::array<std::uint8_t, 3>;
+
+RgbImage BlankCanvas(std::uint32_t width, std::uint32_t height, const Background& background) {
   RgbImage canvas{width, height, {}};
   canvas.pixels.resize(std::size_t{width} * height * 3);
   for (std::size_t at = 0; at < canvas.pixels.size(); at += 3) {
-    std::copy(std::begin(kBackground), std::end(kBackground), canvas.pixels.begin() + at);
+    std::copy(background.begin(), background.end(), canvas.pixels.begin() + at);
   }
   return canvas;
 }
@@ -252,24 +254,25 @@ void CompositeScaled(const GlyphAlpha& glyph, std::int64_t left, std::int64_t to
 // A scaled copy's canvas below `above` rows: as large as the scaling asks,
 // cut so that all stacked keep to the preview's limits (its right part and
 // lower lines go first). `width` is the stacked image's width.
-RgbImage ScaledCanvas(const RgbImage& canvas, std::int64_t scale, std::uint64_t width, std::uint64_t above) {
+RgbImage ScaledCanvas(const RgbImage& canvas, std::int64_t scale, std::uint64_t width, std::uint64_t above,
+                      const Background& background) {
   const std::uint64_t ownWidth = std::min<std::uint64_t>(std::uint64_t{canvas.width} * scale, kMaxPreviewSide);
   std::uint64_t height = std::uint64_t{canvas.height} * scale;
   height = std::min<std::uint64_t>(height, kMaxPreviewSide > above ? kMaxPreviewSide - above : 0);
   const std::uint64_t rowsAllowed = kMaxPreviewPixels / width;
   height = std::min<std::uint64_t>(height, rowsAllowed > above ? rowsAllowed - above : 0);
-  return BlankCanvas(static_cast<std::uint32_t>(ownWidth), static_cast<std::uint32_t>(height));
+  return BlankCanvas(static_cast<std::uint32_t>(ownWidth), static_cast<std::uint32_t>(height), background);
 }
 
 // The canvases one above the other, as wide as the widest.
-RgbImage Stacked(const std::vector<RgbImage>& canvases) {
+RgbImage Stacked(const std::vector<RgbImage>& canvases, const Background& background) {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   for (const RgbImage& canvas : canvases) {
     width = std::max(width, canvas.width);
     height += canvas.height;
   }
-  RgbImage all = BlankCanvas(width, height);
+  RgbImage all = BlankCanvas(width, height, background);
   std::uint32_t top = 0;
   for (const RgbImage& canvas : canvases) {
     for (std::uint32_t row = 0; row < canvas.height; ++row) {
@@ -331,7 +334,7 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
   if (result.status.outcome != PreviewOutcome::Drawn) return result;
 
   // The second walk places every character exactly as the first did.
-  RgbImage canvas = BlankCanvas(layout.width, layout.height);
+  RgbImage canvas = BlankCanvas(layout.width, layout.height, metrics.background);
   LayOutPreview(textFile, characters, kerning, metrics, [&glyphs, &canvas, &shading](const PlacedCharacter& placed) {
     const auto glyph = glyphs.find(placed.record);
     if (glyph != glyphs.end()) Composite(glyph->second, placed.left, placed.top, shading, canvas);
@@ -348,7 +351,7 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
   std::vector<RgbImage> rows;
   rows.push_back(std::move(canvas));
   for (const ScaledCopy& copy : copies) {
-    RgbImage scaled = ScaledCanvas(rows.front(), copy.scale, width, above);
+    RgbImage scaled = ScaledCanvas(rows.front(), copy.scale, width, above, metrics.background);
     above += scaled.height;
     LayOutPreview(textFile, characters, kerning, metrics, [&](const PlacedCharacter& placed) {
       const auto glyph = glyphs.find(placed.record);
@@ -358,7 +361,7 @@ PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const Chara
     });
     rows.push_back(std::move(scaled));
   }
-  result.image = Stacked(rows);
+  result.image = Stacked(rows, metrics.background);
   return result;
 }
 

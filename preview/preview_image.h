@@ -40,10 +40,11 @@ struct PreviewResult {
 // glyph is the page's pixels over the bitmap's rectangle (pages holding the
 // glyph in red and its outline in alpha show the glyph in white over the
 // outline in its colour, as an engine colours the two at run time), composited over the canvas in text order (straight
-// alpha, rounded to nearest) on an opaque (24, 24, 32) background; whatever falls outside the canvas is clipped. A
-// distance field's pages are drawn as an engine draws them at the baked size, and below that a copy of the text 4 times
-// larger, cut to the preview's limits. Each page a drawn glyph needs is decoded once, and only one page is held at a
-// time. Prints nothing: the status says what went wrong (running out of memory throws std::bad_alloc, as everywhere).
+// alpha, rounded to nearest) on the opaque background of `metrics` (24, 24, 32 unless set); whatever falls outside the
+// canvas is clipped. A distance field's pages are drawn as an engine draws them at the baked size, and below that a
+// copy of the text 4 times larger, cut to the preview's limits. Each page a drawn glyph needs is decoded once, and only
+// one page is held at a time. Prints nothing: the status says what went wrong (running out of memory throws
+// std::bad_alloc, as everywhere).
 PreviewResult DrawPreview(const std::vector<std::uint8_t>& textFile, const CharacterTable& characters,
                           const std::vector<KerningPair>& kerning, const PreviewMetrics& metrics,
                           const LoadPage& loadPage, const GlyphStyle& style = {});

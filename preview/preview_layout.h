@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,10 +27,11 @@ constexpr std::uint64_t kMaxPreviewLayers = 64;
 
 // Face-wide values that place the lines, in pixels.
 struct PreviewMetrics {
-  std::uint32_t ascender = 0;             // from the top of a line to its baseline
-  std::uint32_t lineHeight = 0;           // from one baseline to the next
-  std::uint32_t fontSize = 0;             // a character the bake lacks moves the pen by fontSize / 2
-  CodeDecoder textWithoutMark = nullptr;  // decodes a text without a byte-order mark; none: UTF-8
+  std::uint32_t ascender = 0;                             // from the top of a line to its baseline
+  std::uint32_t lineHeight = 0;                           // from one baseline to the next
+  std::uint32_t fontSize = 0;                             // a character the bake lacks moves the pen by fontSize / 2
+  CodeDecoder textWithoutMark = nullptr;                  // decodes a text without a byte-order mark; none: UTF-8
+  std::array<std::uint8_t, 3> background = {24, 24, 32};  // the opaque canvas the text is drawn on
 };
 
 enum class PreviewOutcome {

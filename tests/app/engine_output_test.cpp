@@ -460,7 +460,7 @@ TEST(EffectConversion, EveryFormLinesUpWithTheJsonMetricsAndGlyphsStayWhereTheyW
       BMFontDocument expected = ExpectedDocument(metrics, font, facts);
       expected.padding = bake.padding;
       expected.spacing = bake.spacing;
-      expected.outline = format == "JSON" ? 0 : bake.outline;  // the JSON form has no outline field
+      expected.outline = bake.outline;
       expected.alphaChnl = bake.alpha;
       expected.redChnl = bake.red;
       expected.greenChnl = bake.green;

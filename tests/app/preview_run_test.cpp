@@ -98,6 +98,33 @@ TEST_P(PreviewRun, MatchesAnIndependentComposition) {
   EXPECT_TRUE(preview.pixels == expected.pixels) << "the preview differs from the composition";
 }
 
+// PreviewBackground paints the canvas in its colour; the glyphs over it
+// stay as they were.
+TEST(PreviewRunBackground, TheCanvasTakesTheGivenColour) {
+  TempDirectory directory;
+  const std::u32string line = U"AVATAR To Wa";
+  directory.Write("preview.txt", "AVATAR To Wa\n");
+  directory.Write("run.config", "FontPath = " + testing::kDejaVuSans +
+                                    "\nFontSize = 32\nOutputPath = out\nPreviewText = preview.txt\n"
+                                    "PreviewBackground = 200,210,220\n");
+  std::filesystem::create_directory(directory.File("out"));
+  const ToolRun run = RunTool({"run.config"}, {}, directory.Path());
+  ASSERT_EQ(run.exitStatus, 0) << run.error;
+  const FontFacts facts = FactsOf(testing::kDejaVuSans, 32, line);
+  testing::PreviewRequest request{{line}, facts.ascender, facts.lineHeight, 32, facts.kerning};
+  request.background = {200, 210, 220};
+  const testing::ComposedPreview expected =
+      testing::ComposePreview(directory.File("out/font_metrics.json"), directory.File("out/font"), request);
+  ASSERT_TRUE(expected.ok);
+  const testing::DecodedPng preview = testing::DecodePngAsStored(directory.File("out/font_preview.png"));
+  ASSERT_TRUE(preview.ok);
+  ASSERT_EQ(preview.width, expected.width);
+  ASSERT_EQ(preview.height, expected.height);
+  EXPECT_EQ(std::vector<std::uint8_t>(preview.pixels.begin(), preview.pixels.begin() + 3),
+            (std::vector<std::uint8_t>{200, 210, 220}));
+  EXPECT_TRUE(preview.pixels == expected.pixels) << "the preview differs from the composition";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Fonts, PreviewRun,
     ::testing::Values(

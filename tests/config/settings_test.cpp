@@ -57,6 +57,28 @@ std::vector<std::int32_t> EffectFields(const ConvertSettings& s) {
           s.shadowColor.blue,  s.shadowBlur,       static_cast<std::int32_t>(s.effectLayout)};
 }
 
+TEST(LoadSettings, ReadsThePreviewBackground) {
+  struct Case {
+    const char* config;
+    RgbValue background;
+  };
+  const Case cases[] = {
+      {"", {24, 24, 32}},
+      {"PreviewBackground = 255,255,255\n", {255, 255, 255}},
+      {"PreviewBackground = 0, 128 ,7\n", {0, 128, 7}},
+      {"PreviewBackground =\n", {24, 24, 32}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.config);
+    const LoadResult result = LoadText(std::string("FontPath = f\n") + test.config);
+    ASSERT_TRUE(result.ok) << result.combined;
+    EXPECT_EQ(result.combined, "");
+    const RgbValue& read = result.settings.previewBackground;
+    EXPECT_EQ((std::vector<std::int32_t>{read.red, read.green, read.blue}),
+              (std::vector<std::int32_t>{test.background.red, test.background.green, test.background.blue}));
+  }
+}
+
 TEST(LoadSettings, FontPathAloneGivesEveryOtherDefault) {
   // Every field is written, so nothing of an earlier record survives.
   ConvertSettings stale;
@@ -438,6 +460,10 @@ const ErrorCase kErrorCases[] = {
     {"outline width not in quarters", "FontPath = f\nOutlineWidth = 1.3\n",
      "Error: 'OutlineWidth' must be a number of pixels from 0 to 32 in steps of 0.25: 1.3\n",
      "Error: 'OutlineWidth'には0から32までのピクセル数を0.25刻みで指定してください: 1.3\n", false},
+    {"preview background past 255", "FontPath = f\nPreviewBackground = 256,0,0\n",
+     "Error: 'PreviewBackground' must be 3 whole numbers separated by commas, each from 0 to 255: 256,0,0\n",
+     "Error: 'PreviewBackground'にはコンマで区切った3個の整数を指定してください（それぞれ0から255まで）: 256,0,0\n",
+     false},
     {"outline colour of two numbers", "FontPath = f\nOutlineColor = 255,0\n",
      "Error: 'OutlineColor' must be 3 whole numbers separated by commas, each from 0 to 255: 255,0\n",
      "Error: 'OutlineColor'にはコンマで区切った3個の整数を指定してください（それぞれ0から255まで）: 255,0\n", false},
@@ -666,6 +692,7 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "ShadowColor",
                                           "ShadowBlur",
                                           "EffectLayout",
+                                          "PreviewBackground",
                                           "PageSize",
                                           "MaxPageSize",
                                           "Packing",
@@ -673,6 +700,7 @@ TEST(KeyWarnings, KnownKeysAreEachListedOnce) {
                                           "ExtendedMetrics",
                                           "AlphaMode",
                                           "MipmapLevels",
+                                          "AtlasJSON",
                                           "FaceIndex",
                                           "Hinting",
                                           "TextEncoding",

@@ -265,6 +265,22 @@ TEST(BMFontWriter, EveryFormWritesPaddingAndSpacingInBMFontsOrder) {
   EXPECT_EQ(PaddingOf(info.style), "1,2,3,4");
 }
 
+// Every form says the outline's thickness; the JSON form says it only when
+// there is one, so a bake without one keeps its bytes.
+TEST(BMFontWriter, EveryFormCarriesTheOutline) {
+  BMFontInfo info = RichInfo();
+  info.outline = 3;
+  for (const BMFontFormat form : kForms) {
+    BMFontDocument expected = RichDocument(form);
+    expected.outline = 3;
+    EXPECT_EQ(Describe(WriteAndRead(form, RichCharacters(), kRichPairs, info)), Describe(expected)) << FormName(form);
+  }
+  const std::string with = FormatBMFont(BMFontFormat::JSON, RichCharacters(), kRichPairs, info);
+  EXPECT_NE(with.find("\"spacing\":[1,1],\"outline\":3}"), std::string::npos) << with.substr(0, 300);
+  const std::string without = FormatBMFont(BMFontFormat::JSON, RichCharacters(), kRichPairs, RichInfo());
+  EXPECT_EQ(without.find("outline"), std::string::npos);
+}
+
 TEST(BMFontWriter, NoKerningsAreWrittenWithoutPairs) {
   for (const BMFontFormat form : kForms) {
     BMFontDocument expected = RichDocument(form);

@@ -47,7 +47,8 @@ bool ReadInfo(const Json::Value& info, BMFontDocument& d, JsonFields& f) {
          f.Number(info, "italic", d.italic) && f.Text(info, "charset", d.charset) &&
          f.Number(info, "unicode", d.unicode) && f.Number(info, "stretchH", d.stretchH) &&
          f.Number(info, "smooth", d.smooth) && f.Number(info, "aa", d.aa) && f.Numbers(info, "padding", 4, d.padding) &&
-         f.Numbers(info, "spacing", 2, d.spacing);
+         f.Numbers(info, "spacing", 2, d.spacing) &&
+         (!info.isMember("outline") || f.Number(info, "outline", d.outline));
 }
 
 bool ReadCommon(const Json::Value& common, BMFontDocument& d, JsonFields& f) {

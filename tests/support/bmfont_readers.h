@@ -60,8 +60,8 @@ bool ReadBMFontXml(const std::string& bytes, BMFontDocument& document, std::stri
 // The JSON form read with jsoncpp, as web loaders take it: "pages", "chars",
 // "info", "common", optional "distanceField" and "kernings", each member of
 // the kind those loaders' parsers give the other forms. A char's "char" must
-// be its id as UTF-8 and its "index" its place in the list; the form has no
-// info outline, read as 0. "kernings" is always there (loaders walk it); a
+// be its id as UTF-8 and its "index" its place in the list; an info outline
+// left out reads as 0. "kernings" is always there (loaders walk it); a
 // non-empty one counts as a kernings line.
 bool ReadBMFontJson(const std::string& bytes, BMFontDocument& document, std::string& error);
 

@@ -141,7 +141,7 @@ ComposedPreview ComposePreview(const std::string& metricsPath, const std::string
   canvas.width = static_cast<std::uint32_t>(2 * kMargin + widest);
   canvas.height = static_cast<std::uint32_t>(2 * kMargin + request.lines.size() * request.lineHeight);
   for (std::size_t i = 0; i < std::size_t{canvas.width} * canvas.height; ++i) {
-    canvas.pixels.insert(canvas.pixels.end(), {24, 24, 32});
+    canvas.pixels.insert(canvas.pixels.end(), request.background.begin(), request.background.end());
   }
 
   std::map<std::uint32_t, DecodedPng> pages;

@@ -27,6 +27,7 @@ struct PreviewRequest {
   std::int32_t lineHeight = 0;
   std::int32_t fontSize = 0;
   std::vector<KerningPair> kerning;  // the first pair given for two characters counts
+  std::vector<std::uint8_t> background = {24, 24, 32};
 };
 
 // A JSON document parsed with jsoncpp; null (and a test failure) when it
@@ -45,7 +46,7 @@ CharacterTable CharactersFromJsonFile(const std::string& path);
 // written apart from the tool's own preview code: an 8 pixel margin; line i's
 // baseline at 8 + base + i × lineHeight; each glyph's bitmap rectangle from
 // its page's alpha, put at (pen + bearingX, baseline − bearingY) in white
-// over a (24, 24, 32) background; the pen moving by advance plus the kerning
+// over the request's background; the pen moving by advance plus the kerning
 // with the next character of the line, or by fontSize / 2 for a character the
 // bake lacks; codes below U+0020 skipped.
 ComposedPreview ComposePreview(const std::string& metricsPath, const std::string& pageBase,

@@ -93,16 +93,18 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
 
   int closedPipe[2] = {-1, -1};
   if (options.outputToClosedPipe && pipe(closedPipe) != 0) return {};
-  const int terminal = options.errorToTerminal ? posix_openpt(O_RDWR | O_NOCTTY) : -1;
-  if (options.errorToTerminal && (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)) return {};
-  const std::string terminalName = options.errorToTerminal ? ptsname(terminal) : "";
+  const bool usesTerminal = options.errorToTerminal || options.outputToTerminal;
+  const int terminal = usesTerminal ? posix_openpt(O_RDWR | O_NOCTTY) : -1;
+  if (usesTerminal && (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)) return {};
+  const std::string terminalName = usesTerminal ? ptsname(terminal) : "";
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     if (options.outputToClosedPipe) close(closedPipe[0]);
     if (terminal >= 0) close(terminal);
-    const int out =
-        options.outputToClosedPipe ? closedPipe[1] : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int out = options.outputToTerminal     ? open(terminalName.c_str(), O_RDWR | O_NOCTTY)
+                    : options.outputToClosedPipe ? closedPipe[1]
+                                                 : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = options.errorToTerminal ? open(terminalName.c_str(), O_RDWR | O_NOCTTY)
                     : options.mergeStreams  ? dup(out)
                                             : open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -129,10 +131,11 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
   }
   if (child > 0 && options.whileRunning) options.whileRunning(child, outputPath);
   ToolRun run;
-  if (options.errorToTerminal) {
+  std::string shown;
+  if (usesTerminal) {
     // Read until the child's side is closed, so it never waits on a full terminal.
     char chunk[4096];
-    for (ssize_t read = 0; (read = ::read(terminal, chunk, sizeof chunk)) > 0;) run.error.append(chunk, read);
+    for (ssize_t read = 0; (read = ::read(terminal, chunk, sizeof chunk)) > 0;) shown.append(chunk, read);
     close(terminal);
   }
   int status = 0;
@@ -140,8 +143,8 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const std::map<std::s
     if (WIFEXITED(status)) run.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }
-  run.output = ReadFileBytes(outputPath);
-  if (!options.errorToTerminal) run.error = ReadFileBytes(errorPath);
+  run.output = options.outputToTerminal ? shown : ReadFileBytes(outputPath);
+  run.error = options.errorToTerminal ? shown : ReadFileBytes(errorPath);
   return run;
 }
 
