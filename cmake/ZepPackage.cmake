@@ -24,7 +24,7 @@ install(FILES docs/example-preview.png docs/example-page.png docs/example-effect
               docs/reliability.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(PROGRAMS tools/preview_page.py DESTINATION ${CMAKE_INSTALL_DOCDIR}/tools)
+install(PROGRAMS tools/preview_page.py tools/make_pictures.sh DESTINATION ${CMAKE_INSTALL_DOCDIR}/tools)
 
 set(ZEP_PACKAGE_MAINTAINER "zep-glyfbake maintainers <maintainers@zep-glyfbake.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
