@@ -11,8 +11,8 @@
 // of this program's own (each pixel the mean of the strike over the square
 // it covers, beyond the strike transparent; the size rounded up), its
 // bitmap_left, bitmap_top and advance scaled and rounded to nearest, sitting
-// on the same baseline: the text font's ascender below TOP. Glyphs are blended one after the other over
-// (24, 24, 32), as an engine blends them.
+// on the same baseline: the text font's ascender below TOP. Glyphs are
+// blended one after the other over (24, 24, 32), as an engine blends them.
 //
 //   colour_reference TEXT_FONT COLOUR_FONT SIZE TEXT LEFT TOP WIDTH HEIGHT OUT.png BOXES
 //
