@@ -116,7 +116,10 @@ bool DrawPage(std::uint32_t page, const std::vector<CellToDraw>& cells, const Pa
              style.background);
   if (!DrawCells(cells, style, renderers, image)) return false;
   if (style.premultiplied) PremultiplyAlpha(image);
-  if (bandThreads > 0) return WritePngFileInBands(outputs, image, file, style.fastCompression, bandThreads);
+  if (bandThreads > 0) {
+    const std::uint64_t bandBytes = style.spreadRendering ? kColourPngBandBytes : kPngBandBytes;
+    return WritePngFileInBands(outputs, image, file, style.fastCompression, bandThreads, bandBytes);
+  }
   return WritePngFile(outputs, image, file, style.fastCompression);
 }
 

@@ -32,7 +32,8 @@ struct PageStyle {
   std::vector<PageExtent> pageSizes;  // page k's size, when given; else width x height
   // Each page's glyphs rendered on several threads at once, for glyphs that
   // cost much to render (colour strikes): the threads the pages leave idle
-  // render a page's cells side by side, each glyph kept to its own cell.
+  // render a page's cells side by side, each glyph kept to its own cell; a
+  // page compressed in bands takes the small bands of colour pixels.
   bool spreadRendering = false;
 };
 

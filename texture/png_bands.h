@@ -19,6 +19,11 @@ namespace zep {
 
 // Filtered bytes per band (whole rows, at least one).
 inline constexpr std::uint64_t kPngBandBytes = 512 * 1024;
+// The same for pages of colour glyphs, whose pixels deflate several times
+// slower than a text glyph's white and alpha and unevenly (a band of emoji
+// beside a band of text): small bands share the threads evenly, for files
+// about 0.2 % larger.
+inline constexpr std::uint64_t kColourPngBandBytes = 64 * 1024;
 
 // True when a page of `pagePixels` is worth compressing in bands in a run
 // whose pages hold `runPixels` in all: a page of a million pixels or more and
@@ -34,9 +39,10 @@ bool IsEncodedInBands(std::uint64_t pagePixels, std::uint64_t runPixels);
 std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, std::uint32_t first, std::uint32_t count);
 
 // Writes `image` as WritePngFile does (the same filters and compression
-// level, libpng's header chunks), its bands compressed on up to `threads`
-// threads. False, leaving any earlier file as it was, on the same failures.
+// level, libpng's header chunks), its bands of `bandBytes` compressed on up
+// to `threads` threads. False, leaving any earlier file as it was, on the
+// same failures.
 bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
-                         unsigned threads);
+                         unsigned threads, std::uint64_t bandBytes = kPngBandBytes);
 
 }  // namespace zep
