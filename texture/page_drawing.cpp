@@ -117,8 +117,9 @@ bool DrawPage(std::uint32_t page, const std::vector<CellToDraw>& cells, const Pa
   if (!DrawCells(cells, style, renderers, image)) return false;
   if (style.premultiplied) PremultiplyAlpha(image);
   if (bandThreads > 0) {
-    const std::uint64_t bandBytes = style.spreadRendering ? kColourPngBandBytes : kPngBandBytes;
-    return WritePngFileInBands(outputs, image, file, style.fastCompression, bandThreads, bandBytes);
+    if (style.spreadRendering)
+      return WriteColourPngFileInBands(outputs, image, file, style.fastCompression, bandThreads);
+    return WritePngFileInBands(outputs, image, file, style.fastCompression, bandThreads);
   }
   return WritePngFile(outputs, image, file, style.fastCompression);
 }

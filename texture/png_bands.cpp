@@ -229,12 +229,26 @@ std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, st
   return filtered;
 }
 
-bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
-                         unsigned threads, std::uint64_t bandBytes) {
+namespace {
+
+bool WriteInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
+                  unsigned threads, std::uint64_t bandBytes) {
   if (!IsWritable(image)) return false;
   return outputs.Write(path, [&image, fast, threads, bandBytes](std::FILE* stream) {
     return EncodeInBands(image, fast, threads, bandBytes, stream);
   });
+}
+
+}  // namespace
+
+bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
+                         unsigned threads) {
+  return WriteInBands(outputs, image, path, fast, threads, kPngBandBytes);
+}
+
+bool WriteColourPngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
+                               bool fast, unsigned threads) {
+  return WriteInBands(outputs, image, path, fast, threads, kColourPngBandBytes);
 }
 
 }  // namespace zep

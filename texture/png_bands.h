@@ -39,10 +39,12 @@ bool IsEncodedInBands(std::uint64_t pagePixels, std::uint64_t runPixels);
 std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, std::uint32_t first, std::uint32_t count);
 
 // Writes `image` as WritePngFile does (the same filters and compression
-// level, libpng's header chunks), its bands of `bandBytes` compressed on up
-// to `threads` threads. False, leaving any earlier file as it was, on the
-// same failures.
+// level, libpng's header chunks), its bands compressed on up to `threads`
+// threads. False, leaving any earlier file as it was, on the same failures.
 bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
-                         unsigned threads, std::uint64_t bandBytes = kPngBandBytes);
+                         unsigned threads);
+// The same in the bands of colour pixels (kColourPngBandBytes).
+bool WriteColourPngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
+                               bool fast, unsigned threads);
 
 }  // namespace zep
