@@ -139,9 +139,10 @@ bool WriteBMFontJson(const CharacterTable& characters, const std::vector<Kerning
                        CommonObject(info) + ",\n";
   const GlyphModeFacts facts = FactsOf(info.style);
   if (facts.fieldType != nullptr) {
-    middle += MemberStart(field::kDistanceField) +
-              Object({{field::kFieldType, Quoted(facts.fieldType)}, {field::kDistanceRange, Number(facts.fieldRange)}}) +
-              ",\n";
+    middle +=
+        MemberStart(field::kDistanceField) +
+        Object({{field::kFieldType, Quoted(facts.fieldType)}, {field::kDistanceRange, Number(facts.fieldRange)}}) +
+        ",\n";
   }
   return write(middle) && WriteKernings(kernings, write) && write("}\n");
 }
