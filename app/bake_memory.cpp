@@ -14,8 +14,8 @@ std::uint64_t MebibytesUp(std::uint64_t bytes) { return (bytes + (1u << 20) - 1)
 
 }  // namespace
 
-DrawingMemory DrawingMemoryOf(const std::vector<PageExtent>& pages, unsigned workers,
-                              const CharacterTable& characters) {
+DrawingMemory DrawingMemoryOf(const std::vector<PageExtent>& pages, unsigned workers, const CharacterTable& characters,
+                              bool spreadRendering) {
   DrawingMemory memory;
   for (const PageExtent& page : pages) {
     if (Pixels(page.width, page.height) > Pixels(memory.largestPage.width, memory.largestPage.height)) {
@@ -27,9 +27,9 @@ DrawingMemory DrawingMemoryOf(const std::vector<PageExtent>& pages, unsigned wor
     largestCell = std::max(largestCell, Pixels(info.textureWidth, info.textureHeight));
   }
   memory.workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(pages.size(), 1)));
-  const std::uint64_t perWorker =
-      Pixels(memory.largestPage.width, memory.largestPage.height) * 4 + largestCell * kGlyphBytesPerPixel;
-  memory.bytes = perWorker * memory.workers;
+  const std::uint64_t perPage = Pixels(memory.largestPage.width, memory.largestPage.height) * 4;
+  const std::uint64_t renderers = spreadRendering ? std::max(workers, memory.workers) : memory.workers;
+  memory.bytes = perPage * memory.workers + largestCell * kGlyphBytesPerPixel * renderers;
   return memory;
 }
 

@@ -24,8 +24,11 @@ struct DrawingMemory {
 inline constexpr std::uint64_t kGlyphBytesPerPixel = 32;
 
 // The memory DrawPages needs for `pages` drawn on `workers` threads, the
-// largest cell of `characters` rendered on each.
-DrawingMemory DrawingMemoryOf(const std::vector<PageExtent>& pages, unsigned workers, const CharacterTable& characters);
+// largest cell of `characters` rendered on each; with `spreadRendering`
+// (PageStyle), glyphs are rendered on all `workers` threads even where
+// fewer pages are drawn at a time.
+DrawingMemory DrawingMemoryOf(const std::vector<PageExtent>& pages, unsigned workers, const CharacterTable& characters,
+                              bool spreadRendering = false);
 
 // False, after an error saying how much the bake needs and which keys make
 // it smaller, when `needed` exceeds `limit` (the memory this process may

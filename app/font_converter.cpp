@@ -199,7 +199,7 @@ bool FontConverter::Convert() {
   PrintInfo(MessageId::GeneratingTextures);
   const std::optional<PageLayout> layout = PlaceCells(*collected);
   if (!layout) return false;
-  const std::vector<std::vector<CellToDraw>> pages = PagesToDraw(collected->packingOrder, *layout);
+  const std::vector<std::vector<CellToDraw>> pages = PagesToDraw(collected->packingOrder, *layout, collected->table);
   const Bake bake = BakeOf(std::move(*collected), *layout);
   const std::vector<std::string> inputs = InputFiles();
   const KerningOfPairs kerningOf = [this, &bake](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs) {
@@ -210,7 +210,8 @@ bool FontConverter::Convert() {
   // A bake an output cannot hold, or a place that cannot take its file,
   // stops the run before any page is drawn; so does one that cannot fit in
   // memory.
-  const DrawingMemory memory = DrawingMemoryOf(bake.pageSizes, workerFonts_->Workers(), bake.characters);
+  const DrawingMemory memory =
+      DrawingMemoryOf(bake.pageSizes, workerFonts_->Workers(), bake.characters, bake.pageStyle.spreadRendering);
   if (!CheckDrawingMemory(memory, platform::MemoryLimit())) return false;
   if (!CheckBeforeDrawing(run) || !DrawPageFiles(pages, run)) return false;
   // Printed even when every metrics file is switched off; it covers the BMFont file too.
@@ -237,6 +238,9 @@ Bake FontConverter::BakeOf(CollectedCharacters collected, const PageLayout& layo
   bake.pageSizes = layout.pages;
   bake.glyphStyle = std::move(collected.glyphStyle);
   bake.pageStyle = PageStyleOf(settings_, bake.glyphStyle, bake.pageSizes);
+  // A colour strike's image is decoded and scaled when it is drawn, several
+  // times a text glyph's work: its page is drawn on every thread there is.
+  bake.pageStyle.spreadRendering = !ColourPagesOf(bake.characters).empty();
   if (AnOutputHoldsKerning(settings_)) bake.kerning = KerningOf(bake.characters, bake.fallbackOf);
   return bake;
 }

@@ -30,7 +30,7 @@ namespace zep {
 // What each page draws: the cells of `layout`, placed for the codes of
 // `packingOrder` (font_converter_pages.cpp).
 std::vector<std::vector<CellToDraw>> PagesToDraw(const std::vector<std::uint32_t>& packingOrder,
-                                                 const PageLayout& layout);
+                                                 const PageLayout& layout, const CharacterTable& table);
 
 // How the pages of a bake are drawn: the settings' page values, the mode's
 // ink and background (font_converter_pages.cpp).

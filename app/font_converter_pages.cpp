@@ -136,11 +136,12 @@ PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphStyle& glyphSt
 }
 
 std::vector<std::vector<CellToDraw>> PagesToDraw(const std::vector<std::uint32_t>& packingOrder,
-                                                 const PageLayout& layout) {
+                                                 const PageLayout& layout, const CharacterTable& table) {
   std::vector<std::vector<CellToDraw>> pages(layout.pages.size());
   for (std::size_t i = 0; i < packingOrder.size(); ++i) {
     const PlacedCell& cell = layout.cells[i];
-    pages[cell.page].push_back({packingOrder[i], cell.x, cell.y});
+    const CharacterInfo& record = table.at(packingOrder[i]);
+    pages[cell.page].push_back({packingOrder[i], cell.x, cell.y, record.textureWidth, record.textureHeight});
   }
   return pages;
 }

@@ -114,6 +114,7 @@ class ColourMode : public GlyphMode {
 
   bool Measure(FT_GlyphSlot slot, PageLimit page, GlyphMetrics& metrics) const override {
     if (IsColourBitmap(slot)) {
+      if (std::uint64_t{slot->bitmap.width} * slot->bitmap.rows > kMaxStrikeImagePixels) return false;
       metrics.width = ScaledUp(slot->bitmap.width, scale_);
       metrics.height = ScaledUp(slot->bitmap.rows, scale_);
       // A strike's advance is whole pixels.
@@ -149,8 +150,10 @@ class ColourMode : public GlyphMode {
   }
 
   bool Render(FT_GlyphSlot slot, BitmapView& bitmap) override {
-    if (IsColourBitmap(slot))
+    if (IsColourBitmap(slot)) {
+      if (std::uint64_t{slot->bitmap.width} * slot->bitmap.rows > kMaxStrikeImagePixels) return false;
       return Keep(AreaScaled(BgraOf(slot->bitmap), scale_.numerator, scale_.denominator), bitmap);
+    }
     if (!LoadOutlineInsteadOfSvg(slot, HintingFlagsOf(hinting_))) return false;
     const Layers layers = LayersOf(slot);
     if (layers == Layers::Broken || layers == Layers::TooMany) return false;

@@ -14,6 +14,13 @@ namespace zep {
 // thousands of layers per glyph costs no more than one of a few.
 inline constexpr std::uint32_t kMaxColourLayers = kMaxColourLayersChecked;
 
+// The most pixels a colour strike's image may have (4096 x 4096, 64 MiB
+// decoded). FreeType takes a PNG image of up to 32767 pixels a side from an
+// sbix table, whatever its data holds: a few bytes can claim 4 GiB, which it
+// would allocate and try to decode. A glyph of a larger image fails when it
+// is measured, from its header alone, before any is decoded.
+inline constexpr std::uint64_t kMaxStrikeImagePixels = 4096 * 4096;
+
 // Colour glyphs in their own colours, straight alpha, and every other glyph
 // of the font by `textMode`, the style's own. A colour bitmap strike is
 // scaled to the size by `scale` with an area filter on its premultiplied

@@ -48,23 +48,79 @@ std::vector<unsigned> CompressionThreads(std::size_t pageCount, const PageStyle&
   return threadsOf;
 }
 
+// The renderers a page's worker draws with: its own, and with
+// spreadRendering those of the workers the pages leave idle (worker w of
+// `pageWorkers` takes w, w + pageWorkers, w + 2 * pageWorkers, ... below
+// `workers`), made on first use on the thread that uses them.
+struct PageRenderers {
+  const MakeRenderer& make;
+  std::vector<RenderGlyph>& renderers;  // one per worker index
+  unsigned pageWorker = 0;
+  unsigned pageWorkers = 1;
+  bool spread = false;
+
+  unsigned Count() const {
+    if (!spread) return 1;
+    const auto total = static_cast<unsigned>(renderers.size());
+    return (total - pageWorker + pageWorkers - 1) / pageWorkers;
+  }
+  RenderGlyph& At(unsigned helper) {
+    const unsigned index = pageWorker + helper * pageWorkers;
+    if (!renderers[index]) renderers[index] = make(index);
+    return renderers[index];
+  }
+};
+
+bool DrawCell(const CellToDraw& cell, const RenderGlyph& render, const PageStyle& style, bool keepToCell,
+              TextureImage& image) {
+  BitmapView bitmap;
+  if (!render(cell.code, bitmap)) return false;
+  // Glyphs drawn side by side never write the same pixels.
+  if (keepToCell) {
+    bitmap.width = std::min(bitmap.width, cell.width);
+    bitmap.rows = std::min(bitmap.rows, cell.height);
+  }
+  image.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), style.ink,
+                  style.background);
+  return true;
+}
+
+// The page's cells, in order on one thread, or side by side on the page's
+// renderers: cells never overlap, so the page is the same either way.
+bool DrawCells(const std::vector<CellToDraw>& cells, const PageStyle& style, PageRenderers& renderers,
+               TextureImage& image) {
+  const unsigned helpers = renderers.Count();
+  if (helpers <= 1 || cells.size() <= 1) {
+    for (const CellToDraw& cell : cells) {
+      if (!DrawCell(cell, renderers.At(0), style, false, image)) return false;
+    }
+    return true;
+  }
+  return platform::RunInParallel(
+             cells.size(), helpers,
+             [&](std::size_t item, unsigned helper) {
+               return DrawCell(cells[item], renderers.At(helper), style, true, image);
+             },
+             [](std::size_t) {})
+      .ok;
+}
+
 // Draws page `page` into `image` and writes it, compressed in bands on
 // `bandThreads` threads when more than 0; false when a glyph cannot be
 // rendered or the file cannot be written.
 bool DrawPage(std::uint32_t page, const std::vector<CellToDraw>& cells, const PageStyle& style,
-              const RenderGlyph& render, const std::string& file, TextureImage& image, platform::OutputSet& outputs,
+              PageRenderers& renderers, const std::string& file, TextureImage& image, platform::OutputSet& outputs,
               unsigned bandThreads) {
   SizeImageFor(style, page, image);
   image.Fill(image.allocated ? image.width : style.width, image.allocated ? image.height : style.height,
              style.background);
-  for (const CellToDraw& cell : cells) {
-    BitmapView bitmap;
-    if (!render(cell.code, bitmap)) return false;
-    image.DrawGlyph(bitmap, static_cast<std::int32_t>(cell.x), static_cast<std::int32_t>(cell.y), style.ink,
-                    style.background);
-  }
+  if (!DrawCells(cells, style, renderers, image)) return false;
   if (style.premultiplied) PremultiplyAlpha(image);
-  if (bandThreads > 0) return WritePngFileInBands(outputs, image, file, style.fastCompression, bandThreads);
+  if (bandThreads > 0) {
+    if (style.spreadRendering)
+      return WriteColourPngFileInBands(outputs, image, file, style.fastCompression, bandThreads);
+    return WritePngFileInBands(outputs, image, file, style.fastCompression, bandThreads);
+  }
   return WritePngFile(outputs, image, file, style.fastCompression);
 }
 
@@ -74,18 +130,18 @@ PagesDrawn DrawPages(const std::vector<std::vector<CellToDraw>>& pages, const Pa
                      const MakeRenderer& makeRenderer, const std::function<std::string(std::uint32_t)>& pageFile,
                      platform::OutputSet& outputs, const std::function<void(std::uint32_t)>& pageDone) {
   const std::vector<unsigned> compressionThreads = CompressionThreads(pages.size(), style, workers);
+  const unsigned allWorkers = std::max(workers, 1u);
   workers = static_cast<unsigned>(std::clamp<std::size_t>(workers, 1, std::max<std::size_t>(pages.size(), 1)));
-  // Each worker's own renderer and page image, made on its first page.
-  std::vector<RenderGlyph> renderers(workers);
+  // Each worker's own renderer and page image, made on its first use.
+  std::vector<RenderGlyph> renderers(style.spreadRendering ? allWorkers : workers);
   std::vector<TextureImage> images(workers);
   auto draw = [&](std::size_t item, unsigned worker) {
     const auto page = static_cast<std::uint32_t>(item);
-    if (!renderers[worker]) renderers[worker] = makeRenderer(worker);
+    PageRenderers pageRenderers{makeRenderer, renderers, worker, workers, style.spreadRendering};
     TextureImage& image = images[worker];
     // With the pages' sizes given, each page sizes the image itself.
     if (!image.allocated && style.pageSizes.empty()) image.Create(style.width, style.height);
-    return DrawPage(page, pages[page], style, renderers[worker], pageFile(page), image, outputs,
-                    compressionThreads[page]);
+    return DrawPage(page, pages[page], style, pageRenderers, pageFile(page), image, outputs, compressionThreads[page]);
   };
   const platform::ParallelOutcome outcome = platform::RunInParallel(
       pages.size(), workers, draw, [&pageDone](std::size_t item) { pageDone(static_cast<std::uint32_t>(item + 1)); });

@@ -17,6 +17,8 @@ struct CellToDraw {
   std::uint32_t code = 0;
   std::uint32_t x = 0;
   std::uint32_t y = 0;
+  std::uint32_t width = 0;  // the cell's size, which a glyph drawn beside others (spreadRendering) never passes
+  std::uint32_t height = 0;
 };
 
 // What every page looks like.
@@ -28,6 +30,11 @@ struct PageStyle {
   bool fastCompression = false;       // libpng's fast setting: the same pixels, larger files, quicker
   bool premultiplied = false;         // colours multiplied by alpha once the page is drawn
   std::vector<PageExtent> pageSizes;  // page k's size, when given; else width x height
+  // Each page's glyphs rendered on several threads at once, for glyphs that
+  // cost much to render (colour strikes): the threads the pages leave idle
+  // render a page's cells side by side, each glyph kept to its own cell; a
+  // page compressed in bands takes the small bands of colour pixels.
+  bool spreadRendering = false;
 };
 
 // Renders the glyph of a code point into `bitmap`, whose bytes stay valid
@@ -47,7 +54,9 @@ struct PagesDrawn {
 // Draws each page's cells (pages[k] holds page k's) and writes it as
 // `pageFile(k)` into `outputs`, on `workers` threads (1: all on the calling
 // thread) through platform::RunInParallel, each with its own page image and
-// renderer. `pageDone(n)` is
+// renderer; with spreadRendering, the workers the pages leave idle render
+// the cells of a page beside its own worker, each with a renderer of its
+// own (worker indices below `workers`). `pageDone(n)` is
 // called on the calling thread, in page order, as pages 0..n-1 are all done.
 // Stops at the first page that fails, in page order, as a single thread
 // would: pages after it are not kept.

@@ -133,19 +133,20 @@ class Deflater {
   bool ok_ = false;
 };
 
-std::uint32_t RowsPerBand(const TextureImage& image) {
-  return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kPngBandBytes / (RowBytesOf(image) + 1)));
+std::uint32_t RowsPerBand(const TextureImage& image, std::uint64_t bandBytes) {
+  return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, bandBytes / (RowBytesOf(image) + 1)));
 }
 
-std::uint32_t BandCount(const TextureImage& image) {
-  const std::uint32_t rows = RowsPerBand(image);
+std::uint32_t BandCount(const TextureImage& image, std::uint64_t bandBytes) {
+  const std::uint32_t rows = RowsPerBand(image, bandBytes);
   return (static_cast<std::uint32_t>(image.height) + rows - 1) / rows;
 }
 
 // Filters band `band` with the rows before it that fill the window, and
 // compresses it primed with that window.
-bool CompressBand(const TextureImage& image, bool fast, std::uint32_t band, CompressedBand& out) {
-  const std::uint32_t rowsPerBand = RowsPerBand(image);
+bool CompressBand(const TextureImage& image, bool fast, std::uint64_t bandBytes, std::uint32_t band,
+                  CompressedBand& out) {
+  const std::uint32_t rowsPerBand = RowsPerBand(image, bandBytes);
   const std::uint64_t filteredRow = RowBytesOf(image) + 1;
   const std::uint32_t first = band * rowsPerBand;
   const std::uint32_t count = std::min(rowsPerBand, static_cast<std::uint32_t>(image.height) - first);
@@ -171,7 +172,7 @@ std::array<std::uint8_t, 2> ZlibHeader(int level) {
   return {static_cast<std::uint8_t>(method), static_cast<std::uint8_t>(flags)};
 }
 
-bool EncodeInBands(const TextureImage& image, bool fast, unsigned threads, std::FILE* stream) {
+bool EncodeInBands(const TextureImage& image, bool fast, unsigned threads, std::uint64_t bandBytes, std::FILE* stream) {
   PngContainer png(stream);
   const std::array<std::uint8_t, 2> header = ZlibHeader(CompressionOf(fast).level);
   if (!png.WriteHeader(static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height),
@@ -179,11 +180,11 @@ bool EncodeInBands(const TextureImage& image, bool fast, unsigned threads, std::
       !png.AppendImageData(header.data(), header.size())) {
     return false;
   }
-  std::vector<CompressedBand> bands(BandCount(image));
+  std::vector<CompressedBand> bands(BandCount(image, bandBytes));
   uLong adler = adler32(0L, Z_NULL, 0);
   bool written = true;
   auto compress = [&](std::size_t band, unsigned) {
-    return CompressBand(image, fast, static_cast<std::uint32_t>(band), bands[band]);
+    return CompressBand(image, fast, bandBytes, static_cast<std::uint32_t>(band), bands[band]);
   };
   // Bands leave in order as they are done, so only those waiting are held.
   auto take = [&](std::size_t band) {
@@ -228,11 +229,26 @@ std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, st
   return filtered;
 }
 
+namespace {
+
+bool WriteInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
+                  unsigned threads, std::uint64_t bandBytes) {
+  if (!IsWritable(image)) return false;
+  return outputs.Write(path, [&image, fast, threads, bandBytes](std::FILE* stream) {
+    return EncodeInBands(image, fast, threads, bandBytes, stream);
+  });
+}
+
+}  // namespace
+
 bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
                          unsigned threads) {
-  if (!IsWritable(image)) return false;
-  return outputs.Write(
-      path, [&image, fast, threads](std::FILE* stream) { return EncodeInBands(image, fast, threads, stream); });
+  return WriteInBands(outputs, image, path, fast, threads, kPngBandBytes);
+}
+
+bool WriteColourPngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
+                               bool fast, unsigned threads) {
+  return WriteInBands(outputs, image, path, fast, threads, kColourPngBandBytes);
 }
 
 }  // namespace zep

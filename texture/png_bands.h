@@ -19,6 +19,11 @@ namespace zep {
 
 // Filtered bytes per band (whole rows, at least one).
 inline constexpr std::uint64_t kPngBandBytes = 512 * 1024;
+// The same for pages of colour glyphs, whose pixels deflate several times
+// slower than a text glyph's white and alpha and unevenly (a band of emoji
+// beside a band of text): small bands share the threads evenly, for files
+// about 0.2 % larger.
+inline constexpr std::uint64_t kColourPngBandBytes = 64 * 1024;
 
 // True when a page of `pagePixels` is worth compressing in bands in a run
 // whose pages hold `runPixels` in all: a page of a million pixels or more and
@@ -38,5 +43,8 @@ std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, st
 // threads. False, leaving any earlier file as it was, on the same failures.
 bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
                          unsigned threads);
+// The same in the bands of colour pixels (kColourPngBandBytes).
+bool WriteColourPngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
+                               bool fast, unsigned threads);
 
 }  // namespace zep

@@ -1226,6 +1226,11 @@ TEST(BadInputTest, ColourFonts) {
                  "Error: The colour layers (COLR) of glyph 2 of '" + std::string(ZEP_COLOUR_OUTSIDE_FONT) +
                      "' name a glyph or a colour the font does not have: the font is damaged.\n"),
       colourCase("plain, at a size no strike has", emoji, "FontSize = 23\n", 0, ""),
+      // A, a 4096 x 4096 strike image, is scaled down to 32 pixels; B's image
+      // header claims 30000 x 30000 pixels over a few bytes, which FreeType
+      // would allocate (3.6 GB) and try to decode: it fails from its header.
+      colourCase("a huge strike and an image too large to decode", ZEP_STRIKE_FONT, "", 0,
+                 "Warning: Failed to render U+0042(B): the character is left out.\n"),
       // E has 300 layers; F is a gradient (COLR version 1), drawn from its outline.
       colourCase("too many layers and a gradient", ZEP_COLOUR_GRADIENT_FONT, "", 0,
                  "Warning: Failed to render U+0045(E): the character is left out.\n"

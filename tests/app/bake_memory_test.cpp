@@ -31,6 +31,7 @@ TEST(BakeMemory, TheLargestPageAndCellOnEachWorker) {
     std::vector<PageExtent> cells;
     std::uint64_t bytes;
     unsigned drawing;
+    bool spread = false;  // glyphs rendered on every worker (a bake of colour glyphs)
   };
   const Case cases[] = {
       {"one page, one worker", {{256, 256}}, 1, {{10, 20}}, 256 * 256 * 4 + 200 * kGlyph, 1},
@@ -49,10 +50,24 @@ TEST(BakeMemory, TheLargestPageAndCellOnEachWorker) {
        3},
       {"the largest page 1 GiB", {{16384, 16384}, {16384, 16384}}, 8, {}, 2ull * 16384 * 16384 * 4, 2},
       {"no page", {}, 4, {}, 0, 1},
+      {"colour glyphs rendered on every worker, two pages drawn",
+       {{1024, 1024}, {1024, 1024}},
+       15,
+       {{40, 38}},
+       2 * 1024 * 1024 * 4 + 15 * 40 * 38 * kGlyph,
+       2,
+       true},
+      {"colour glyphs, more pages than workers",
+       {{256, 256}, {256, 256}, {256, 256}},
+       2,
+       {{40, 38}},
+       2 * (256 * 256 * 4 + 40 * 38 * kGlyph),
+       2,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const DrawingMemory memory = DrawingMemoryOf(c.pages, c.workers, CellsOf(c.cells));
+    const DrawingMemory memory = DrawingMemoryOf(c.pages, c.workers, CellsOf(c.cells), c.spread);
     EXPECT_EQ(memory.bytes, c.bytes);
     EXPECT_EQ(memory.workers, c.drawing);
   }

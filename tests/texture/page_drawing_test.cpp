@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <new>
 #include <set>
@@ -186,6 +187,97 @@ TEST(DrawPages, ALargePageIsTheSameOnAnyNumberOfWorkers) {
       EXPECT_EQ(alphaAt(500, 500), 0);
     }
     EXPECT_EQ(bytes, first) << workers << " workers";
+  }
+}
+
+}  // namespace
+}  // namespace zep
+
+namespace zep {
+namespace {
+
+// With spreadRendering two pages' cells are rendered on all the workers:
+// each renderer from one thread at a time, the pages as one worker draws
+// them, a glyph larger than its cell kept to it, and a glyph that cannot be
+// rendered failing its page.
+TEST(DrawPages, SpreadRenderingDrawsThePagesAsOneWorkerDoes) {
+  const auto cellsOf = [](std::uint32_t failing) {
+    std::vector<std::vector<CellToDraw>> pages(2);
+    for (std::uint32_t page = 0; page < 2; ++page) {
+      for (std::uint32_t i = 0; i < 40; ++i) {
+        const std::uint32_t code = 1 + page * 100 + i;
+        pages[page].push_back({code == failing ? 0 : code, 4 * (i % 8), 3 * (i / 8), 3, 2});
+      }
+    }
+    return pages;
+  };
+  std::mutex mutex;
+  std::map<unsigned, std::set<std::thread::id>> callers;
+  std::map<unsigned, int> busy;
+  bool overlapped = false;
+  bool oversize = false;
+  const MakeRenderer recording = [&](unsigned index) -> RenderGlyph {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(12);
+    return [&, index, bytes](std::uint32_t code, BitmapView& bitmap) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        callers[index].insert(std::this_thread::get_id());
+        overlapped = overlapped || busy[index]++ > 0;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::fill(bytes->begin(), bytes->end(), static_cast<std::uint8_t>(code));
+      // With `oversize`, code 7 is a 4 x 3 glyph in a 3 x 2 cell.
+      bitmap = oversize && code == 7 ? BitmapView{4, 3, 4, BitmapFormat::Gray, bytes->data()}
+                                     : BitmapView{3, 2, 3, BitmapFormat::Gray, bytes->data()};
+      std::lock_guard<std::mutex> lock(mutex);
+      --busy[index];
+      return code != 0;
+    };
+  };
+  PageStyle style;
+  style.width = 32;
+  style.height = 15;
+  std::vector<std::string> single;
+  for (const bool spread : {false, true}) {
+    style.spreadRendering = spread;
+    TempDirectory directory;
+    platform::OutputSet outputs;
+    const auto file = [&directory](std::uint32_t page) { return directory.File("p" + std::to_string(page) + ".png"); };
+    ASSERT_TRUE(DrawPages(cellsOf(0), style, spread ? 6 : 1, recording, file, outputs, [](std::uint32_t) {}).ok);
+    ASSERT_TRUE(outputs.Publish());
+    const std::vector<std::string> bytes = {testing::ReadFileBytes(file(0)), testing::ReadFileBytes(file(1))};
+    if (!spread) {
+      single = bytes;
+      continue;
+    }
+    EXPECT_EQ(bytes, single);
+    EXPECT_GT(callers.size(), 2u);  // more renderers than pages
+    for (const auto& [index, threads] : callers) EXPECT_LT(index, 6u);
+    EXPECT_FALSE(overlapped);
+  }
+  {
+    // Code 7 (cell 6 of page 0, at 24, 0) covers its 3 x 2 cell alone.
+    oversize = true;
+    TempDirectory directory;
+    platform::OutputSet outputs;
+    const auto file = [&directory](std::uint32_t page) { return directory.File("p" + std::to_string(page) + ".png"); };
+    ASSERT_TRUE(DrawPages(cellsOf(0), style, 6, recording, file, outputs, [](std::uint32_t) {}).ok);
+    ASSERT_TRUE(outputs.Publish());
+    const testing::DecodedPng page = testing::DecodePngAsRgba(file(0));
+    ASSERT_TRUE(page.ok);
+    const auto alphaAt = [&page](std::size_t x, std::size_t y) { return page.pixels[(y * 32 + x) * 4 + 3]; };
+    EXPECT_EQ(alphaAt(26, 1), 7);
+    EXPECT_EQ(alphaAt(27, 0), 0);  // the gap column
+    EXPECT_EQ(alphaAt(24, 2), 0);  // the gap row
+    oversize = false;
+  }
+  for (const std::uint32_t failing : {5u, 130u}) {
+    TempDirectory directory;
+    platform::OutputSet outputs;
+    const auto file = [&directory](std::uint32_t page) { return directory.File("p" + std::to_string(page) + ".png"); };
+    const PagesDrawn drawn = DrawPages(cellsOf(failing), style, 6, recording, file, outputs, [](std::uint32_t) {});
+    EXPECT_FALSE(drawn.ok);
+    EXPECT_EQ(drawn.failedPage, failing / 100) << failing;
   }
 }
 

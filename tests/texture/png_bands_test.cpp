@@ -110,15 +110,18 @@ TEST(PngBands, LibpngReadsBackThePixelsAndTheHeaderChunksAreLibpngs) {
       const TextureImage image = MixedImage(shape.format, shape.width, shape.height);
       const std::string banded = directory.File("banded.png");
       const std::string whole = directory.File("whole.png");
-      ASSERT_TRUE(testing::WrittenAlone(WritePngFileInBands, image, banded, fast, 2u));
       ASSERT_TRUE(testing::WrittenAlone(WritePngFile, image, whole, fast));
-      const testing::DecodedPng decoded = DecodePngAsStored(banded);
-      ASSERT_TRUE(decoded.ok);
-      EXPECT_EQ(decoded.storedFormat, static_cast<std::uint32_t>(shape.format));
-      EXPECT_EQ(decoded.width, static_cast<std::uint32_t>(shape.width));
-      EXPECT_EQ(decoded.height, static_cast<std::uint32_t>(shape.height));
-      EXPECT_EQ(decoded.pixels, image.pixels);
-      EXPECT_EQ(ChunksOf(ReadFileBytes(banded)).others, ChunksOf(ReadFileBytes(whole)).others);
+      // The bands of text pages and the smaller ones of colour pages.
+      for (const auto write : {WritePngFileInBands, WriteColourPngFileInBands}) {
+        ASSERT_TRUE(testing::WrittenAlone(write, image, banded, fast, 2u));
+        const testing::DecodedPng decoded = DecodePngAsStored(banded);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_EQ(decoded.storedFormat, static_cast<std::uint32_t>(shape.format));
+        EXPECT_EQ(decoded.width, static_cast<std::uint32_t>(shape.width));
+        EXPECT_EQ(decoded.height, static_cast<std::uint32_t>(shape.height));
+        EXPECT_EQ(decoded.pixels, image.pixels);
+        EXPECT_EQ(ChunksOf(ReadFileBytes(banded)).others, ChunksOf(ReadFileBytes(whole)).others);
+      }
     }
   }
 }
