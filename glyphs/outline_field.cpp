@@ -341,6 +341,19 @@ class ClashCorrection {
     return agreeing >= 2;
   }
 
+  // Two channels equal to the true distance at every corner read as the
+  // truth everywhere between, and so does their median: no clash.
+  bool TwoAreTheTruth(const std::size_t corners[4]) const {
+    int equal = 0;
+    for (int c = 0; c < 3; ++c) {
+      bool same = true;
+      for (int i = 0; i < 4 && same; ++i)
+        same = d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)] == d_.truth[corners[i]];
+      equal += same;
+    }
+    return equal >= 2;
+  }
+
   static double Bilinear(const double values[4], double u, double v) {
     return (values[0] * (1 - u) + values[1] * u) * (1 - v) + (values[2] * (1 - u) + values[3] * u) * v;
   }
@@ -348,7 +361,7 @@ class ClashCorrection {
   bool Clashes(std::uint32_t column, std::uint32_t row) const {
     const std::size_t top = std::size_t{row} * grid_.width + column;
     const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
-    if (AllAgree(corners)) return false;
+    if (AllAgree(corners) || TwoAreTheTruth(corners)) return false;
     double truth[4];
     double channel[3][4];
     for (int i = 0; i < 4; ++i) {
