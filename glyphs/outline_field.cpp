@@ -11,8 +11,6 @@ namespace zep {
 
 namespace {
 
-double Stored(double distance, std::int32_t spread);
-
 // The nearest point found so far for one texel and one channel (or for the
 // true distance): on which boundary span, and how squarely the texel faces
 // it (worked out only when two edges are as near, at a corner).
@@ -249,6 +247,10 @@ double PseudoDistance(const FieldWork& work, const Nearest& nearest, ShapePoint 
   return span.filledOnLeft ? distance : -distance;
 }
 
+bool SamePoint(const Nearest& a, const Nearest& b) {
+  return a.span == b.span && a.t == b.t && a.distance == b.distance && a.point.x == b.point.x && a.point.y == b.point.y;
+}
+
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 struct Distances {
@@ -269,10 +271,18 @@ Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled
     const ShapePoint centre = Centre(work.grid, static_cast<std::int64_t>(texel % work.grid.width),
                                      static_cast<std::int64_t>(texel / work.grid.width));
     double channel[3];
+    const Nearest* nearest = &work.channels[texel * 3];
     for (int i = 0; i < 3; ++i) {
-      const Nearest& nearest = work.channels[texel * 3 + static_cast<std::size_t>(i)];
+      // Channels that found the same point share its pseudo-distance.
+      const int same = i > 0 && SamePoint(nearest[i], nearest[i - 1])
+                           ? i - 1
+                           : (i > 1 && SamePoint(nearest[i], nearest[0]) ? 0 : -1);
+      if (same >= 0) {
+        channel[i] = channel[same];
+        continue;
+      }
       channel[i] =
-          nearest.span < 0 ? sign * spread : std::clamp(PseudoDistance(work, nearest, centre), -spread, spread);
+          nearest[i].span < 0 ? sign * spread : std::clamp(PseudoDistance(work, nearest[i], centre), -spread, spread);
     }
     // The median must at least put the texel on its own side.
     if ((Median(channel[0], channel[1], channel[2]) > 0) != (truth > 0)) std::fill(channel, channel + 3, truth);
@@ -451,9 +461,6 @@ Distances BandDistances(const ColouredShape& coloured, const std::vector<Boundar
   return SignedDistances(work, FilledTexels(fill, band), spread);
 }
 
-// The distance a field byte stands for, from the distance it was made from.
-double Stored(double distance, std::int32_t spread) { return (FieldByte(distance, spread) - 127.5) * spread / 127.5; }
-
 }  // namespace
 
 std::uint8_t FieldByte(double distance, std::int32_t spread) {
@@ -494,8 +501,10 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
   if (multi) {
     // Clashes are looked for in the values an engine reads: a median a
     // hair inside may round to just outside.
-    for (float& distance : distances.truth) distance = static_cast<float>(Stored(distance, spread));
-    for (float& distance : distances.channels) distance = static_cast<float>(Stored(distance, spread));
+    float stored[256];
+    for (int byte = 0; byte < 256; ++byte) stored[byte] = static_cast<float>((byte - 127.5) * spread / 127.5);
+    for (float& distance : distances.truth) distance = stored[FieldByte(distance, spread)];
+    for (float& distance : distances.channels) distance = stored[FieldByte(distance, spread)];
     ClashCorrection(fill, grid, distances).Run();
   }
   for (std::size_t texel = 0; texel < texels; ++texel) {
