@@ -395,9 +395,15 @@ class ClashCorrection {
                    double at, bool across) const {
     double start[3];
     double end[3];
+    // The line's ends, where one bilinear weight is 0 and the other 1: the
+    // start between corners 0 and `step`, the end between `other` and
+    // `other + step` (corners 0, 1 along the top row, 2, 3 below).
+    const int step = across ? 2 : 1;
+    const int other = across ? 1 : 2;
     for (int c = 0; c < 3; ++c) {
-      start[c] = across ? Bilinear(channel[c], 0, at) : Bilinear(channel[c], at, 0);
-      end[c] = across ? Bilinear(channel[c], 1, at) : Bilinear(channel[c], at, 1);
+      const double* v = channel[c];
+      start[c] = v[0] * (1 - at) + v[step] * at;
+      end[c] = v[other] * (1 - at) + v[other + step] * at;
     }
     double candidates[5] = {0, 1, 0, 0, 0};
     int count = 2;
