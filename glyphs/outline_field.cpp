@@ -11,8 +11,6 @@ namespace zep {
 
 namespace {
 
-double Stored(double distance, std::int32_t spread);
-
 // The nearest point found so far for one texel and one channel (or for the
 // true distance): on which boundary span, and how squarely the texel faces
 // it (worked out only when two edges are as near, at a corner).
@@ -249,6 +247,10 @@ double PseudoDistance(const FieldWork& work, const Nearest& nearest, ShapePoint 
   return span.filledOnLeft ? distance : -distance;
 }
 
+bool SamePoint(const Nearest& a, const Nearest& b) {
+  return a.span == b.span && a.t == b.t && a.distance == b.distance && a.point.x == b.point.x && a.point.y == b.point.y;
+}
+
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 struct Distances {
@@ -269,10 +271,18 @@ Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled
     const ShapePoint centre = Centre(work.grid, static_cast<std::int64_t>(texel % work.grid.width),
                                      static_cast<std::int64_t>(texel / work.grid.width));
     double channel[3];
+    const Nearest* nearest = &work.channels[texel * 3];
     for (int i = 0; i < 3; ++i) {
-      const Nearest& nearest = work.channels[texel * 3 + static_cast<std::size_t>(i)];
+      // Channels that found the same point share its pseudo-distance.
+      const int same = i > 0 && SamePoint(nearest[i], nearest[i - 1])
+                           ? i - 1
+                           : (i > 1 && SamePoint(nearest[i], nearest[0]) ? 0 : -1);
+      if (same >= 0) {
+        channel[i] = channel[same];
+        continue;
+      }
       channel[i] =
-          nearest.span < 0 ? sign * spread : std::clamp(PseudoDistance(work, nearest, centre), -spread, spread);
+          nearest[i].span < 0 ? sign * spread : std::clamp(PseudoDistance(work, nearest[i], centre), -spread, spread);
     }
     // The median must at least put the texel on its own side.
     if ((Median(channel[0], channel[1], channel[2]) > 0) != (truth > 0)) std::fill(channel, channel + 3, truth);
@@ -341,6 +351,19 @@ class ClashCorrection {
     return agreeing >= 2;
   }
 
+  // Two channels equal to the true distance at every corner read as the
+  // truth everywhere between, and so does their median: no clash.
+  bool TwoAreTheTruth(const std::size_t corners[4]) const {
+    int equal = 0;
+    for (int c = 0; c < 3; ++c) {
+      bool same = true;
+      for (int i = 0; i < 4 && same; ++i)
+        same = d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)] == d_.truth[corners[i]];
+      equal += same;
+    }
+    return equal >= 2;
+  }
+
   static double Bilinear(const double values[4], double u, double v) {
     return (values[0] * (1 - u) + values[1] * u) * (1 - v) + (values[2] * (1 - u) + values[3] * u) * v;
   }
@@ -348,7 +371,7 @@ class ClashCorrection {
   bool Clashes(std::uint32_t column, std::uint32_t row) const {
     const std::size_t top = std::size_t{row} * grid_.width + column;
     const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
-    if (AllAgree(corners)) return false;
+    if (AllAgree(corners) || TwoAreTheTruth(corners)) return false;
     double truth[4];
     double channel[3][4];
     for (int i = 0; i < 4; ++i) {
@@ -372,9 +395,15 @@ class ClashCorrection {
                    double at, bool across) const {
     double start[3];
     double end[3];
+    // The line's ends, where one bilinear weight is 0 and the other 1: the
+    // start between corners 0 and `step`, the end between `other` and
+    // `other + step` (corners 0, 1 along the top row, 2, 3 below).
+    const int step = across ? 2 : 1;
+    const int other = across ? 1 : 2;
     for (int c = 0; c < 3; ++c) {
-      start[c] = across ? Bilinear(channel[c], 0, at) : Bilinear(channel[c], at, 0);
-      end[c] = across ? Bilinear(channel[c], 1, at) : Bilinear(channel[c], at, 1);
+      const double* v = channel[c];
+      start[c] = v[0] * (1 - at) + v[step] * at;
+      end[c] = v[other] * (1 - at) + v[other + step] * at;
     }
     double candidates[5] = {0, 1, 0, 0, 0};
     int count = 2;
@@ -438,9 +467,6 @@ Distances BandDistances(const ColouredShape& coloured, const std::vector<Boundar
   return SignedDistances(work, FilledTexels(fill, band), spread);
 }
 
-// The distance a field byte stands for, from the distance it was made from.
-double Stored(double distance, std::int32_t spread) { return (FieldByte(distance, spread) - 127.5) * spread / 127.5; }
-
 }  // namespace
 
 std::uint8_t FieldByte(double distance, std::int32_t spread) {
@@ -481,8 +507,10 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
   if (multi) {
     // Clashes are looked for in the values an engine reads: a median a
     // hair inside may round to just outside.
-    for (float& distance : distances.truth) distance = static_cast<float>(Stored(distance, spread));
-    for (float& distance : distances.channels) distance = static_cast<float>(Stored(distance, spread));
+    float stored[256];
+    for (int byte = 0; byte < 256; ++byte) stored[byte] = static_cast<float>((byte - 127.5) * spread / 127.5);
+    for (float& distance : distances.truth) distance = stored[FieldByte(distance, spread)];
+    for (float& distance : distances.channels) distance = stored[FieldByte(distance, spread)];
     ClashCorrection(fill, grid, distances).Run();
   }
   for (std::size_t texel = 0; texel < texels; ++texel) {

@@ -278,7 +278,8 @@ std::vector<BoundarySpan> BoundarySpansOf(const Shape& shape, const ShapeFill& f
   for (const Located& located : segments) {
     cuts.clear();
     for (const Located& other : segments) {
-      if (&other == &located || Adjacent(located, other, shape) || !BoxesMeet(located.box, other.box)) continue;
+      // The boxes first: most pairs lie apart, and the test is a few comparisons.
+      if (!BoxesMeet(located.box, other.box) || &other == &located || Adjacent(located, other, shape)) continue;
       AddCuts(*located.segment, *other.segment, cuts);
     }
     AddSpansOf(located, cuts, fill, spans);

@@ -2,7 +2,7 @@
 // and holds what Pixi draws against FreeType's own rendering of the same
 // text at the drawn size (freetype_text.c), not against the tool's preview.
 //
-//   node msdf_check.mjs CHROMIUM FREETYPE_TEXT NAME:DIRECTORY:FONT:SIZE:SCALES:TOLERANCES...
+//   node msdf_check.mjs CHROMIUM FREETYPE_TEXT NAME:DIRECTORY:FONT:SIZE:SCALES:TOLERANCES[:straight]...
 //
 // Each DIRECTORY holds a bake in the XML form (font.fnt, its pages) and
 // text.txt, one line of text. At each of SCALES ("1,4,8") the text is drawn
@@ -16,6 +16,10 @@
 // font file, one glyph moved 2 pixels right and the distance range halved
 // (a field half as steep): each must fail at every scale, or the check is
 // too loose to trust. Writes DIRECTORY/pixi-SCALE.png and reference-SCALE.pgm.
+// With "straight", the pages are loaded first as textures whose colour is
+// not to be multiplied by alpha (alphaMode "premultiplied-alpha"), as a user
+// must for MTSDF: Pixi's font loader asks every distance field page to be
+// multiplied by its alpha on upload, which for MTSDF is the true field.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
@@ -72,7 +76,12 @@ function serve(state) {
 }
 
 // Runs in the page: draws the text with Pixi and returns the grey levels.
-async function draw({ key, text, scale, width, height }) {
+async function draw({ key, text, scale, width, height, straight }) {
+  if (straight) {
+    const fnt = await (await fetch(`/bake/${key}/font.fnt`)).text();
+    for (const page of fnt.matchAll(/<page [^>]*file="([^"]+)"/g))
+      await PIXI.Assets.load({ src: `/bake/${key}/${page[1]}`, data: { alphaMode: "premultiplied-alpha" } });
+  }
   const font = await PIXI.Assets.load(`/bake/${key}/font.fnt`);
   const app = new PIXI.Application();
   await app.init({ width, height, background: 0xffffff, antialias: false, preference: "webgl",
@@ -137,7 +146,8 @@ async function main() {
   let visit = 0;
   try {
     for (const argument of bakeArguments) {
-      const [name, directory, font, size, scales, tolerances] = argument.split(":");
+      const [name, directory, font, size, scales, tolerances, pages] = argument.split(":");
+      const straight = pages === "straight";
       const text = fs.readFileSync(path.join(directory, "text.txt"), "utf8").replace(/\n$/, "");
       const fnt = fs.readFileSync(path.join(directory, "font.fnt"), "utf8");
       const lineHeight = Number(fnt.match(/lineHeight="(\d+)"/)[1]);
@@ -161,7 +171,7 @@ async function main() {
           page.on("pageerror", (error) => console.error(`${name}: page error: ${error.message}`));
           await page.goto(`http://127.0.0.1:${server.address().port}/`);
           // A new key each time: Pixi keeps a loaded font by its address.
-          const outcome = await page.evaluate(draw, { key: `v${visit++}`, text, scale, width, height });
+          const outcome = await page.evaluate(draw, { key: `v${visit++}`, text, scale, width, height, straight });
           if (damage === null) {
             await (await page.$("canvas")).screenshot({ path: path.join(directory, `pixi-${scale}.png`) });
           }

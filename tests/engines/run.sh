@@ -109,16 +109,23 @@ dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 ipa=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
 field_bake dejavu-msdf $dejavu "HMEZN#4" MSDF
 field_bake ipa-msdf $ipa "漢字距離場" MSDF
+field_bake dejavu-mtsdf $dejavu "HMEZN#4" MTSDF
+field_bake ipa-mtsdf $ipa "漢字距離場" MTSDF
 # Tolerances: mean absolute difference 0..255 over the text's box at 1, 4
 # and 8 times. Measured with pixi.js 8.6.6 in Debian 12's Chromium
 # (SwiftShader): DejaVu Sans 0.99, 0.25, 0.19 (one glyph 2 px off: 10.7,
 # 10.1, 10.2; range halved: 14.4, 3.5, 1.9); IPAGothic 1.90, 1.44, 1.39
-# (12.9, 13.4, 13.5; 19.3, 5.5, 3.4). MTSDF is left out: Pixi 8.6.6 draws
-# its pages empty (it uploads a distance field's pages with their colour
-# multiplied by alpha, which for MTSDF is a field of its own).
+# (12.9, 13.4, 13.5; 19.3, 5.5, 3.4). MTSDF, its pages loaded first as
+# straight colour (Pixi's font loader has every field page multiplied by its
+# alpha on upload, which draws MTSDF empty; its shader takes the least of
+# the median and alpha): DejaVu Sans 0.96, 0.81, 0.77 (10.6, 10.6, 10.7;
+# 14.3, 3.8, 2.3); IPAGothic 1.84, 2.40, 2.36 (12.8, 14.0, 14.1; 19.1, 6.0,
+# 4.1). Without the straight load both measure 70 to 76 at every scale.
 node "$here/msdf_check.mjs" "$chromium" "$work/freetype_text" \
   "DejaVu Sans MSDF:$work/dejavu-msdf:$dejavu:32:1,4,8:4,1.5,1" \
-  "IPAGothic MSDF:$work/ipa-msdf:$ipa:32:1,4,8:6,3,2.5"
+  "IPAGothic MSDF:$work/ipa-msdf:$ipa:32:1,4,8:6,3,2.5" \
+  "DejaVu Sans MTSDF:$work/dejavu-mtsdf:$dejavu:32:1,4,8:4,1.5,1:straight" \
+  "IPAGothic MTSDF:$work/ipa-mtsdf:$ipa:32:1,4,8:6,3.5,3:straight"
 
 # The reference: FreeType and HarfBuzz alone, built here from its one file.
 # shellcheck disable=SC2046
