@@ -10,10 +10,19 @@
 //            outline turning by more than 30 degrees)
 //   far>0.5  pixels wrong by more than half at least one baked pixel from
 //            any edge of the reference (artifacts), and on how many glyphs
+//   edge>0.5 pixels wrong by more than half anywhere but within half a
+//            baked pixel of a corner of the filled shape's outline (where
+//            it turns, or where two contours cross): the nicks a field
+//            leaves along an edge, which `far` cannot see; of them, those
+//            where the outline SDF is right (not a gap or stroke thinner
+//            than a texel, which no field keeps); and the largest error off
+//            those corners
 // Usage:
 //   field_quality FONT SIZE CODES [SPREAD]       CODES: ascii | kanji[:STEP] | all[:STEP] | FIRST-LAST (hex)
+//                                                  | @FILE (hex codes, one a line)
 //   field_quality --time FONT SIZE LISTFILE       field time for every character of a UTF-8 file
 //   field_quality --picture FONT SIZE SCALE TEXT OUT.pgm   the text drawn from SDF (top) and MSDF (below)
+//   field_quality --errors FONT SIZE SCALE CODE OUT.pgm    FreeType's rendering, the MSDF drawn, their error
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -35,6 +44,7 @@
 #include "glyphs/edge_colouring.h"
 #include "glyphs/freetype_shape.h"
 #include "glyphs/outline_field.h"
+#include "glyphs/shape_fill.h"
 #include "text/unicode_reader.h"
 
 namespace {
@@ -174,6 +184,13 @@ struct Errors {
   std::uint64_t glyphsWithArtifacts = 0;
   std::uint64_t worstGlyphArtifacts = 0;
   std::uint32_t worstCode = 0;
+  std::uint64_t edgeWrong = 0;  // off the outline's corners
+  std::uint64_t edgeWrongSdfRight = 0;
+  std::uint64_t worseThanSdf = 0;
+  std::uint64_t glyphsEdgeWrong = 0;
+  std::uint64_t worstGlyphEdgeWrong = 0;
+  std::uint32_t worstEdgeCode = 0;
+  double largestOffCorner = 0;
 };
 
 std::vector<zep::ShapePoint> SharpCorners(const zep::Shape& shape, int scale) {
@@ -193,6 +210,49 @@ std::vector<zep::ShapePoint> SharpCorners(const zep::Shape& shape, int scale) {
     }
   }
   return corners;
+}
+
+// The corners of the filled shape's outline, scaled: where two contours
+// cross (the ends of the parts of segments that bound the fill), and where
+// a contour turns on that outline by more than about 8.6 degrees.
+std::vector<zep::ShapePoint> OutlineCorners(const zep::Shape& shape, int scale) {
+  const zep::Shape drawn = zep::WithoutDegenerateParts(shape);
+  const zep::ShapeFill fill(drawn);
+  std::vector<zep::ShapePoint> corners;
+  for (const zep::BoundarySpan& span : zep::BoundarySpansOf(drawn, fill)) {
+    const zep::ShapeContour& contour = drawn.contours[span.contour];
+    const zep::ShapeSegment& segment = contour.segments[span.segment];
+    if (span.t0 > 0) corners.push_back(static_cast<double>(scale) * zep::PointAt(segment, span.t0));
+    if (span.t1 < 1) corners.push_back(static_cast<double>(scale) * zep::PointAt(segment, span.t1));
+    if (span.t0 <= 0) {
+      const std::size_t count = contour.segments.size();
+      const zep::ShapeSegment& previous = contour.segments[(span.segment + count - 1) % count];
+      if (zep::IsCorner(zep::DirectionAt(previous, 1), zep::DirectionAt(segment, 0)))
+        corners.push_back(static_cast<double>(scale) * segment.Start());
+    }
+  }
+  return corners;
+}
+
+// Stamps the pixels of the box (left, bottom, width, height) within
+// `radius` of any of the points.
+std::vector<bool> NearPoints(const std::vector<zep::ShapePoint>& points, double radius, std::int64_t left,
+                             std::int64_t bottom, std::int64_t width, std::int64_t height) {
+  std::vector<bool> near(static_cast<std::size_t>(width * height), false);
+  for (const zep::ShapePoint& point : points) {
+    for (auto y = std::int64_t(std::floor(point.y - radius)); y <= std::int64_t(std::ceil(point.y + radius)); ++y) {
+      for (auto x = std::int64_t(std::floor(point.x - radius)); x <= std::int64_t(std::ceil(point.x + radius)); ++x) {
+        const double dx = x + 0.5 - point.x;
+        const double dy = y + 0.5 - point.y;
+        if (dx * dx + dy * dy > radius * radius || x < left || y < bottom || x >= left + width ||
+            y >= bottom + height) {
+          continue;
+        }
+        near[static_cast<std::size_t>((y - bottom) * width + (x - left))] = true;
+      }
+    }
+  }
+  return near;
 }
 
 // Pixels of the reference's grid near an edge: partly covered, or next to
@@ -235,8 +295,9 @@ EdgeTable EdgesOf(const Placed& reference, std::int64_t left, std::int64_t botto
   return table;
 }
 
-void AddErrors(const Placed& field, const Placed& reference, const std::vector<zep::ShapePoint>& corners, int scale,
-               std::int32_t spread, std::uint32_t code, Errors& errors) {
+void AddErrors(const Placed& field, const Placed& sdf, const Placed& reference,
+               const std::vector<zep::ShapePoint>& corners, const std::vector<zep::ShapePoint>& outlineCorners,
+               int scale, std::int32_t spread, std::uint32_t code, Errors& errors) {
   const std::int64_t margin = scale * (spread + 1);
   const std::int64_t left = reference.left - margin;
   const std::int64_t bottom = std::int64_t{reference.top} - reference.height - margin;
@@ -258,7 +319,9 @@ void AddErrors(const Placed& field, const Placed& reference, const std::vector<z
       }
     }
   }
+  const std::vector<bool> nearOutlineCorner = NearPoints(outlineCorners, 0.5 * scale, left, bottom, width, height);
   std::uint64_t artifacts = 0;
+  std::uint64_t edgeWrong = 0;
   for (std::int64_t y = bottom; y < bottom + height; ++y) {
     for (std::int64_t x = left; x < left + width; ++x) {
       const double error = std::abs(DrawnAlpha(field, x, y, scale, spread) - reference.At(x, y) / 255.0);
@@ -273,6 +336,29 @@ void AddErrors(const Placed& field, const Placed& reference, const std::vector<z
         errors.cornerSum += error;
         ++errors.cornerPixels;
       }
+      if (!nearOutlineCorner[static_cast<std::size_t>((y - bottom) * width + (x - left))]) {
+        errors.largestOffCorner = std::max(errors.largestOffCorner, error);
+        {
+          const double sdfError = std::abs(DrawnAlpha(sdf, x, y, scale, spread) - reference.At(x, y) / 255.0);
+          if (error > sdfError + 0.25) {
+            ++errors.worseThanSdf;
+            if (std::getenv("FIELD_QUALITY_SHOW_WORSE") != nullptr && field.channels >= 3) {
+              std::printf("worse U+%04X at %.3f, %.3f (baked px), drawn %.2f, error %.2f, SDF's %.2f\n", code,
+                          (x + 0.5) / scale, (y + 0.5) / scale, DrawnAlpha(field, x, y, scale, spread), error,
+                          sdfError);
+            }
+          }
+        }
+        if (error > 0.5) {
+          ++edgeWrong;
+          const double sdfError = std::abs(DrawnAlpha(sdf, x, y, scale, spread) - reference.At(x, y) / 255.0);
+          if (sdfError <= 0.5) ++errors.edgeWrongSdfRight;
+          if (std::getenv("FIELD_QUALITY_SHOW_EDGE") != nullptr && field.channels >= 3) {
+            std::printf("edge U+%04X at %.3f, %.3f (baked px), drawn %.2f, error %.2f, SDF's %.2f\n", code,
+                        (x + 0.5) / scale, (y + 0.5) / scale, DrawnAlpha(field, x, y, scale, spread), error, sdfError);
+          }
+        }
+      }
       if (edges.Count(x - scale, y - scale, x + scale, y + scale) == 0) {
         ++errors.farPixels;
         if (error > 0.5) {
@@ -285,6 +371,12 @@ void AddErrors(const Placed& field, const Placed& reference, const std::vector<z
       }
     }
   }
+  errors.edgeWrong += edgeWrong;
+  if (edgeWrong > 0) ++errors.glyphsEdgeWrong;
+  if (edgeWrong > errors.worstGlyphEdgeWrong) {
+    errors.worstGlyphEdgeWrong = edgeWrong;
+    errors.worstEdgeCode = code;
+  }
   errors.farWrong += artifacts;
   if (artifacts > 0) ++errors.glyphsWithArtifacts;
   if (artifacts > errors.worstGlyphArtifacts) {
@@ -294,6 +386,16 @@ void AddErrors(const Placed& field, const Placed& reference, const std::vector<z
 }
 
 std::vector<std::uint32_t> CodesOf(const std::string& spec, FT_Face face) {
+  if (!spec.empty() && spec[0] == '@') {
+    std::ifstream in(spec.substr(1));
+    std::vector<std::uint32_t> codes;
+    std::string line;
+    while (std::getline(in, line)) {
+      const std::uint32_t code = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 16));
+      if (code != 0 && FT_Get_Char_Index(face, code) != 0) codes.push_back(code);
+    }
+    return codes;
+  }
   std::uint32_t first = 0x21;
   std::uint32_t last = 0x7E;
   std::uint32_t step = 1;
@@ -341,8 +443,10 @@ int Measure(const char* font, int size, const std::string& spec, std::int32_t sp
       const Placed reference = Reference(scaled[s].face.get(), code);
       if (reference.width == 0) continue;
       const std::vector<zep::ShapePoint> corners = SharpCorners(glyph.shape, scales[s]);
+      const std::vector<zep::ShapePoint> outlineCorners = OutlineCorners(glyph.shape, scales[s]);
       for (int k = 0; k < kKinds; ++k)
-        AddErrors(glyph.fields[k], reference, corners, scales[s], spread, code, errors[s][k]);
+        AddErrors(glyph.fields[k], glyph.fields[kOutlineSdf], reference, corners, outlineCorners, scales[s], spread,
+                  code, errors[s][k]);
     }
   }
   std::printf("%s %d px, %s: %zu glyphs, spread %d\n", font, size, spec.c_str(), glyphs, spread);
@@ -357,6 +461,13 @@ int Measure(const char* font, int size, const std::string& spec, std::int32_t sp
           static_cast<unsigned long long>(e.farWrong), static_cast<unsigned long long>(e.farPixels),
           static_cast<unsigned long long>(e.glyphsWithArtifacts), e.worstCode,
           static_cast<unsigned long long>(e.worstGlyphArtifacts));
+      std::printf(
+          "  %dx %-13s edge>0.5 %llu px on %llu glyphs (worst U+%04X: %llu), %llu where SDF is right; largest off "
+          "corners %.3f; worse than SDF by 0.25: %llu\n",
+          scales[s], kKindNames[k], static_cast<unsigned long long>(e.edgeWrong),
+          static_cast<unsigned long long>(e.glyphsEdgeWrong), e.worstEdgeCode,
+          static_cast<unsigned long long>(e.worstGlyphEdgeWrong), static_cast<unsigned long long>(e.edgeWrongSdfRight),
+          e.largestOffCorner, static_cast<unsigned long long>(e.worseThanSdf));
     }
   }
   std::printf("  field time per glyph: coverage SDF %.1f us, outline SDF %.1f us, MSDF %.1f us\n",
@@ -458,6 +569,48 @@ int Picture(const char* font, int size, int scale, const char* text, const char*
   return 0;
 }
 
+// One glyph side by side, as grey images: FreeType's rendering at the
+// larger size, the outline SDF and the MSDF drawn at it, and the MSDF's
+// error (white: none, black: 1).
+int ErrorPicture(const char* font, int size, int scale, std::uint32_t code, const char* out, std::int32_t spread) {
+  Face atSize;
+  Face scaled;
+  if (!OpenFace(font, static_cast<FT_UInt>(size), atSize) ||
+      !OpenFace(font, static_cast<FT_UInt>(size * scale), scaled)) {
+    return 1;
+  }
+  const Glyph glyph = MakeFields(atSize.face.get(), code, spread);
+  const Placed reference = Reference(scaled.face.get(), code);
+  if (!glyph.drawn || reference.width == 0) return 1;
+  const std::int64_t margin = scale;
+  const std::int64_t left = reference.left - margin;
+  const std::int64_t top = reference.top + margin;
+  const std::int64_t width = reference.width + 2 * margin;
+  const std::int64_t height = reference.height + 2 * margin;
+  constexpr int kPanels = 4;
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(kPanels * width * height), 255);
+  for (std::int64_t row = 0; row < height; ++row) {
+    for (std::int64_t column = 0; column < width; ++column) {
+      const std::int64_t x = left + column;
+      const std::int64_t y = top - 1 - row;
+      const double truth = reference.At(x, y) / 255.0;
+      const double sdf = DrawnAlpha(glyph.fields[kOutlineSdf], x, y, scale, spread);
+      const double drawn = DrawnAlpha(glyph.fields[kMsdf], x, y, scale, spread);
+      const double values[kPanels] = {1 - truth, 1 - sdf, 1 - drawn, 1 - std::abs(drawn - truth)};
+      for (int panel = 0; panel < kPanels; ++panel) {
+        image[static_cast<std::size_t>(row * kPanels * width + panel * width + column)] =
+            static_cast<std::uint8_t>(std::lround(255 * values[panel]));
+      }
+    }
+  }
+  std::FILE* file = std::fopen(out, "wb");
+  if (file == nullptr) return 1;
+  std::fprintf(file, "P5\n%lld %lld\n255\n", static_cast<long long>(kPanels * width), static_cast<long long>(height));
+  std::fwrite(image.data(), 1, image.size(), file);
+  std::fclose(file);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -466,6 +619,10 @@ int main(int argc, char** argv) {
   }
   if (argc >= 7 && std::strcmp(argv[1], "--picture") == 0) {
     return Picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argv[6], 4);
+  }
+  if (argc >= 7 && std::strcmp(argv[1], "--errors") == 0) {
+    return ErrorPicture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
+                        static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 16)), argv[6], 4);
   }
   if (argc >= 4) return Measure(argv[1], std::atoi(argv[2]), argv[3], argc > 4 ? std::atoi(argv[4]) : 4);
   std::fprintf(stderr, "usage: field_quality FONT SIZE CODES [SPREAD] | --time FONT SIZE LIST | --picture ...\n");

@@ -292,14 +292,45 @@ Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled
   return distances;
 }
 
+// The distance from a point to the outline (the boundary spans), for the
+// few points the clash correction must know it at: spans whose part's box
+// lies beyond the limit asked for are passed over.
+class OutlineDistance {
+ public:
+  OutlineDistance(const ColouredShape& coloured, const std::vector<BoundarySpan>& spans) {
+    for (const BoundarySpan& span : spans) {
+      const ShapeSegment& segment = coloured.shape.contours[span.contour].segments[span.segment];
+      parts_.push_back({&segment, span.t0, span.t1, BoxOf(PartOf(segment, span.t0, span.t1))});
+    }
+  }
+
+  // The distance, or `limit` when the outline lies no nearer.
+  double Within(ShapePoint point, double limit) const {
+    double nearest = limit;
+    for (const Part& part : parts_) {
+      if (SquaredGap(part.box, point) >= nearest * nearest) continue;
+      nearest = std::min(nearest, NearestOnSegment(*part.segment, point, part.t0, part.t1).distance);
+    }
+    return nearest;
+  }
+
+ private:
+  struct Part {
+    const ShapeSegment* segment;
+    double t0, t1;
+    ShapeBox box;
+  };
+  std::vector<Part> parts_;
+};
+
 // Error correction: inside each square of four texels, where the median of
 // the bilinearly read channels lands on the other side of the outline than
 // the shape itself, those four texels take the true distance in every
 // channel. Squares whose every value agrees in sign need no look.
 class ClashCorrection {
  public:
-  ClashCorrection(const ShapeFill& fill, const FieldGrid& grid, Distances& distances)
-      : fill_(fill), grid_(grid), d_(distances) {}
+  ClashCorrection(const ShapeFill& fill, const OutlineDistance& outline, const FieldGrid& grid, Distances& distances)
+      : fill_(fill), outline_(outline), grid_(grid), d_(distances) {}
 
   // Every square first; then, a few times over, only the squares around
   // texels the pass before changed.
@@ -311,16 +342,16 @@ class ClashCorrection {
       for (std::uint32_t row = 0; row + 1 < grid_.height; ++row) {
         for (std::uint32_t column = 0; column + 1 < grid_.width; ++column) {
           const std::size_t top = std::size_t{row} * width + column;
-          if (toLook[top] && Clashes(column, row))
-            marked.insert(marked.end(), {top, top + 1, top + width, top + width + 1});
+          if (!toLook[top]) continue;
+          const Found found = Clashes(column, row);
+          if (found == Found::Clash) marked.insert(marked.end(), {top, top + 1, top + width, top + width + 1});
+          if (found == Found::Speck) MendSpeck(column, row, marked);
         }
       }
       std::fill(toLook.begin(), toLook.end(), false);
       bool changed = false;
       for (const std::size_t texel : marked) {
-        float* channel = &d_.channels[texel * 3];
-        if (channel[0] == d_.truth[texel] && channel[1] == d_.truth[texel] && channel[2] == d_.truth[texel]) continue;
-        std::fill(channel, channel + 3, d_.truth[texel]);
+        if (!TakeTruth(texel)) continue;
         changed = true;
         // The four squares the texel is a corner of.
         const std::size_t column = texel % width;
@@ -334,6 +365,48 @@ class ClashCorrection {
   }
 
  private:
+  enum class Found { Nothing, Speck, Clash };
+
+  // Whether the texel's channels changed to its true distance.
+  bool TakeTruth(std::size_t texel) {
+    float* channel = &d_.channels[texel * 3];
+    const float truth = d_.truth[texel];
+    if (channel[0] == truth && channel[1] == truth && channel[2] == truth) return false;
+    std::fill(channel, channel + 3, truth);
+    return true;
+  }
+
+  // A speck needs fewer texels than a clash: the one corner of the square
+  // that mends it on its own, trying first those whose channels stray
+  // least from the truth (corner texels, which keep corners sharp, stray
+  // most); all four when none does. The texels taken are marked again so
+  // the squares around them are looked at.
+  void MendSpeck(std::uint32_t column, std::uint32_t row, std::vector<std::size_t>& marked) {
+    const std::size_t top = std::size_t{row} * grid_.width + column;
+    const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
+    double stray[4] = {};
+    int order[4] = {0, 1, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        stray[i] = std::max(stray[i], std::abs(double{d_.channels[corners[i] * 3 + static_cast<std::size_t>(c)]} -
+                                               d_.truth[corners[i]]));
+      }
+    }
+    std::sort(order, order + 4, [&](int a, int b) { return stray[a] < stray[b]; });
+    for (const int i : order) {
+      float* channel = &d_.channels[corners[i] * 3];
+      const float kept[3] = {channel[0], channel[1], channel[2]};
+      if (!TakeTruth(corners[i])) continue;
+      if (Clashes(column, row) == Found::Nothing) {
+        std::copy(kept, kept + 3, channel);  // taken again with the others marked
+        marked.push_back(corners[i]);
+        return;
+      }
+      std::copy(kept, kept + 3, channel);
+    }
+    marked.insert(marked.end(), corners, corners + 4);
+  }
+
   // Whether the median keeps one side over the whole square, the side the
   // true distance has at its four corners: so when two channels have that
   // sign at every corner (then they keep it between, and two of three decide).
@@ -368,10 +441,13 @@ class ClashCorrection {
     return (values[0] * (1 - u) + values[1] * u) * (1 - v) + (values[2] * (1 - u) + values[3] * u) * v;
   }
 
-  bool Clashes(std::uint32_t column, std::uint32_t row) const {
+  // Whether the median crosses the outline inside the square (a clash:
+  // all four texels take the true distance), or only comes near it where
+  // the outline lies well away (a speck).
+  Found Clashes(std::uint32_t column, std::uint32_t row) const {
     const std::size_t top = std::size_t{row} * grid_.width + column;
     const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
-    if (AllAgree(corners) || TwoAreTheTruth(corners)) return false;
+    if (AllAgree(corners) || TwoAreTheTruth(corners)) return Found::Nothing;
     double truth[4];
     double channel[3][4];
     for (int i = 0; i < 4; ++i) {
@@ -381,18 +457,21 @@ class ClashCorrection {
     // Along rows and columns across the square the channels are linear, so
     // the median is least or greatest at the ends or where two channels
     // cross: those points, on four rows and four columns, are looked at.
+    bool speck = false;
     for (int line = 0; line < 4; ++line) {
       const double at = line / 4.0;
-      if (LineClashes(column, row, channel, truth, at, true) || LineClashes(column, row, channel, truth, at, false)) {
-        return true;
+      for (const bool across : {true, false}) {
+        const Found found = LineClashes(column, row, channel, truth, at, across);
+        if (found == Found::Clash) return Found::Clash;
+        speck = speck || found == Found::Speck;
       }
     }
-    return false;
+    return speck ? Found::Speck : Found::Nothing;
   }
 
   // The row v = at (across) or the column u = at of the square.
-  bool LineClashes(std::uint32_t column, std::uint32_t row, const double channel[3][4], const double truth[4],
-                   double at, bool across) const {
+  Found LineClashes(std::uint32_t column, std::uint32_t row, const double channel[3][4], const double truth[4],
+                    double at, bool across) const {
     double start[3];
     double end[3];
     // The line's ends, where one bilinear weight is 0 and the other 1: the
@@ -415,6 +494,7 @@ class ClashCorrection {
         if (t > 0 && t < 1) candidates[count++] = t;
       }
     }
+    Found found = Found::Nothing;
     for (int i = 0; i < count; ++i) {
       const double t = candidates[i];
       const double u = across ? t : at;
@@ -422,20 +502,39 @@ class ClashCorrection {
       const double median = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
                                    start[2] + (end[2] - start[2]) * t);
       const double guess = Bilinear(truth, u, v);
-      if ((median > 0) == (guess > 0)) continue;
+      const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
+      if ((median > 0) == (guess > 0)) {
+        if (found == Found::Nothing && SpeckAt(point, median, guess)) found = Found::Speck;
+        continue;
+      }
       // Close to the outline a flip only moves it a little; a median near 0
       // well away from it is an artifact however small.
       if (std::abs(median) < kTolerance && std::abs(guess) < kNearOutline) continue;
-      const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
-      if ((median > 0) != fill_.Inside(point)) return true;
+      if ((median > 0) != fill_.Inside(point)) return Found::Clash;
     }
-    return false;
+    return found;
+  }
+
+  // The median on the right side but so near 0 that a field drawn a few
+  // times larger shows the outline there (a speck beside a stroke, a nick
+  // in it), where the outline itself lies well away. Near a sharp corner
+  // the median is rightly nearer 0 than the distance (it keeps the corner
+  // square), so only a distance of more than twice the median and a
+  // margin counts.
+  bool SpeckAt(ShapePoint point, double median, double guess) const {
+    const double magnitude = std::abs(median);
+    if (magnitude >= kVisible || std::abs(guess) < magnitude + kSpeckMargin / 2) return false;
+    const double limit = 2 * magnitude + kSpeckMargin;
+    return outline_.Within(point, limit) >= limit;
   }
 
   static constexpr double kTolerance = 1.0 / 64;  // pixels
   static constexpr double kNearOutline = 0.5;     // pixels
+  static constexpr double kVisible = 1.0 / 8;     // pixels: drawn 4 times larger, half covered
+  static constexpr double kSpeckMargin = 0.25;    // pixels
 
   const ShapeFill& fill_;
+  const OutlineDistance& outline_;
   const FieldGrid& grid_;
   Distances& d_;
 };
@@ -511,7 +610,8 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
     for (int byte = 0; byte < 256; ++byte) stored[byte] = static_cast<float>((byte - 127.5) * spread / 127.5);
     for (float& distance : distances.truth) distance = stored[FieldByte(distance, spread)];
     for (float& distance : distances.channels) distance = stored[FieldByte(distance, spread)];
-    ClashCorrection(fill, grid, distances).Run();
+    const OutlineDistance outline(coloured, spans);
+    ClashCorrection(fill, outline, grid, distances).Run();
   }
   for (std::size_t texel = 0; texel < texels; ++texel) {
     std::uint8_t* out = &field.values[texel * field.channels];

@@ -351,6 +351,74 @@ TEST(OutlineField, MultiChannelKeepsCornersAndLeavesNoArtifacts) {
   }
 }
 
+// The corners of the filled shape's outline: where its contours turn, on
+// the outline, and where they cross.
+std::vector<ShapePoint> OutlineCorners(const Shape& shape) {
+  const ShapeFill fill(shape);
+  std::vector<ShapePoint> corners;
+  for (const BoundarySpan& span : BoundarySpansOf(shape, fill)) {
+    const ShapeContour& contour = shape.contours[span.contour];
+    const ShapeSegment& segment = contour.segments[span.segment];
+    if (span.t0 > 0) corners.push_back(PointAt(segment, span.t0));
+    if (span.t1 < 1) corners.push_back(PointAt(segment, span.t1));
+    const ShapeSegment& previous =
+        contour.segments[(span.segment + contour.segments.size() - 1) % contour.segments.size()];
+    if (span.t0 <= 0 && IsCorner(DirectionAt(previous, 1), DirectionAt(segment, 0))) corners.push_back(segment.Start());
+  }
+  return corners;
+}
+
+// Kanji whose multi-channel fields at 24 px showed specks and nicks beside
+// strokes where one meets another (at 8 times, pixels wrong by a quarter
+// more than in the one-channel field: 102, 24, 24, 21, 18 and 3 before the
+// clash correction looked for medians near 0 away from the outline; 26, 3,
+// 5, 4, 2 and 3 after). Near the outline's corners, where the
+// multi-channel field is the sharper one, nothing is counted.
+TEST(OutlineField, MultiChannelLeavesFewNicksWhereKanjiStrokesMeet) {
+  constexpr int kScale = 8;
+  const std::vector<std::uint32_t> codes = {0x84BF, 0x6F35, 0x9786, 0x5116, 0x8667, 0x6F22};
+  const testing::ReferenceFace atSize = testing::OpenReferenceFace(testing::kIpaGothic, 24);
+  const testing::ReferenceFace scaled = testing::OpenReferenceFace(testing::kIpaGothic, 24 * kScale);
+  std::uint64_t nicks = 0;
+  for (const std::uint32_t code : codes) {
+    const Shape shape = GlyphShape(atSize.face.get(), code);
+    const FieldGrid grid = GridOf(atSize.face.get());
+    const std::vector<ShapePoint> corners = OutlineCorners(WithoutDegenerateParts(shape));
+    const OutlineField single = OutlineDistanceField(shape, OutlineFieldKind::Single, grid, kSpread);
+    const OutlineField multi = OutlineDistanceField(shape, OutlineFieldKind::MultiChannel, grid, kSpread);
+    ASSERT_EQ(FT_Load_Char(scaled.face.get(), code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+    const FT_GlyphSlot slot = scaled.face->glyph;
+    const auto coverage = [&](std::int64_t x, std::int64_t y) {
+      const std::int64_t column = x - slot->bitmap_left;
+      const std::int64_t row = slot->bitmap_top - 1 - y;
+      if (column < 0 || row < 0 || column >= slot->bitmap.width || row >= slot->bitmap.rows) return 0.0;
+      return slot->bitmap.buffer[row * slot->bitmap.pitch + column] / 255.0;
+    };
+    const auto drawn = [&](const OutlineField& field, double fx, double fy) {
+      double value = Sample(field, 0, fx, fy);
+      if (field.channels == 3) value = Median(value, Sample(field, 1, fx, fy), Sample(field, 2, fx, fy));
+      return std::clamp((value - 127.5) / 128 * kSpread * kScale + 0.5, 0.0, 1.0);
+    };
+    std::uint64_t glyphNicks = 0;
+    const std::int64_t left = static_cast<std::int64_t>(grid.left) * kScale;
+    const std::int64_t top = static_cast<std::int64_t>(grid.top) * kScale;
+    for (std::int64_t y = top - std::int64_t{grid.height} * kScale; y < top; ++y) {
+      for (std::int64_t x = left; x < left + std::int64_t{grid.width} * kScale; ++x) {
+        const ShapePoint at{(x + 0.5) / kScale, (y + 0.5) / kScale};
+        if (std::any_of(corners.begin(), corners.end(), [&](ShapePoint c) { return Length(c - at) <= 0.5; })) continue;
+        const double truth = coverage(x, y);
+        const double multiError = std::abs(drawn(multi, at.x - grid.left, grid.top - at.y) - truth);
+        const double singleError = std::abs(drawn(single, at.x - grid.left, grid.top - at.y) - truth);
+        glyphNicks += multiError > 0.25 && multiError > singleError + 0.25;
+      }
+    }
+    std::printf("U+%04X: %llu pixels wrong by a quarter more than the one-channel field\n", code,
+                static_cast<unsigned long long>(glyphNicks));
+    nicks += glyphNicks;
+  }
+  EXPECT_LE(nicks, 60u);
+}
+
 // Contours the other way round, or a glyph's contours listed twice, fill
 // the same shape and give the same field.
 TEST(OutlineField, WindingAndRepeatedContoursChangeNothing) {
