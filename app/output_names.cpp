@@ -32,10 +32,9 @@ bool IsPageName(const std::string& basePath, const std::string& name, std::uint3
 }  // namespace
 
 bool ABakeWritesName(const std::string& basePath, const std::string& name) {
-  for (const std::string& path :
-       {JsonMetricsFileName(basePath), BinaryMetricsFileName(basePath), BMFontFileName(basePath),
-        BMFontJsonFileName(basePath), AtlasJsonFileName(basePath), PreviewFileName(basePath),
-        RecordFileName(basePath)}) {
+  for (const std::string& path : {JsonMetricsFileName(basePath), BinaryMetricsFileName(basePath),
+                                  BMFontFileName(basePath), BMFontJsonFileName(basePath), AtlasJsonFileName(basePath),
+                                  PreviewFileName(basePath), RecordFileName(basePath)}) {
     if (NameOf(path) == name) return true;
   }
   std::uint32_t page = 0;

@@ -135,7 +135,7 @@ enum class MessageId : std::int32_t {
   DistanceFieldTypeBinaryBMFont = 97,  // field type
   EffectWithDistanceFieldType = 98,    // key, field type
   // The closing line of a run on a terminal.
-  RunSummary = 99,           // characters, the pages (RunSummaryPages...), output folder, seconds
+  RunSummary = 99,            // characters, the pages (RunSummaryPages...), output folder, seconds
   RunSummaryPages = 100,      // pages, width, height: the first size
   RunSummaryOnePage = 101,    // 1, width, height: the first size
   RunSummaryMorePages = 102,  // pages, width, height: each further size

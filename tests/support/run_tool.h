@@ -31,8 +31,8 @@ struct RunOptions {
   // it ("rename 3 fail"): the run is of the test build of the program that
   // publishes through FaultyCalls. Empty: the installed program.
   std::string fault;
-  bool outputToTerminal = false;     // standard output a pseudo-terminal; ToolRun::output holds what it showed
-                                     // (with errorToTerminal, both hold all the terminal showed)
+  bool outputToTerminal = false;  // standard output a pseudo-terminal; ToolRun::output holds what it showed
+                                  // (with errorToTerminal, both hold all the terminal showed)
   // Called with the child's process id, and the file its standard output goes
   // to, while it runs; RunTool then waits for it.
   std::function<void(pid_t child, const std::string& outputFile)> whileRunning;
