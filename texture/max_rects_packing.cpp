@@ -227,9 +227,8 @@ using CellsByWidth = std::map<std::uint32_t, CellsByHeight, std::greater<std::ui
 // Stacks a column `width` wide at `x` from the cells of that width whose
 // heights fill most of the page's height; false when that choice costs too
 // much.
-bool StackColumn(std::uint32_t x, std::uint32_t width, CellsByHeight& byHeight, PageExtent page,
-                 MaxRectsPage& free, std::vector<bool>& taken, const std::vector<std::size_t>& waiting,
-                 PageFill& fill) {
+bool StackColumn(std::uint32_t x, std::uint32_t width, CellsByHeight& byHeight, PageExtent page, MaxRectsPage& free,
+                 std::vector<bool>& taken, const std::vector<std::size_t>& waiting, PageFill& fill) {
   std::vector<std::uint32_t> heights;
   std::vector<std::uint32_t> counts;
   for (const auto& [height, ks] : byHeight) {

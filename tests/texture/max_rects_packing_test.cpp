@@ -210,17 +210,16 @@ std::vector<CellSize> CellsOfSizes(const std::vector<std::pair<CellSize, int>>& 
 // cells cross fill 15.5 pages at best (by linear programming over every
 // way of filling a row).
 TEST(PackMaxRects, CellsOfNearlyOneSizeFillPagesInColumns) {
-  const std::vector<CellSize> tiling =
-      CellsOfSizes({{{32, 32}, 16}, {{30, 30}, 16}, {{32, 30}, 16}, {{30, 32}, 16}});
+  const std::vector<CellSize> tiling = CellsOfSizes({{{32, 32}, 16}, {{30, 30}, 16}, {{32, 30}, 16}, {{30, 32}, 16}});
   const std::vector<CellSize> kanji = CellsOfSizes({{{32, 30}, 370},
-                                                   {{32, 32}, 297},
-                                                   {{30, 30}, 137},
-                                                   {{30, 32}, 53},
-                                                   {{32, 28}, 34},
-                                                   {{30, 28}, 34},
-                                                   {{28, 28}, 12},
-                                                   {{16, 24}, 8},
-                                                   {{34, 32}, 2}});
+                                                    {{32, 32}, 297},
+                                                    {{30, 30}, 137},
+                                                    {{30, 32}, 53},
+                                                    {{32, 28}, 34},
+                                                    {{30, 28}, 34},
+                                                    {{28, 28}, 12},
+                                                    {{16, 24}, 8},
+                                                    {{34, 32}, 2}});
   struct Case {
     const char* name;
     const std::vector<CellSize>& cells;
