@@ -172,15 +172,16 @@ PageFill FillInOrder(const std::vector<CellSize>& cells, const std::vector<std::
   return fill;
 }
 
-// The choice of columns costs about its room times the sizes' counts; a
-// page so large or of so many sizes that it would cost more is not filled
-// in columns.
+// The choice of columns costs about its room times the sizes' counts, and
+// holds a table of its room times the sizes (16 bytes each); a page so large
+// or of so many sizes that it would cost more is not filled in columns.
 constexpr std::uint64_t kMostColumnWork = std::uint64_t{1} << 24;
+constexpr std::uint64_t kMostColumnTable = std::uint64_t{1} << 20;
 
 bool ChoiceAffordable(const std::vector<std::uint32_t>& counts, std::uint32_t room) {
   std::uint64_t work = 0;
   for (const std::uint32_t count : counts) work += (std::uint64_t{count} + 1) * (std::uint64_t{room} + 1);
-  return work <= kMostColumnWork;
+  return work <= kMostColumnWork && (counts.size() + 1) * (std::uint64_t{room} + 1) <= kMostColumnTable;
 }
 
 // How many of each size (`sizes`, at most `counts` of each) fill most of
