@@ -1,9 +1,11 @@
 #include "texture/max_rects_packing.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -40,21 +42,30 @@ MaxRectsPage::MaxRectsPage(std::uint32_t width, std::uint32_t height, FitRule ru
   if (width > 0 && height > 0) free_.push_back({0, 0, width, height});
 }
 
-bool MaxRectsPage::Insert(std::uint32_t width, std::uint32_t height, PageRect& placed) {
+bool MaxRectsPage::Find(std::uint32_t width, std::uint32_t height, PageRect& where, Score& score) const {
   const PageRect* best = nullptr;
-  std::pair<std::uint32_t, std::uint32_t> bestScore;
   for (const PageRect& free : free_) {
     if (free.width < width || free.height < height) continue;
-    const auto score = FitScore(free, width, height, rule_);
-    if (best == nullptr || score < bestScore) {
+    const auto fit = FitScore(free, width, height, rule_);
+    if (best == nullptr || fit < score) {
       best = &free;
-      bestScore = score;
+      score = fit;
     }
   }
   if (best == nullptr) return false;
-  placed = {best->x, best->y, width, height};
+  where = {best->x, best->y, width, height};
+  return true;
+}
+
+void MaxRectsPage::Place(const PageRect& placed) {
   // An empty rectangle takes no space.
-  if (width > 0 && height > 0) SplitAround(placed);
+  if (placed.width > 0 && placed.height > 0) SplitAround(placed);
+}
+
+bool MaxRectsPage::Insert(std::uint32_t width, std::uint32_t height, PageRect& placed) {
+  Score score;
+  if (!Find(width, height, placed, score)) return false;
+  Place(placed);
   return true;
 }
 
@@ -106,9 +117,9 @@ void MaxRectsPage::KeepUncontained(std::vector<PageRect>& pieces) {
 namespace {
 
 // A page that takes more cells than this by the first fill keeps it: the
-// mix of sizes gains little where many cells share a page, and the free
-// list, and with it each fill's work, grows with them.
-constexpr std::size_t kMostCellsFilledThrice = 1024;
+// columns, or the last page's lower fill, gain little where many cells
+// share a page, and their work grows with the page's side.
+constexpr std::size_t kMostCellsFilledTwice = 1024;
 
 // Cell indices by size, largest first (taller, then wider), each size's in
 // the order given.
@@ -129,23 +140,6 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::vector<std::size_t>
   return order;
 }
 
-// Each size's cells spread evenly over the whole order, so that every page
-// is offered the sizes in the proportions of the bake, and sizes that add
-// up to the page's side meet on it.
-std::vector<std::size_t> SizesMixed(const std::vector<std::vector<std::size_t>>& sizes) {
-  std::vector<std::pair<double, std::size_t>> keyed;
-  for (const std::vector<std::size_t>& cells : sizes) {
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-      keyed.push_back({(static_cast<double>(k) + 0.5) / static_cast<double>(cells.size()), cells[k]});
-    }
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::size_t> order;
-  order.reserve(keyed.size());
-  for (const auto& entry : keyed) order.push_back(entry.second);
-  return order;
-}
-
 // One way of filling a page: where each cell it took went, the cells it
 // refused in order, and the area it covers.
 struct PageFill {
@@ -158,9 +152,8 @@ struct PageFill {
 // refusal. Free space only shrinks, so a size refused once is refused again
 // without a search.
 PageFill FillInOrder(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting, PageExtent page,
-                     CellGap gap, bool allOrNothing,
-                     MaxRectsPage::FitRule rule = MaxRectsPage::FitRule::BestShortSide) {
-  MaxRectsPage free(page.width, page.height, rule);
+                     CellGap gap, bool allOrNothing) {
+  MaxRectsPage free(page.width, page.height);
   std::set<std::pair<std::uint32_t, std::uint32_t>> refused;
   PageFill fill;
   for (const std::size_t cell : waiting) {
@@ -175,6 +168,167 @@ PageFill FillInOrder(const std::vector<CellSize>& cells, const std::vector<std::
     refused.insert(size);
     fill.left.push_back(cell);
     if (allOrNothing) break;
+  }
+  return fill;
+}
+
+// The choice of columns costs about its room times the sizes' counts, and
+// holds a table of its room times the sizes (16 bytes each); a page so large
+// or of so many sizes that it would cost more is not filled in columns.
+constexpr std::uint64_t kMostColumnWork = std::uint64_t{1} << 24;
+constexpr std::uint64_t kMostColumnTable = std::uint64_t{1} << 20;
+
+bool ChoiceAffordable(const std::vector<std::uint32_t>& counts, std::uint32_t room) {
+  std::uint64_t work = 0;
+  for (const std::uint32_t count : counts) work += (std::uint64_t{count} + 1) * (std::uint64_t{room} + 1);
+  return work <= kMostColumnWork && (counts.size() + 1) * (std::uint64_t{room} + 1) <= kMostColumnTable;
+}
+
+// How many of each size (`sizes`, at most `counts` of each) fill most of
+// `room`; of equally full choices, the one of larger sizes (the greater sum
+// of squares), so that the widest and tallest cells, the hardest to place
+// later, go first.
+std::vector<std::uint32_t> FullestChoice(const std::vector<std::uint32_t>& sizes,
+                                         const std::vector<std::uint32_t>& counts, std::uint32_t room) {
+  using Value = std::pair<std::uint64_t, std::uint64_t>;
+  const auto with = [&sizes](const Value& rest, std::size_t j, std::uint64_t k) {
+    const std::uint64_t size = sizes[j];
+    return Value{rest.first + k * size, rest.second + k * size * size};
+  };
+  const std::size_t kinds = sizes.size();
+  // best[j][c]: the best value of the first j sizes in a room of c.
+  std::vector<std::vector<Value>> best(kinds + 1, std::vector<Value>(std::size_t{room} + 1, {0, 0}));
+  for (std::size_t j = 0; j < kinds; ++j) {
+    for (std::uint32_t c = 0; c <= room; ++c) {
+      Value top = best[j][c];
+      for (std::uint32_t k = 1; k <= counts[j] && std::uint64_t{k} * sizes[j] <= c; ++k) {
+        top = std::max(top, with(best[j][c - k * sizes[j]], j, k));
+      }
+      best[j + 1][c] = top;
+    }
+  }
+  std::vector<std::uint32_t> chosen(kinds, 0);
+  std::uint32_t c = room;
+  for (std::size_t j = kinds; j-- > 0;) {
+    for (std::uint32_t k = 0; k <= counts[j] && std::uint64_t{k} * sizes[j] <= c; ++k) {
+      if (with(best[j][c - k * sizes[j]], j, k) != best[j + 1][c]) continue;
+      chosen[j] = k;
+      c -= k * sizes[j];
+      break;
+    }
+  }
+  return chosen;
+}
+
+// The waiting cells by width and, within a width, by height (both with the
+// gap, widest and then tallest first), each in the order they wait.
+using CellsByHeight = std::map<std::uint32_t, std::deque<std::size_t>, std::greater<std::uint32_t>>;
+using CellsByWidth = std::map<std::uint32_t, CellsByHeight, std::greater<std::uint32_t>>;
+
+// Stacks a column `width` wide at `x` from the cells of that width whose
+// heights fill most of the page's height; false when that choice costs too
+// much.
+bool StackColumn(std::uint32_t x, std::uint32_t width, CellsByHeight& byHeight, PageExtent page, MaxRectsPage& free,
+                 std::vector<bool>& taken, const std::vector<std::size_t>& waiting, PageFill& fill) {
+  std::vector<std::uint32_t> heights;
+  std::vector<std::uint32_t> counts;
+  for (const auto& [height, ks] : byHeight) {
+    heights.push_back(height);
+    counts.push_back(static_cast<std::uint32_t>(std::min<std::size_t>(ks.size(), page.height / height)));
+  }
+  if (!ChoiceAffordable(counts, page.height)) return false;
+  const std::vector<std::uint32_t> stack = FullestChoice(heights, counts, page.height);
+  std::uint32_t y = 0;
+  std::size_t i = 0;
+  for (auto& [height, ks] : byHeight) {
+    for (std::uint32_t n = 0; n < stack[i]; ++n) {
+      const PageRect rect{x, y, width, height};
+      free.Place(rect);
+      taken[ks.front()] = true;
+      fill.taken.push_back({waiting[ks.front()], rect});
+      fill.area += std::uint64_t{width} * height;
+      ks.pop_front();
+      y += height;
+    }
+    ++i;
+  }
+  for (auto it = byHeight.begin(); it != byHeight.end();) it = it->second.empty() ? byHeight.erase(it) : ++it;
+  return true;
+}
+
+// Fills a page in columns, then the rest by the free rectangles: the
+// columns' widths are those that fill most of the page's width (each width
+// as often as its cells fill columns), each column holds the cells of its
+// width whose heights fill most of it, and the cells left over are offered,
+// largest first, to the space the columns leave. For cells of nearly one
+// size this wastes far less than placing them one by one: on 256 pixels,
+// seven columns of 33 leave 25 where four of 33 and four of 31 leave none.
+// Empty when the page is too large for the choice to be cheap.
+std::optional<PageFill> FillInColumns(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting,
+                                      PageExtent page, CellGap gap) {
+  CellsByWidth byWidth;
+  for (std::size_t k = 0; k < waiting.size(); ++k) {
+    const CellSize& cell = cells[waiting[k]];
+    // An empty cell has no column; the free rectangles take it.
+    if (cell.width + gap.x == 0 || cell.height + gap.y == 0) continue;
+    byWidth[cell.width + gap.x][cell.height + gap.y].push_back(k);
+  }
+  std::vector<std::uint32_t> widths;
+  std::vector<std::uint32_t> columns;
+  for (const auto& [width, byHeight] : byWidth) {
+    std::uint64_t height = 0;
+    for (const auto& [cellHeight, ks] : byHeight) height += std::uint64_t{cellHeight} * ks.size();
+    widths.push_back(width);
+    columns.push_back(static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((height + page.height - 1) / page.height, page.width / width)));
+  }
+  if (!ChoiceAffordable(columns, page.width)) return std::nullopt;
+  const std::vector<std::uint32_t> chosen = FullestChoice(widths, columns, page.width);
+  MaxRectsPage free(page.width, page.height);
+  std::vector<bool> taken(waiting.size(), false);
+  PageFill fill;
+  std::uint32_t x = 0;
+  std::size_t j = 0;
+  for (auto& [width, byHeight] : byWidth) {
+    for (std::uint32_t column = 0; column < chosen[j]; ++column, x += width) {
+      if (!StackColumn(x, width, byHeight, page, free, taken, waiting, fill)) return std::nullopt;
+    }
+    ++j;
+  }
+  std::set<std::pair<std::uint32_t, std::uint32_t>> refused;
+  for (std::size_t k = 0; k < waiting.size(); ++k) {
+    if (taken[k]) continue;
+    const std::pair<std::uint32_t, std::uint32_t> size{cells[waiting[k]].width + gap.x,
+                                                       cells[waiting[k]].height + gap.y};
+    PageRect rect;
+    if (refused.count(size) == 0 && free.Insert(size.first, size.second, rect)) {
+      fill.taken.push_back({waiting[k], rect});
+      fill.area += std::uint64_t{size.first} * size.second;
+      continue;
+    }
+    refused.insert(size);
+    fill.left.push_back(waiting[k]);
+  }
+  return fill;
+}
+
+// The last page's cells packed as high up as they go: the least height
+// of the page, found by halving, in which the largest-first fill still takes
+// them all, so that a trimmed last page comes out short. `fill` took them
+// all on the whole page.
+PageFill FillLowest(const std::vector<CellSize>& cells, const std::vector<std::size_t>& waiting, PageExtent page,
+                    CellGap gap, PageFill fill) {
+  std::uint32_t failing = 0;
+  std::uint32_t holding = page.height;
+  while (holding - failing > 1) {
+    const std::uint32_t middle = failing + (holding - failing) / 2;
+    PageFill lower = FillInOrder(cells, waiting, {page.width, middle}, gap, true);
+    if (lower.left.empty()) {
+      holding = middle;
+      fill = std::move(lower);
+    } else {
+      failing = middle;
+    }
   }
   return fill;
 }
@@ -205,25 +359,24 @@ bool PackMaxRects(const std::vector<CellSize>& cells, PageExtent page, bool oneP
     for (const auto& [cell, rect] : fill.taken) placed[cell] = {rect.x, rect.y, 0};
     return true;
   }
-  // Each page is filled from what is left three ways, largest first, and
-  // with the sizes mixed by either rule, and keeps the fill that covers most
-  // of it; the cells it refused keep their order for the next.
-  std::vector<std::size_t> mixed = SizesMixed(sizes);
+  // Each page is filled two ways from what is left, largest first and in
+  // columns, and keeps the fill that covers more of it; the cells it refused
+  // keep their order for the next.
   std::vector<bool> done(cells.size(), false);
   const auto isDone = [&done](std::size_t cell) { return done[cell]; };
   for (std::uint32_t index = 0; !largest.empty(); ++index) {
     PageFill fill = FillInOrder(cells, largest, page, gap, false);
-    for (const auto rule : {MaxRectsPage::FitRule::BestShortSide, MaxRectsPage::FitRule::BestLongSide}) {
-      if (fill.left.empty() || fill.taken.size() > kMostCellsFilledThrice) break;
-      PageFill other = FillInOrder(cells, mixed, page, gap, false, rule);
-      if (other.area > fill.area) fill = std::move(other);
+    if (fill.taken.size() <= kMostCellsFilledTwice && !fill.left.empty()) {
+      std::optional<PageFill> columns = FillInColumns(cells, largest, page, gap);
+      if (columns && columns->area > fill.area) fill = std::move(*columns);
+    } else if (fill.taken.size() <= kMostCellsFilledTwice) {
+      fill = FillLowest(cells, largest, page, gap, std::move(fill));
     }
     for (const auto& [cell, rect] : fill.taken) {
       placed[cell] = {rect.x, rect.y, index};
       done[cell] = true;
     }
     largest.erase(std::remove_if(largest.begin(), largest.end(), isDone), largest.end());
-    mixed.erase(std::remove_if(mixed.begin(), mixed.end(), isDone), mixed.end());
   }
   return true;
 }

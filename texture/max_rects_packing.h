@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "texture/page_layout.h"
@@ -32,6 +33,13 @@ class MaxRectsPage {
   // Places a `width` x `height` rectangle; false, changing nothing, when no
   // free rectangle holds it.
   bool Insert(std::uint32_t width, std::uint32_t height, PageRect& placed);
+  // What a free rectangle leaves around a placed one, by the rule; less is better.
+  using Score = std::pair<std::uint32_t, std::uint32_t>;
+  // Where Insert would put a `width` x `height` rectangle and its score,
+  // without placing it; false when no free rectangle holds it.
+  bool Find(std::uint32_t width, std::uint32_t height, PageRect& where, Score& score) const;
+  // Takes `placed` (from Find) out of the free rectangles.
+  void Place(const PageRect& placed);
   const std::vector<PageRect>& FreeRects() const { return free_; }
 
  private:
@@ -44,13 +52,17 @@ class MaxRectsPage {
 };
 
 // Places `cells` on pages of `page` one after another with MaxRectsPage.
-// Each page is filled three ways from the cells still waiting (largest
-// first, by height and then width, with best short side fit; the sizes
-// spread evenly over the order, by either rule) and keeps the fill that
-// covers most of it; cells it refused wait for the next. With `onePageOnly`,
-// one fill, largest first, and false as soon as a cell is left for a second
-// page; false also when a cell and the gap do not fit the page. Cells lie
-// `gap` apart and the gap from the page's right and bottom edges.
+// Each page is filled two ways from the cells still waiting, largest first
+// (by height and then width, with best short side fit) and in columns (the
+// widths that fill most of the page's width, each column stacked with the
+// heights that fill most of it, the rest offered largest first to the space
+// left), and keeps the fill that covers more of it; cells it refused wait
+// for the next. The last page's cells go as high up as the largest-first
+// fill can put them. Pages that take more than 1,024 cells are filled
+// largest first only. With `onePageOnly`, one fill, largest first, and false
+// as soon as a cell is left for a second page; false also when a cell and
+// the gap do not fit the page. Cells lie `gap` apart and the gap from the
+// page's right and bottom edges.
 bool PackMaxRects(const std::vector<CellSize>& cells, PageExtent page, bool onePageOnly,
                   std::vector<PlacedCell>& placed, CellGap gap = {});
 

@@ -180,6 +180,64 @@ TEST(PackMaxRects, CellsKeepTheGapAndPagesFillInTurn) {
   }
 }
 
+// Every cell with its gap lies inside its page and on pixels no other cell
+// of the page covers, checked pixel by pixel.
+void ExpectCellsApartOnTheirPages(const std::vector<CellSize>& cells, const std::vector<PlacedCell>& placed,
+                                  PageExtent page, CellGap gap) {
+  std::vector<PixelMap> pages;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    while (pages.size() <= placed[i].page) pages.emplace_back(page.width, page.height);
+    const PageRect grown{placed[i].x, placed[i].y, cells[i].width + gap.x, cells[i].height + gap.y};
+    ASSERT_TRUE(pages[placed[i].page].Inside(grown)) << "cell " << i;
+    ASSERT_FALSE(pages[placed[i].page].AnyUsed(grown)) << "cell " << i;
+    pages[placed[i].page].Use(grown);
+  }
+}
+
+std::vector<CellSize> CellsOfSizes(const std::vector<std::pair<CellSize, int>>& sizes) {
+  std::vector<CellSize> cells;
+  for (const auto& [size, count] : sizes) cells.insert(cells.end(), static_cast<std::size_t>(count), size);
+  return cells;
+}
+
+// Cells of nearly one size, as the kanji of one font are: with the gap of 1,
+// 33 and 31 pixels across and down. Sixteen of each of four sizes tile a
+// 256 x 256 page exactly (four columns of each width, each of four cells of
+// each height), which cells placed one by one miss; the rest are the
+// proportions of IPAGothic's cells at 32 px, a tenth of them, on no fewer
+// than 16 pages: their area fills 14.8, but a row of pixels holds at most
+// seven cells 33 wide, or four of them and four 31 wide, and the rows the
+// cells cross fill 15.5 pages at best (by linear programming over every
+// way of filling a row).
+TEST(PackMaxRects, CellsOfNearlyOneSizeFillPagesInColumns) {
+  const std::vector<CellSize> tiling = CellsOfSizes({{{32, 32}, 16}, {{30, 30}, 16}, {{32, 30}, 16}, {{30, 32}, 16}});
+  const std::vector<CellSize> kanji = CellsOfSizes({{{32, 30}, 370},
+                                                    {{32, 32}, 297},
+                                                    {{30, 30}, 137},
+                                                    {{30, 32}, 53},
+                                                    {{32, 28}, 34},
+                                                    {{30, 28}, 34},
+                                                    {{28, 28}, 12},
+                                                    {{16, 24}, 8},
+                                                    {{34, 32}, 2}});
+  struct Case {
+    const char* name;
+    const std::vector<CellSize>& cells;
+    std::uint32_t pages;
+  };
+  const PageExtent page{256, 256};
+  const CellGap gap{1, 1};
+  for (const Case& test : {Case{"tiling", tiling, 1}, Case{"kanji", kanji, 16}}) {
+    SCOPED_TRACE(test.name);
+    std::vector<PlacedCell> placed;
+    ASSERT_TRUE(PackMaxRects(test.cells, page, false, placed, gap));
+    std::uint32_t pages = 0;
+    for (const PlacedCell& cell : placed) pages = std::max(pages, cell.page + 1);
+    EXPECT_EQ(pages, test.pages);
+    ExpectCellsApartOnTheirPages(test.cells, placed, page, gap);
+  }
+}
+
 TEST(PackMaxRects, RefusesACellThatNoPageHolds) {
   std::vector<PlacedCell> placed;
   EXPECT_FALSE(PackMaxRects({{10, 10}, {50, 10}}, {50, 50}, false, placed, CellGap{1, 1}));
