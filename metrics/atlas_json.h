@@ -11,7 +11,7 @@ namespace zep {
 
 // What the atlas layout says of the bake besides its characters and kerning.
 struct AtlasFacts {
-  std::string type;                // "softmask", "hardmask" or "sdf"
+  std::string type;                // "softmask", "hardmask", "sdf", "msdf" or "mtsdf"
   std::int32_t distanceRange = 0;  // pixels, a distance field's only
   std::int32_t fontSize = 0;       // pixels per em
   std::uint32_t width = 0;         // the one page
