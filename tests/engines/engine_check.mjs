@@ -60,6 +60,12 @@ function outlineColour(check) {
   return fs.existsSync(file) ? fs.readFileSync(file, "utf8").trim() : "";
 }
 
+// Whether Godot is to blend the bake's pages as premultiplied: the file
+// "premultiplied" beside the bake (AlphaMode = Premultiplied).
+function premultiplied(check) {
+  return fs.existsSync(path.join(check.directory, "premultiplied")) ? "premultiplied" : "";
+}
+
 function pngSize(file) {
   const header = fs.readFileSync(file).subarray(16, 24);
   return { width: header.readUInt32BE(0), height: header.readUInt32BE(4) };
@@ -232,7 +238,8 @@ async function main() {
   fs.writeFileSync(jobs, godotChecks.map((check) => {
     const { width, height } = pngSize(path.join(check.directory, "reference.png"));
     return [`/zep/bake/${check.index}/${check.metrics}`, LEFT, TOP, width, height,
-            `/zep/bake/${check.index}/line.txt`, distanceRange(check), outlineColour(check)].join("\t") + "\n";
+            `/zep/bake/${check.index}/line.txt`, distanceRange(check), outlineColour(check),
+            premultiplied(check)].join("\t") + "\n";
   }).join(""));
   const routes = { directories: checks.map((check) => check.directory), jobs,
                    three: checks.some((check) => check.engine === "three") ? bundleThree(work) : null };

@@ -190,6 +190,17 @@ line_bake godot-binary "$dejavu" Binary "AV To Wa, $beyond" "PalletWidth = 128" 
 check godot godot-binary font.fnt 2
 line_bake godot-fitted "$ipag" Text "$japanese" "PageSize = FitSquare"
 check godot godot-fitted font.fnt 2
+# Page layouts of the newer keys, as Godot 4 reads them: the maximal-rectangles
+# packer over several pages, and cells on a mipmap grid.
+line_bake godot-maxrects "$dejavu" Text "$latin" "Packing = MaxRects" "PalletWidth = 128" "PalletHeight = 128"
+check godot godot-maxrects font.fnt 2
+line_bake godot-mipmap "$ipag" Text "$japanese" "Packing = MaxRects" "MipmapLevels = 2" "PalletWidth = 256" \
+  "PalletHeight = 256"
+check godot godot-mipmap font.fnt 2
+# Premultiplied pages, blended as such by the Label's material.
+line_bake godot-premultiplied "$dejavu" Text "$latin" "AlphaMode = Premultiplied"
+touch "$work/godot-premultiplied/premultiplied"
+check godot godot-premultiplied font.fnt 2
 line_bake godot-channels "$dejavu" Text "$latin" "OutlineWidth = 2" "EffectLayout = Channels"
 check godot godot-channels font.fnt 2
 # The same bake, its outline drawn by Godot in red, against FreeType's

@@ -1,11 +1,12 @@
 # Loaded by Godot 4 as an autoload through override.cfg (the web build's
 # template reads it beside its main pack). Draws each job of /zep/jobs.txt
 # (bake file, left, top, width, height, the text's file and, for a distance
-# field, its pixel range, and for an outline its colour "R,G,B",
-# tab-separated) with a Label in a SubViewport of its own and prints the
+# field, its pixel range, for an outline its colour "R,G,B", and
+# "premultiplied" for premultiplied pages, tab-separated) with a Label in a SubViewport of its own and prints the
 # drawing as a base64 PNG, "ZEP <job> <png>", then "ZEP done". A distance
 # field is drawn through distance_field.gdshader; an outline (a Channels
-# bake's alpha) at the Label's outline_size 1.
+# bake's alpha) at the Label's outline_size 1; premultiplied pages are
+# blended as such (a CanvasItemMaterial in BLEND_MODE_PREMULT_ALPHA).
 extends Node
 
 const BACKGROUND := Color8(24, 24, 32)
@@ -46,6 +47,10 @@ func _draw(fields: PackedStringArray) -> String:
 		material.shader = load("/zep/distance_field.gdshader")
 		material.set_shader_parameter("px_range", float(fields[6]))
 		label.material = material
+	if fields.size() > 8 and fields[8] == "premultiplied":
+		var blend := CanvasItemMaterial.new()
+		blend.blend_mode = CanvasItemMaterial.BLEND_MODE_PREMULT_ALPHA
+		label.material = blend
 	viewport.add_child(label)
 	add_child(viewport)
 	await RenderingServer.frame_post_draw
