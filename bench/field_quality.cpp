@@ -45,6 +45,7 @@
 #include "glyphs/freetype_shape.h"
 #include "glyphs/outline_field.h"
 #include "glyphs/shape_fill.h"
+#include "preview/field_shading.h"
 #include "text/unicode_reader.h"
 
 namespace {
@@ -141,22 +142,7 @@ Placed Reference(FT_Face face, std::uint32_t code) {
 }
 
 double Bilinear(const Placed& field, double x, double y, std::uint32_t channel) {
-  // (x, y) in field pixels from the top left corner; texel centres half a pixel in.
-  const double column = x - 0.5;
-  const double row = y - 0.5;
-  const double left = std::floor(column);
-  const double top = std::floor(row);
-  const double across = column - left;
-  const double down = row - top;
-  auto value = [&](double c, double r) {
-    if (c < 0 || r < 0 || c >= field.width || r >= field.height) return 0.0;
-    return static_cast<double>(
-        field.values[(static_cast<std::size_t>(r) * field.width + static_cast<std::size_t>(c)) * field.channels +
-                     channel]);
-  };
-  const double upper = value(left, top) * (1 - across) + value(left + 1, top) * across;
-  const double lower = value(left, top + 1) * (1 - across) + value(left + 1, top + 1) * across;
-  return upper * (1 - down) + lower * down;
+  return zep::SampleField(field.values.data(), field.width, field.height, x, y, field.channels, channel);
 }
 
 double Median(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }

@@ -83,16 +83,6 @@ bool WriteAtlas(const CharacterTable& characters, const std::vector<KerningPair>
 
 std::string AtlasJsonFileName(const std::string& basePath) { return basePath + "_atlas.json"; }
 
-std::string FormatAtlasJson(const CharacterTable& characters, const std::vector<KerningPair>& kerning,
-                            const AtlasFacts& facts) {
-  std::string document;
-  WriteAtlas(characters, kerning, facts, [&document](std::string_view piece) {
-    document.append(piece);
-    return true;
-  });
-  return document;
-}
-
 bool WriteAtlasJsonFile(platform::OutputSet& outputs, const std::string& path, const CharacterTable& characters,
                         const std::vector<KerningPair>& kerning, const AtlasFacts& facts) {
   return outputs.WritePieces(

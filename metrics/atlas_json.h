@@ -34,11 +34,8 @@ std::string AtlasJsonFileName(const std::string& basePath);
 // atlasBounds, the same quad on the page in pixels, y from the page's
 // bottom) and "kerning" (unicode1, unicode2, advance in ems). Every length is
 // the bake's own pixels divided by the pixels per em, so a renderer at that
-// size puts each glyph on the pixels it was baked for.
-std::string FormatAtlasJson(const CharacterTable& characters, const std::vector<KerningPair>& kerning,
-                            const AtlasFacts& facts);
-
-// Writes the layout, replacing an earlier file only once it is complete.
+// size puts each glyph on the pixels it was baked for. Written as `path` of
+// `outputs`, replacing an earlier file only once it is complete.
 bool WriteAtlasJsonFile(platform::OutputSet& outputs, const std::string& path, const CharacterTable& characters,
                         const std::vector<KerningPair>& kerning, const AtlasFacts& facts);
 

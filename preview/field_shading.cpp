@@ -6,9 +6,18 @@
 namespace zep {
 namespace {
 
-double ValueAt(const std::uint8_t* field, std::uint32_t width, std::uint32_t height, std::int64_t x, std::int64_t y) {
-  if (x < 0 || y < 0 || x >= width || y >= height) return 0.0;
-  return field[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+// The layout of a field's values.
+struct FieldLayout {
+  std::uint32_t width;
+  std::uint32_t height;
+  std::uint32_t channels;
+  std::uint32_t channel;
+};
+
+double ValueAt(const std::uint8_t* field, const FieldLayout& layout, std::int64_t x, std::int64_t y) {
+  if (x < 0 || y < 0 || x >= layout.width || y >= layout.height) return 0.0;
+  return field[(static_cast<std::size_t>(y) * layout.width + static_cast<std::size_t>(x)) * layout.channels +
+               layout.channel];
 }
 
 }  // namespace
@@ -19,7 +28,9 @@ std::uint8_t FieldAlpha(double value, std::int32_t spread, double scale) {
   return static_cast<std::uint8_t>(std::lround(coverage * 255.0));
 }
 
-double SampleField(const std::uint8_t* field, std::uint32_t width, std::uint32_t height, double x, double y) {
+double SampleField(const std::uint8_t* field, std::uint32_t width, std::uint32_t height, double x, double y,
+                   std::uint32_t channels, std::uint32_t channel) {
+  const FieldLayout layout{width, height, channels, channel};
   const double column = x - 0.5;
   const double row = y - 0.5;
   const double left = std::floor(column);
@@ -28,10 +39,9 @@ double SampleField(const std::uint8_t* field, std::uint32_t width, std::uint32_t
   const double down = row - top;
   const auto x0 = static_cast<std::int64_t>(left);
   const auto y0 = static_cast<std::int64_t>(top);
-  const double upper =
-      ValueAt(field, width, height, x0, y0) * (1 - across) + ValueAt(field, width, height, x0 + 1, y0) * across;
+  const double upper = ValueAt(field, layout, x0, y0) * (1 - across) + ValueAt(field, layout, x0 + 1, y0) * across;
   const double lower =
-      ValueAt(field, width, height, x0, y0 + 1) * (1 - across) + ValueAt(field, width, height, x0 + 1, y0 + 1) * across;
+      ValueAt(field, layout, x0, y0 + 1) * (1 - across) + ValueAt(field, layout, x0 + 1, y0 + 1) * across;
   return upper * (1 - down) + lower * down;
 }
 

@@ -14,9 +14,11 @@ namespace zep {
 // d = (value - 127.5) x spread / 127.5 pixels; rounded to nearest.
 std::uint8_t FieldAlpha(double value, std::int32_t spread, double scale);
 
-// A field of `width` x `height` values (rows from the top) sampled
-// bilinearly at (x, y), in field pixels from its top left corner (a pixel's
-// centre lies half a pixel in); beyond the edge it reads as 0, far outside.
-double SampleField(const std::uint8_t* field, std::uint32_t width, std::uint32_t height, double x, double y);
+// A field of `width` x `height` pixels (rows from the top, `channels`
+// values a pixel) sampled bilinearly in `channel` at (x, y), in field pixels
+// from its top left corner (a pixel's centre lies half a pixel in); beyond
+// the edge it reads as 0, far outside.
+double SampleField(const std::uint8_t* field, std::uint32_t width, std::uint32_t height, double x, double y,
+                   std::uint32_t channels = 1, std::uint32_t channel = 0);
 
 }  // namespace zep

@@ -204,29 +204,11 @@ void Composite(const GlyphAlpha& glyph, std::int64_t left, std::int64_t top, con
 // field's alpha, or the median of red, green and blue each sampled.
 enum class FieldRead { Alpha, Median };
 
-// One of the three channels of a glyph's pixels, sampled bilinearly.
-double SampleChannel(const GlyphAlpha& glyph, int channel, double x, double y) {
-  const double column = x - 0.5;
-  const double row = y - 0.5;
-  const double left = std::floor(column);
-  const double top = std::floor(row);
-  const auto at = [&glyph, channel](double c, double r) {
-    if (c < 0 || r < 0 || c >= glyph.width || r >= glyph.height) return 0.0;
-    return static_cast<double>(
-        glyph.rgba[(static_cast<std::size_t>(r) * glyph.width + static_cast<std::size_t>(c)) * 4 +
-                   static_cast<std::size_t>(channel)]);
-  };
-  const double across = column - left;
-  const double down = row - top;
-  return (at(left, top) * (1 - across) + at(left + 1, top) * across) * (1 - down) +
-         (at(left, top + 1) * (1 - across) + at(left + 1, top + 1) * across) * down;
-}
-
 double FieldValueAt(const GlyphAlpha& glyph, FieldRead read, double x, double y) {
   if (read == FieldRead::Alpha) return SampleField(glyph.alpha.data(), glyph.width, glyph.height, x, y);
-  const double r = SampleChannel(glyph, 0, x, y);
-  const double g = SampleChannel(glyph, 1, x, y);
-  const double b = SampleChannel(glyph, 2, x, y);
+  const double r = SampleField(glyph.rgba.data(), glyph.width, glyph.height, x, y, 4, 0);
+  const double g = SampleField(glyph.rgba.data(), glyph.width, glyph.height, x, y, 4, 1);
+  const double b = SampleField(glyph.rgba.data(), glyph.width, glyph.height, x, y, 4, 2);
   return std::max(std::min(r, g), std::min(std::max(r, g), b));
 }
 

@@ -121,18 +121,6 @@ namespace {
 // share a page, and their work grows with the page's side.
 constexpr std::size_t kMostCellsFilledTwice = 1024;
 
-// Cell indices by size, largest first (taller, then wider), each size's in
-// the order given.
-std::vector<std::vector<std::size_t>> CellsBySize(const std::vector<CellSize>& cells) {
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>,
-           std::greater<std::pair<std::uint32_t, std::uint32_t>>>
-      bySize;
-  for (std::size_t i = 0; i < cells.size(); ++i) bySize[{cells[i].height, cells[i].width}].push_back(i);
-  std::vector<std::vector<std::size_t>> sizes;
-  for (auto& entry : bySize) sizes.push_back(std::move(entry.second));
-  return sizes;
-}
-
 // Largest first.
 std::vector<std::size_t> LargestFirst(const std::vector<std::vector<std::size_t>>& sizes) {
   std::vector<std::size_t> order;

@@ -1,6 +1,9 @@
 #include "texture/page_layout.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <utility>
 
 #include "texture/max_rects_packing.h"
 #include "texture/page_packer.h"
@@ -217,6 +220,16 @@ PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& re
   }
   if (request.onePageSize) KeepOnePageSize(layout);
   return layout;
+}
+
+std::vector<std::vector<std::size_t>> CellsBySize(const std::vector<CellSize>& cells) {
+  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>,
+           std::greater<std::pair<std::uint32_t, std::uint32_t>>>
+      bySize;
+  for (std::size_t i = 0; i < cells.size(); ++i) bySize[{cells[i].height, cells[i].width}].push_back(i);
+  std::vector<std::vector<std::size_t>> sizes;
+  for (auto& entry : bySize) sizes.push_back(std::move(entry.second));
+  return sizes;
 }
 
 }  // namespace zep

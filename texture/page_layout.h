@@ -81,6 +81,10 @@ PageLayout LayOutCells(const std::vector<CellSize>& cells, const PageRequest& re
 bool PackCells(const std::vector<CellSize>& cells, PageExtent page, PackingMethod method, bool onePageOnly,
                std::vector<PlacedCell>& placed, CellGap gap = {});
 
+// Cell indices grouped by size, largest first (taller, then wider), each
+// size's in the order given.
+std::vector<std::vector<std::size_t>> CellsBySize(const std::vector<CellSize>& cells);
+
 // The sizes the Fit modes try, smallest first; each holds the one before it.
 std::vector<PageExtent> FitCandidates(PageSizing sizing, std::uint32_t maxSide);
 

@@ -2,10 +2,8 @@
 
 #include <png.h>
 
-#include <charconv>
 #include <cstring>
 
-#include "platform/file_reading.h"
 #include "platform/output_set.h"
 
 namespace zep {
@@ -39,23 +37,6 @@ bool EncodePng(const TextureImage& image, bool fast, std::FILE* stream) {
 
 std::string PageFileName(const std::string& basePath, std::uint32_t page) {
   return basePath + (page <= 9 ? "_0" : "_") + std::to_string(page) + ".png";
-}
-
-std::vector<std::string> PageFilesFrom(const std::string& basePath, std::uint32_t pageCount) {
-  const auto [directory, stem] = platform::SplitAtLastSlash(basePath);
-  const std::string prefix = stem + "_";
-  std::vector<std::string> pages;
-  for (const std::string& name : platform::NamesInDirectory(directory)) {
-    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const char* digits = name.data() + prefix.size();
-    const char* end = name.data() + name.size() - 4;
-    std::uint32_t page = 0;
-    const auto [stop, error] = std::from_chars(digits, end, page);
-    // Only the exact name a bake gives that page: no sign, no extra zeros.
-    if (error != std::errc() || stop != end || page < pageCount) continue;
-    if (directory + name == PageFileName(basePath, page)) pages.push_back(directory + name);
-  }
-  return pages;
 }
 
 bool WritePngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/output_set.h"
 #include "texture/texture_image.h"
@@ -12,10 +11,6 @@ namespace zep {
 // The file of page `page`: the base path, "_", the index with at least two
 // digits, ".png" (font_00.png, font_09.png, font_10.png, font_100.png).
 std::string PageFileName(const std::string& basePath, std::uint32_t page);
-
-// The page files of `basePath` that exist with a page number of `pageCount`
-// or more: those an earlier, larger bake left behind.
-std::vector<std::string> PageFilesFrom(const std::string& basePath, std::uint32_t pageCount);
 
 // Writes `image` as an 8-bit PNG in its own format, as `path` of `outputs`;
 // `fast` asks libpng for its quick compression (the same pixels, files of

@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <utility>
 
 namespace zep {
 namespace {
@@ -20,12 +17,7 @@ constexpr std::size_t kRefusalsThatCloseAPage = 64;
 // one size alone leave the same gap at the end of every row and column; in
 // turn, sizes that add up to the page's edge meet there.
 std::vector<std::size_t> SizesInTurn(const std::vector<CellSize>& cells) {
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>,
-           std::greater<std::pair<std::uint32_t, std::uint32_t>>>
-      bySize;
-  for (std::size_t i = 0; i < cells.size(); ++i) bySize[{cells[i].height, cells[i].width}].push_back(i);
-  std::vector<std::vector<std::size_t>> sizes;
-  for (auto& entry : bySize) sizes.push_back(std::move(entry.second));
+  std::vector<std::vector<std::size_t>> sizes = CellsBySize(cells);
   std::vector<std::size_t> order;
   order.reserve(cells.size());
   // A size whose cells are all taken leaves the turn, so the work stays

@@ -20,15 +20,11 @@
 // not to be multiplied by alpha (alphaMode "premultiplied-alpha"), as a user
 // must for MTSDF: Pixi's font loader asks every distance field page to be
 // multiplied by its alpha on upload, which for MTSDF is the true field.
-import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
+import { launchChromium, openPage, pixiBundle, serve } from "./browser.mjs";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const pixiBundle = path.join(here, "node_modules/pixi.js/dist/pixi.min.js");
 const PAGE = `<!doctype html><html><body style="margin:0;background:#fff">
 <script src="/pixi.js"></script></body></html>`;
 
@@ -45,34 +41,18 @@ function fontFile(directory, damage) {
   return text;
 }
 
-function serve(state) {
-  return http.createServer((request, response) => {
-    const url = decodeURIComponent(request.url);
-    if (url === "/") {
-      response.writeHead(200, { "Content-Type": "text/html" });
-      response.end(PAGE);
-      return;
-    }
-    if (url.startsWith("/pixi.js")) {
-      response.writeHead(200, { "Content-Type": "text/javascript" });
-      fs.createReadStream(pixiBundle).pipe(response);
-      return;
-    }
+// Answers for the page, Pixi and the bake in `state.directory`, as
+// /bake/KEY/FILE, its font file damaged as `state.damage` says.
+function bakeFiles(state) {
+  return (url) => {
+    if (url === "/") return { html: PAGE };
+    if (url.startsWith("/pixi.js")) return { file: pixiBundle, type: "text/javascript" };
     const match = url.match(/^\/bake\/[^/]+\/([^/]+)$/);
     const file = match ? path.join(state.directory, match[1]) : null;
-    if (!file || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    if (match[1] === "font.fnt") {
-      response.writeHead(200, { "Content-Type": "text/plain" });
-      response.end(fontFile(state.directory, state.damage));
-      return;
-    }
-    response.writeHead(200, { "Content-Type": "image/png" });
-    fs.createReadStream(file).pipe(response);
-  });
+    if (!file || !fs.existsSync(file)) return null;
+    if (match[1] === "font.fnt") return { body: fontFile(state.directory, state.damage), type: "text/plain" };
+    return { file, type: "image/png" };
+  };
 }
 
 // Runs in the page: draws the text with Pixi and returns the grey levels.
@@ -135,13 +115,8 @@ function meanDifference(reference, drawn, width, height, margin) {
 async function main() {
   const [chromium, freetypeText, ...bakeArguments] = process.argv.slice(2);
   const state = { directory: null, damage: null };
-  const server = serve(state);
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"],
-  });
+  const server = await serve(bakeFiles(state));
+  const browser = await launchChromium(chromium);
   let failed = false;
   let visit = 0;
   try {
@@ -167,9 +142,7 @@ async function main() {
         for (const damage of [null, "moved", "flat"]) {
           state.directory = directory;
           state.damage = damage;
-          const page = await browser.newPage();
-          page.on("pageerror", (error) => console.error(`${name}: page error: ${error.message}`));
-          await page.goto(`http://127.0.0.1:${server.address().port}/`);
+          const page = await openPage(browser, server, name);
           // A new key each time: Pixi keeps a loaded font by its address.
           const outcome = await page.evaluate(draw, { key: `v${visit++}`, text, scale, width, height, straight });
           if (damage === null) {

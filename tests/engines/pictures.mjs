@@ -5,13 +5,7 @@
 //   node pictures.mjs CHROMIUM PLAIN_DIRECTORY SDF_DIRECTORY OUT.png
 //
 // Each directory holds an XML-form bake (font.fnt and its pages).
-import http from "node:http";
-import fs from "node:fs";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
+import { launchChromium, openPage, pixiBakes, serve } from "./browser.mjs";
 
 // Pixi knows a bitmap font by its family name, which both bakes share: each
 // is drawn by an application of its own, unloaded after, and the two
@@ -47,32 +41,10 @@ async function draw() {
 }
 
 const [chromium, plainDirectory, fieldDirectory, out] = process.argv.slice(2);
-const directories = [plainDirectory, fieldDirectory];
-const server = http.createServer((request, response) => {
-  const url = decodeURIComponent(request.url);
-  let file = null;
-  if (url === "/") {
-    response.writeHead(200, { "Content-Type": "text/html" });
-    response.end('<!doctype html><html><body style="margin:0"><script src="/pixi.js"></script></body></html>');
-    return;
-  }
-  if (url === "/pixi.js") file = path.join(here, "node_modules/pixi.js/dist/pixi.min.js");
-  const match = url.match(/^\/bake\/(\d)\/([^/]+)$/);
-  if (match) file = path.join(directories[Number(match[1])], match[2]);
-  if (!file || !fs.existsSync(file)) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200);
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const browser = await puppeteer.launch({ executablePath: chromium, headless: true,
-  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"] });
+const server = await serve(pixiBakes([plainDirectory, fieldDirectory]));
+const browser = await launchChromium(chromium);
 try {
-  const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  const page = await openPage(browser, server, "pictures");
   await page.evaluate(draw);
   await (await page.$("canvas")).screenshot({ path: out });
 } finally {

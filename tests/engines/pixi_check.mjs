@@ -16,40 +16,9 @@
 // "premultiplied" the pages are premultiplied (AlphaMode = Premultiplied) and
 // Pixi is told so, as an application would. Writes DIRECTORY/pixi.png, what
 // Pixi drew, for looking at.
-import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const pixiBundle = path.join(here, "node_modules/pixi.js/dist/pixi.min.js");
-
-const PAGE = `<!doctype html><html><body style="margin:0;background:#181820">
-<script src="/pixi.js"></script></body></html>`;
-
-function serve(directories) {
-  return http.createServer((request, response) => {
-    const url = decodeURIComponent(request.url);
-    let file = null;
-    if (url === "/") {
-      response.writeHead(200, { "Content-Type": "text/html" });
-      response.end(PAGE);
-      return;
-    }
-    if (url === "/pixi.js") file = pixiBundle;
-    const match = url.match(/^\/bake\/(\d+)\/([^/]+)$/);
-    if (match) file = path.join(directories[Number(match[1])], match[2]);
-    if (!file || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    const type = file.endsWith(".png") ? "image/png" : file.endsWith(".js") ? "text/javascript" : "text/plain";
-    response.writeHead(200, { "Content-Type": type });
-    fs.createReadStream(file).pipe(response);
-  });
-}
+import { launchChromium, openPage, pixiBakes, serve } from "./browser.mjs";
 
 // Runs in the page: draws the text with Pixi and compares it with the preview.
 async function drawAndCompare({ index, scales, text, premultiplied }) {
@@ -146,23 +115,12 @@ async function main() {
     return { name, directory, scales: scales.split(",").map(Number), tolerances: tolerances.split(",").map(Number),
              premultiplied: options === "premultiplied" };
   });
-  const server = serve(bakes.map((bake) => bake.directory));
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"],
-  });
+  const server = await serve(pixiBakes(bakes.map((bake) => bake.directory), "#181820"));
+  const browser = await launchChromium(chromium);
   let failed = false;
   try {
     for (const [index, bake] of bakes.entries()) {
-      const page = await browser.newPage();
-      page.on("pageerror", (error) => console.error(`${bake.name}: page error: ${error.message}`));
-      if (process.env.VERBOSE) {
-        page.on("console", (message) => console.error(`${bake.name}: ${message.text()}`));
-        page.on("response", (response) => console.error(`${bake.name}: ${response.status()} ${response.url()}`));
-      }
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      const page = await openPage(browser, server, bake.name);
       const text = fs.readFileSync(path.join(bake.directory, "preview.txt"), "utf8");
       const outcome = await page.evaluate(drawAndCompare,
                                           { index, scales: bake.scales, text, premultiplied: bake.premultiplied });

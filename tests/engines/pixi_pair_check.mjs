@@ -10,37 +10,9 @@
 // preview.txt, the text drawn. Fails when the mean absolute difference of
 // the drawings (0..255 over the colour channels, where either has text) is
 // above AT_MOST or below AT_LEAST. Writes each DIRECTORY's pair.png.
-import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const pixiBundle = path.join(here, "node_modules/pixi.js/dist/pixi.min.js");
-const PAGE = `<!doctype html><html><body style="margin:0;background:#000000">
-<script src="/pixi.js"></script></body></html>`;
-
-function serve(directories) {
-  return http.createServer((request, response) => {
-    const url = decodeURIComponent(request.url);
-    if (url === "/") {
-      response.writeHead(200, { "Content-Type": "text/html" });
-      response.end(PAGE);
-      return;
-    }
-    const match = url.match(/^\/bake\/(\d+)\/([^/]+)$/);
-    const file = url === "/pixi.js" ? pixiBundle : match ? path.join(directories[Number(match[1])], match[2]) : null;
-    if (!file || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": file.endsWith(".png") ? "image/png" : file.endsWith(".js") ?
-      "text/javascript" : "text/plain" });
-    fs.createReadStream(file).pipe(response);
-  });
-}
+import { launchChromium, openPage, pixiBakes, serve } from "./browser.mjs";
 
 // Runs in the page: draws the text of bake `index` and returns the drawing's
 // red, green and blue. Each bake is drawn in a page of its own, as both name
@@ -86,22 +58,15 @@ async function main() {
     return { name, directories: [first, second], scale: Number(scale), atMost: Number(atMost),
              atLeast: Number(atLeast) };
   });
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"],
-  });
+  const browser = await launchChromium(chromium);
   let failed = false;
   try {
     for (const pair of pairs) {
-      const server = serve(pair.directories);
-      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const server = await serve(pixiBakes(pair.directories, "#000000"));
       const text = fs.readFileSync(path.join(pair.directories[0], "preview.txt"), "utf8").replace(/\n$/, "");
       const drawings = [];
       for (const index of [0, 1]) {
-        const page = await browser.newPage();
-        page.on("pageerror", (error) => console.error(`${pair.name}: page error: ${error.message}`));
-        await page.goto(`http://127.0.0.1:${server.address().port}/`);
+        const page = await openPage(browser, server, pair.name);
         drawings.push(await page.evaluate(drawOne, { index, scale: pair.scale, text, width: 320, height: 160 }));
         const canvas = await page.$("canvas");
         await canvas.screenshot({ path: path.join(pair.directories[index], "pair.png") });

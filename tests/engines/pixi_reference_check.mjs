@@ -16,40 +16,9 @@
 // the bake was changed by hand and must fail: it passes only when the worst
 // glyph's difference passes TOLERANCE. Writes DIRECTORY/pixi.png, what Pixi
 // drew, for looking at.
-import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
-import puppeteer from "puppeteer-core";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const pixiBundle = path.join(here, "node_modules/pixi.js/dist/pixi.min.js");
-
-const PAGE = `<!doctype html><html><body style="margin:0;background:#181820">
-<script src="/pixi.js"></script></body></html>`;
-
-function serve(directories) {
-  return http.createServer((request, response) => {
-    const url = decodeURIComponent(request.url);
-    let file = null;
-    if (url === "/") {
-      response.writeHead(200, { "Content-Type": "text/html" });
-      response.end(PAGE);
-      return;
-    }
-    if (url === "/pixi.js") file = pixiBundle;
-    const match = url.match(/^\/bake\/(\d+)\/([^/]+)$/);
-    if (match) file = path.join(directories[Number(match[1])], match[2]);
-    if (!file || !fs.existsSync(file)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    const type = file.endsWith(".png") ? "image/png" : file.endsWith(".js") ? "text/javascript" : "text/plain";
-    response.writeHead(200, { "Content-Type": type });
-    fs.createReadStream(file).pipe(response);
-  });
-}
+import { launchChromium, openPage, pixiBakes, serve } from "./browser.mjs";
 
 // Runs in the page: draws the line with Pixi and compares it, glyph box by
 // glyph box, with the reference.
@@ -108,19 +77,12 @@ async function main() {
     const [name, directory, tolerance, options = ""] = argument.split(":");
     return { name, directory, tolerance: Number(tolerance), moved: options === "moved" };
   });
-  const server = serve(bakes.map((bake) => bake.directory));
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox"],
-  });
+  const server = await serve(pixiBakes(bakes.map((bake) => bake.directory), "#181820"));
+  const browser = await launchChromium(chromium);
   let failed = false;
   try {
     for (const [index, bake] of bakes.entries()) {
-      const page = await browser.newPage();
-      page.on("pageerror", (error) => console.error(`${bake.name}: page error: ${error.message}`));
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      const page = await openPage(browser, server, bake.name);
       const text = fs.readFileSync(path.join(bake.directory, "preview.txt"), "utf8");
       const boxes = fs.readFileSync(path.join(bake.directory, "boxes.txt"), "utf8").trim().split("\n")
         .map((line) => line.split(" ").map(Number));

@@ -43,15 +43,7 @@ window.drawThree = async ({ directory, metrics, text, left, top, width, height }
   const mesh = new THREE.Mesh(geometry, material);
   // The layout puts the baseline of the first line at y = 0.
   mesh.position.set(left, top + font.common.base, 0);
-  const scene = new THREE.Scene();
-  scene.add(mesh);
-  const camera = new THREE.OrthographicCamera(0, width, 0, height, -1, 1);
-  const renderer = new THREE.WebGLRenderer({ antialias: false, preserveDrawingBuffer: true });
-  renderer.setPixelRatio(1);
-  renderer.setSize(width, height);
-  renderer.setClearColor(0x181820, 1);
-  renderer.render(scene, camera);
-  return { canvas: renderer.domElement, distanceField: font.distanceField ?? null, pages: textures.length };
+  return { canvas: renderOnce(mesh, width, height), distanceField: font.distanceField ?? null, pages: textures.length };
 };
 
 function renderOnce(mesh, width, height) {
