@@ -374,6 +374,11 @@ constexpr CatalogueEntry kCatalogue[] = {
      "AtlasJSON = Yesは1枚のアトラスの配置を書き出しますが，この出力は{}ページになります．"
      "PageSize = FitSquare（全体が収まるMaxPageSizeと共に）か，より大きなPalletWidthとPalletHeightを指定して"
      "1ページに収めてください．"},
+    {MessageId::AtlasJsonSeparateColourPages,
+     "ColorGlyphPages = Separate puts the colour glyphs on pages of their own, so this bake cannot fit one page: "
+     "leave ColorGlyphPages out (Shared) for one atlas.",
+     "ColorGlyphPages = Separateはカラーグリフを専用のページに置くため，この出力は1ページに収まりません．"
+     "1枚のアトラスにするにはColorGlyphPagesを外して（Shared）ください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -141,6 +141,7 @@ enum class MessageId : std::int32_t {
   RunSummaryMorePages = 102,  // pages, width, height: each further size
   // The atlas layout.
   AtlasJsonOnePage = 103,  // pages
+  AtlasJsonSeparateColourPages = 104,
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -1222,6 +1222,17 @@ TEST(BadInputTest, ColourFonts) {
       colourCase("outline and shadow", emoji, "OutlineWidth = 2\nShadowOffset = 2,2\n", 0, ""),
       colourCase("monochrome", emoji, "PixelMode = Monochrome\n", 1, refused),
       colourCase("padding", kDejaVuSans, "FallbackFonts = " + emoji + "\nPadding = 1\n", 0, ""),
+      // Colour pages of their own make two pages of any size: no one atlas.
+      colourCase("one atlas with colour pages of their own", kDejaVuSans,
+                 "FallbackFonts = " + emoji +
+                     "\nCharacterRanges = U+1F680\nColorGlyphPages = Separate\nAtlasJSON = Yes\nPageSize = FitSquare\n",
+                 1,
+                 "Error: AtlasJSON = Yes writes the layout of one atlas, but the bake fills 2 pages. Let it fit one "
+                 "page: PageSize = FitSquare (with a MaxPageSize that holds it), or a larger PalletWidth and "
+                 "PalletHeight.\n"
+                 "  ColorGlyphPages = Separate puts the colour glyphs on pages of their own, so this bake cannot fit "
+                 "one page: leave ColorGlyphPages out (Shared) for one atlas.\n"
+                 "Error: Failed to convert.\n"),
       colourCase("a layer outside the font", ZEP_COLOUR_OUTSIDE_FONT, "", 1,
                  "Error: The colour layers (COLR) of glyph 2 of '" + std::string(ZEP_COLOUR_OUTSIDE_FONT) +
                      "' name a glyph or a colour the font does not have: the font is damaged.\n"),
