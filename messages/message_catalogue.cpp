@@ -379,6 +379,12 @@ constexpr CatalogueEntry kCatalogue[] = {
      "leave ColorGlyphPages out (Shared) for one atlas.",
      "ColorGlyphPages = Separateはカラーグリフを専用のページに置くため，この出力は1ページに収まりません．"
      "1枚のアトラスにするにはColorGlyphPagesを外して（Shared）ください．"},
+    {MessageId::OutlineFieldOfBitmapFont,
+     "'{0}' has bitmap glyphs only, no outlines, and 'DistanceField = {1}' is computed from the outlines: its glyphs "
+     "would be baked empty. Use DistanceField = SDF, which is drawn from the bitmaps, or a font with outlines.",
+     "'{0}'にはビットマップのグリフしかなく，アウトラインがありません．'DistanceField = {1}'はアウトラインから"
+     "計算するため，グリフが空になります．ビットマップから描くDistanceField = SDFを使うか，アウトラインのある"
+     "フォントを指定してください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

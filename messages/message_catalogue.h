@@ -142,6 +142,7 @@ enum class MessageId : std::int32_t {
   // The atlas layout.
   AtlasJsonOnePage = 103,  // pages
   AtlasJsonSeparateColourPages = 104,
+  OutlineFieldOfBitmapFont = 105,  // font file, field type
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

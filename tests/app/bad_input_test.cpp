@@ -1196,6 +1196,32 @@ TEST(BadInputTest, DistanceFields) {
                 "Error: 'OutlineWidth' cannot be used with 'DistanceField = MTSDF': engines draw outlines and shadows "
                 "from the distance field at run time. Leave the key out, or bake without a distance field.\n"),
       fieldCase("MSDF and MTSDF, every form but binary", "DistanceField = MSDF\nBMFontFormat = JSON\n", 0, ""),
+      // MSDF and MTSDF come from outlines: a font of bitmaps alone, main or
+      // fallback, would bake every glyph empty.
+      {"MSDF of a bitmap font",
+       [](Scene& s) {
+         s.config =
+             "FontPath = " + kSeedFonts + "tiny.bdf\nOutputPath = out/\nFontSize = 8\n" + "DistanceField = MSDF\n";
+       },
+       {},
+       1,
+       Fixed("Error: '" + kSeedFonts +
+             "tiny.bdf' has bitmap glyphs only, no outlines, and 'DistanceField = MSDF' is computed from the "
+             "outlines: its glyphs would be baked empty. Use DistanceField = SDF, which is drawn from the bitmaps, "
+             "or a font with outlines.\n" +
+             kConvertFailed)},
+      {"MTSDF with a bitmap fallback font",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 8\nFallbackFonts = " + kSeedFonts +
+                                            "tiny_bitmap_only.ttf\nDistanceField = MTSDF\n");
+       },
+       {},
+       1,
+       Fixed("Error: '" + kSeedFonts +
+             "tiny_bitmap_only.ttf' has bitmap glyphs only, no outlines, and 'DistanceField = MTSDF' is computed "
+             "from the outlines: its glyphs would be baked empty. Use DistanceField = SDF, which is drawn from the "
+             "bitmaps, or a font with outlines.\n" +
+             kConvertFailed)},
       fieldCase("spread 32, every form but binary",
                 "DistanceField = SDF\nDistanceFieldSpread = 32\nBMFontFormat = XML\n", 0, ""),
   });
