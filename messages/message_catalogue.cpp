@@ -385,6 +385,11 @@ constexpr CatalogueEntry kCatalogue[] = {
      "'{0}'にはビットマップのグリフしかなく，アウトラインがありません．'DistanceField = {1}'はアウトラインから"
      "計算するため，グリフが空になります．ビットマップから描くDistanceField = SDFを使うか，アウトラインのある"
      "フォントを指定してください．"},
+    {MessageId::MipmapPagesHoldNoCell,
+     "'MipmapLevels = {0}' puts every cell on a grid of {1} pixels, a grid square away from the page edges, so pages "
+     "of {2} x {3} hold no glyph: give the pages sides of {4} pixels at least, or use fewer levels.",
+     "'MipmapLevels = {0}'では各セルを{1}ピクセルの格子に置き，ページの端から1マス離すため，{2}×{3}のページには"
+     "グリフが入りません．ページの辺を{4}ピクセル以上にするか，レベル数を減らしてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -143,6 +143,7 @@ enum class MessageId : std::int32_t {
   AtlasJsonOnePage = 103,  // pages
   AtlasJsonSeparateColourPages = 104,
   OutlineFieldOfBitmapFont = 105,  // font file, field type
+  MipmapPagesHoldNoCell = 106,     // levels, grid, page width, page height, least side
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

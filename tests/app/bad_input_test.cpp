@@ -1091,6 +1091,18 @@ TEST(BadInputTest, PageSizingKeys) {
       keyCase("MipmapLevels on pages of other multiples", "MipmapLevels = 3\nPalletWidth = 100\n", 1,
               "Error: 'MipmapLevels = 3' needs PalletWidth and PalletHeight to be multiples of 8, and the pages are "
               "100 x 256: choose a page size of such multiples, or fewer levels.\n"),
+      // A cell keeps a grid square from every page edge: three squares a side at least.
+      keyCase("MipmapLevels on pages of one grid square", "MipmapLevels = 8\n", 1,
+              "Error: 'MipmapLevels = 8' puts every cell on a grid of 256 pixels, a grid square away from the page "
+              "edges, so pages of 256 x 256 hold no glyph: give the pages sides of 768 pixels at least, or use fewer "
+              "levels.\n"),
+      keyCase("MipmapLevels past the largest fitted page",
+              "MipmapLevels = 6\nPageSize = FitSquare\nMaxPageSize = 128\n", 1,
+              "Error: 'MipmapLevels = 6' puts every cell on a grid of 64 pixels, a grid square away from the page "
+              "edges, so pages of 128 x 128 hold no glyph: give the pages sides of 192 pixels at least, or use fewer "
+              "levels.\n"),
+      keyCase("MipmapLevels on pages of three grid squares",
+              "MipmapLevels = 6\nPalletWidth = 192\nPalletHeight = 192\n", 0, ""),
       keyCase("TrimLastPage true", "TrimLastPage = true\n", 1,
               "Error: 'TrimLastPage' cannot be 'true': use one of No, Yes.\n"),
       keyCase("ExtendedMetrics a number", "ExtendedMetrics = 1\n", 1,
