@@ -32,6 +32,16 @@ AtlasFacts FactsOf(const OutputRun& run) {
   return facts;
 }
 
+// With ColorGlyphPages = Separate, colour glyphs beside text glyphs always
+// take two pages at least, whatever the page size.
+bool SeparatesColourPages(const OutputRun& run) {
+  if (run.settings.colorGlyphPages != ColorGlyphPages::Separate) return false;
+  bool colour = false;
+  bool text = false;
+  for (const auto& [code, record] : run.bake.characters) (record.colour ? colour : text) = true;
+  return colour && text;
+}
+
 }  // namespace
 
 // The layout has one atlas: a bake over several pages is refused before
@@ -39,6 +49,7 @@ AtlasFacts FactsOf(const OutputRun& run) {
 bool AtlasJsonFitsOnePage(const OutputRun& run) {
   if (run.bake.PageCount() == 1) return true;
   PrintError(MessageId::AtlasJsonOnePage, {FormatArgument::Unsigned(run.bake.PageCount())});
+  if (SeparatesColourPages(run)) PrintErrorDetail(MessageId::AtlasJsonSeparateColourPages);
   return false;
 }
 

@@ -265,10 +265,24 @@ bool FontConverter::CheckColourFonts(const GlyphStyle& style) const {
   return true;
 }
 
+// MSDF and MTSDF are computed from a glyph's outline: a font of bitmap
+// strikes alone would bake every glyph empty, so it is refused.
+bool FontConverter::CheckOutlineFieldFonts() const {
+  if (settings_.distanceField != DistanceField::MSDF && settings_.distanceField != DistanceField::MTSDF) return true;
+  for (std::size_t font = 0; font <= fallbacks_.size(); ++font) {
+    if (FaceOfFont(font).HasOutlines()) continue;
+    PrintError(
+        MessageId::OutlineFieldOfBitmapFont,
+        {FormatArgument::String(fontFiles_[font]), FormatArgument::String(DistanceFieldName(settings_.distanceField))});
+    return false;
+  }
+  return true;
+}
+
 // The glyph style is made here, once a run; the bake carries it on.
 std::optional<CollectedCharacters> FontConverter::CollectCharacters() {
   const GlyphStyle style = GlyphStyleOf(settings_);
-  if (!CheckColourFonts(style)) return std::nullopt;
+  if (!CheckColourFonts(style) || !CheckOutlineFieldFonts()) return std::nullopt;
   workerFonts_ = std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_.threads), settings_.fontSize,
                                                   style, PageLimitOf(settings_));
   CollectionRequest request = CollectionRequestOf(settings_);

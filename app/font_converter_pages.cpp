@@ -76,6 +76,22 @@ void SplitByColour(const CollectedCharacters& collected, std::vector<std::size_t
   }
 }
 
+// A BMFont file states one page size for all its pages: the text pages and
+// the colour pages, each laid out alone, all take the largest width and
+// height among them, which holds every page's cells.
+void KeepOnePageSizeAcross(PageLayout& layout) {
+  PageExtent largest{0, 0};
+  for (const PageExtent& page : layout.pages) {
+    largest.width = std::max(largest.width, page.width);
+    largest.height = std::max(largest.height, page.height);
+  }
+  for (PageExtent& page : layout.pages) {
+    if (page.width == largest.width && page.height == largest.height) continue;
+    page = largest;
+    layout.lastPageKept = true;
+  }
+}
+
 }  // namespace
 
 // Places every cell on its page, in packing order; empty after the
@@ -103,6 +119,8 @@ std::optional<PageLayout> FontConverter::PlaceCells(const CollectedCharacters& c
       merged.cells[colour[i]].page += firstColourPage;
     }
     merged.pages.insert(merged.pages.end(), colourLayout.pages.begin(), colourLayout.pages.end());
+    merged.lastPageKept = layout.lastPageKept || colourLayout.lastPageKept;
+    if (request.onePageSize) KeepOnePageSizeAcross(merged);
     layout = std::move(merged);
   }
   if (!layout.fits) {

@@ -255,6 +255,20 @@ bool CheckMipmapPages(const ConvertSettings& settings) {
   return false;
 }
 
+// A cell lies a grid square from every page edge, so a page holds one only
+// when its sides are three squares at least.
+bool CheckMipmapPagesHoldACell(const ConvertSettings& settings) {
+  const std::int32_t unit = 1 << settings.mipmapLevels;
+  const bool fixed = settings.pageSize == PageSize::Fixed;
+  const std::int32_t width = fixed ? settings.palletWidth : settings.maxPageSize;
+  const std::int32_t height = fixed ? settings.palletHeight : settings.maxPageSize;
+  if (settings.mipmapLevels == 0 || (width >= 3 * unit && height >= 3 * unit)) return true;
+  PrintError(MessageId::MipmapPagesHoldNoCell,
+             {FormatArgument::Signed(settings.mipmapLevels), FormatArgument::Signed(unit),
+              FormatArgument::Signed(width), FormatArgument::Signed(height), FormatArgument::Signed(3 * unit)});
+  return false;
+}
+
 // Premultiplying multiplies colour by alpha, which only means something
 // where alpha is the colour's coverage: not in a distance field, nor in
 // pages that hold the glyph in red and its outline in alpha.
@@ -368,8 +382,8 @@ bool LoadSettings(const std::string& path, ConvertSettings& settings) {
   ReadPlainKeys(parser, settings);
   // The newer keys first: character ranges count as input text.
   return ReadNewKeys(parser, settings) && ReadPageKeys(parser, settings) && ReadEffectKeys(parser, settings) &&
-         CheckAlphaMode(settings) && CheckMipmapPages(settings) && CheckInputText(settings) &&
-         CheckAlignmentSize(settings);
+         CheckAlphaMode(settings) && CheckMipmapPages(settings) && CheckMipmapPagesHoldACell(settings) &&
+         CheckInputText(settings) && CheckAlignmentSize(settings);
 }
 
 const char* DistanceFieldName(DistanceField field) { return NameOfDistanceField(field); }

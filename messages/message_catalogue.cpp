@@ -374,6 +374,22 @@ constexpr CatalogueEntry kCatalogue[] = {
      "AtlasJSON = Yesは1枚のアトラスの配置を書き出しますが，この出力は{}ページになります．"
      "PageSize = FitSquare（全体が収まるMaxPageSizeと共に）か，より大きなPalletWidthとPalletHeightを指定して"
      "1ページに収めてください．"},
+    {MessageId::AtlasJsonSeparateColourPages,
+     "ColorGlyphPages = Separate puts the colour glyphs on pages of their own, so this bake cannot fit one page: "
+     "leave ColorGlyphPages out (Shared) for one atlas.",
+     "ColorGlyphPages = Separateはカラーグリフを専用のページに置くため，この出力は1ページに収まりません．"
+     "1枚のアトラスにするにはColorGlyphPagesを外して（Shared）ください．"},
+    {MessageId::OutlineFieldOfBitmapFont,
+     "'{0}' has bitmap glyphs only, no outlines, and 'DistanceField = {1}' is computed from the outlines: its glyphs "
+     "would be baked empty. Use DistanceField = SDF, which is drawn from the bitmaps, or a font with outlines.",
+     "'{0}'にはビットマップのグリフしかなく，アウトラインがありません．'DistanceField = {1}'はアウトラインから"
+     "計算するため，グリフが空になります．ビットマップから描くDistanceField = SDFを使うか，アウトラインのある"
+     "フォントを指定してください．"},
+    {MessageId::MipmapPagesHoldNoCell,
+     "'MipmapLevels = {0}' puts every cell on a grid of {1} pixels, a grid square away from the page edges, so pages "
+     "of {2} x {3} hold no glyph: give the pages sides of {4} pixels at least, or use fewer levels.",
+     "'MipmapLevels = {0}'では各セルを{1}ピクセルの格子に置き，ページの端から1マス離すため，{2}×{3}のページには"
+     "グリフが入りません．ページの辺を{4}ピクセル以上にするか，レベル数を減らしてください．"},
 };
 constexpr std::int32_t kMessageCount = sizeof kCatalogue / sizeof kCatalogue[0];
 

@@ -141,6 +141,9 @@ enum class MessageId : std::int32_t {
   RunSummaryMorePages = 102,  // pages, width, height: each further size
   // The atlas layout.
   AtlasJsonOnePage = 103,  // pages
+  AtlasJsonSeparateColourPages = 104,
+  OutlineFieldOfBitmapFont = 105,  // font file, field type
+  MipmapPagesHoldNoCell = 106,     // levels, grid, page width, page height, least side
 };
 
 // The number of catalogue messages; ids from 0 to one less are known.

@@ -1091,6 +1091,18 @@ TEST(BadInputTest, PageSizingKeys) {
       keyCase("MipmapLevels on pages of other multiples", "MipmapLevels = 3\nPalletWidth = 100\n", 1,
               "Error: 'MipmapLevels = 3' needs PalletWidth and PalletHeight to be multiples of 8, and the pages are "
               "100 x 256: choose a page size of such multiples, or fewer levels.\n"),
+      // A cell keeps a grid square from every page edge: three squares a side at least.
+      keyCase("MipmapLevels on pages of one grid square", "MipmapLevels = 8\n", 1,
+              "Error: 'MipmapLevels = 8' puts every cell on a grid of 256 pixels, a grid square away from the page "
+              "edges, so pages of 256 x 256 hold no glyph: give the pages sides of 768 pixels at least, or use fewer "
+              "levels.\n"),
+      keyCase("MipmapLevels past the largest fitted page",
+              "MipmapLevels = 6\nPageSize = FitSquare\nMaxPageSize = 128\n", 1,
+              "Error: 'MipmapLevels = 6' puts every cell on a grid of 64 pixels, a grid square away from the page "
+              "edges, so pages of 128 x 128 hold no glyph: give the pages sides of 192 pixels at least, or use fewer "
+              "levels.\n"),
+      keyCase("MipmapLevels on pages of three grid squares",
+              "MipmapLevels = 6\nPalletWidth = 192\nPalletHeight = 192\n", 0, ""),
       keyCase("TrimLastPage true", "TrimLastPage = true\n", 1,
               "Error: 'TrimLastPage' cannot be 'true': use one of No, Yes.\n"),
       keyCase("ExtendedMetrics a number", "ExtendedMetrics = 1\n", 1,
@@ -1196,6 +1208,32 @@ TEST(BadInputTest, DistanceFields) {
                 "Error: 'OutlineWidth' cannot be used with 'DistanceField = MTSDF': engines draw outlines and shadows "
                 "from the distance field at run time. Leave the key out, or bake without a distance field.\n"),
       fieldCase("MSDF and MTSDF, every form but binary", "DistanceField = MSDF\nBMFontFormat = JSON\n", 0, ""),
+      // MSDF and MTSDF come from outlines: a font of bitmaps alone, main or
+      // fallback, would bake every glyph empty.
+      {"MSDF of a bitmap font",
+       [](Scene& s) {
+         s.config =
+             "FontPath = " + kSeedFonts + "tiny.bdf\nOutputPath = out/\nFontSize = 8\n" + "DistanceField = MSDF\n";
+       },
+       {},
+       1,
+       Fixed("Error: '" + kSeedFonts +
+             "tiny.bdf' has bitmap glyphs only, no outlines, and 'DistanceField = MSDF' is computed from the "
+             "outlines: its glyphs would be baked empty. Use DistanceField = SDF, which is drawn from the bitmaps, "
+             "or a font with outlines.\n" +
+             kConvertFailed)},
+      {"MTSDF with a bitmap fallback font",
+       [](Scene& s) {
+         s.config = Config(kDejaVuSans, "FontSize = 8\nFallbackFonts = " + kSeedFonts +
+                                            "tiny_bitmap_only.ttf\nDistanceField = MTSDF\n");
+       },
+       {},
+       1,
+       Fixed("Error: '" + kSeedFonts +
+             "tiny_bitmap_only.ttf' has bitmap glyphs only, no outlines, and 'DistanceField = MTSDF' is computed "
+             "from the outlines: its glyphs would be baked empty. Use DistanceField = SDF, which is drawn from the "
+             "bitmaps, or a font with outlines.\n" +
+             kConvertFailed)},
       fieldCase("spread 32, every form but binary",
                 "DistanceField = SDF\nDistanceFieldSpread = 32\nBMFontFormat = XML\n", 0, ""),
   });
@@ -1222,6 +1260,17 @@ TEST(BadInputTest, ColourFonts) {
       colourCase("outline and shadow", emoji, "OutlineWidth = 2\nShadowOffset = 2,2\n", 0, ""),
       colourCase("monochrome", emoji, "PixelMode = Monochrome\n", 1, refused),
       colourCase("padding", kDejaVuSans, "FallbackFonts = " + emoji + "\nPadding = 1\n", 0, ""),
+      // Colour pages of their own make two pages of any size: no one atlas.
+      colourCase("one atlas with colour pages of their own", kDejaVuSans,
+                 "FallbackFonts = " + emoji +
+                     "\nCharacterRanges = U+1F680\nColorGlyphPages = Separate\nAtlasJSON = Yes\nPageSize = FitSquare\n",
+                 1,
+                 "Error: AtlasJSON = Yes writes the layout of one atlas, but the bake fills 2 pages. Let it fit one "
+                 "page: PageSize = FitSquare (with a MaxPageSize that holds it), or a larger PalletWidth and "
+                 "PalletHeight.\n"
+                 "  ColorGlyphPages = Separate puts the colour glyphs on pages of their own, so this bake cannot fit "
+                 "one page: leave ColorGlyphPages out (Shared) for one atlas.\n"
+                 "Error: Failed to convert.\n"),
       colourCase("a layer outside the font", ZEP_COLOUR_OUTSIDE_FONT, "", 1,
                  "Error: The colour layers (COLR) of glyph 2 of '" + std::string(ZEP_COLOUR_OUTSIDE_FONT) +
                      "' name a glyph or a colour the font does not have: the font is damaged.\n"),

@@ -231,6 +231,40 @@ TEST(ColourRun, EveryOutputSaysWhichGlyphsAndPagesAreColourAndSeparatePagesHoldO
   }
 }
 
+// A BMFont file states one page size for all its pages: the colour pages of
+// their own, laid out after the text pages, take it too, trimmed or fitted.
+TEST(ColourRun, SeparateColourPagesKeepTheBMFontFilesOnePageSize) {
+  const FormCase forms[] = {{"Text", "out/font.fnt", testing::ReadBMFontText, true},
+                            {"Binary", "out/font.fnt", testing::ReadBMFontBinary, false}};
+  for (const FormCase& form : forms) {
+    for (const char* sizing : {"Fixed", "FitSquare"}) {
+      SCOPED_TRACE(std::string(form.form) + " " + sizing);
+      TempDirectory directory;
+      const ToolRun run = Bake(directory, {{"FontPath", testing::kDejaVuSans},
+                                           {"FallbackFonts", ZEP_EMOJI_FONT},
+                                           {"FontSize", "32"},
+                                           {"BMFontFormat", form.form},
+                                           {"PalletWidth", "256"},
+                                           {"PalletHeight", "256"},
+                                           {"PageSize", sizing},
+                                           {"TrimLastPage", "Yes"},
+                                           {"ColorGlyphPages", "Separate"}});
+      ASSERT_EQ(run.exitStatus, 0) << run.error;
+      testing::BMFontDocument document;
+      std::string error;
+      ASSERT_TRUE(form.read(testing::ReadFileBytes(directory.File(form.file)), document, error)) << error;
+      ASSERT_GE(document.pages, 2);
+      for (std::int64_t page = 0; page < document.pages; ++page) {
+        const std::string name = "out/font_0" + std::to_string(page) + ".png";
+        const testing::DecodedPng image = testing::DecodePngAsRgba(directory.File(name));
+        ASSERT_TRUE(image.ok) << name;
+        EXPECT_EQ(static_cast<std::int64_t>(image.width), document.scaleW) << name;
+        EXPECT_EQ(static_cast<std::int64_t>(image.height), document.scaleH) << name;
+      }
+    }
+  }
+}
+
 // Shared (the default) keeps them with the text; a bake without colour
 // glyphs says nothing of colour anywhere.
 TEST(ColourRun, SharedPagesHoldBothAndABakeWithoutColourSaysNothingOfIt) {
