@@ -11,6 +11,13 @@
 namespace zep {
 namespace {
 
+// The most outline points a multi-channel field is computed from. Its work
+// grows with the texels times the edges near them, so a glyph of tens of
+// thousands of points (which no text font draws: CJK glyphs hold a few
+// hundred) would cost seconds each, and a small font of composites that
+// repeat it hours; such a glyph is left out with a warning.
+constexpr int kMostFieldPoints = 4096;
+
 class OutlineFieldMode : public GlyphMode {
  public:
   OutlineFieldMode(std::int32_t spread, const GlyphBorder& padding, bool trueDistanceInAlpha)
@@ -21,6 +28,7 @@ class OutlineFieldMode : public GlyphMode {
   // Known from the outline's box alone, so a glyph too large for the page is
   // never rendered.
   bool Measure(FT_GlyphSlot slot, PageLimit, GlyphMetrics& metrics) const override {
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > kMostFieldPoints) return false;
     metrics = FieldMetrics(slot);
     Grow(metrics, padding_);
     return true;

@@ -1,8 +1,10 @@
 #include "glyphs/glyph_mode.h"
 
+#include <ft2build.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include FT_FREETYPE_H
 #include <string>
 #include <vector>
 
@@ -125,6 +127,30 @@ TEST(GlyphModes, RenderWhatTheyMeasureAndWhatTheirFactsSay) {
         ExpectChannelHolds(bitmap, 3, facts.channels.alpha);
       }
     }
+  }
+}
+
+// A multi-channel field's work grows with the outline's points: an outline
+// of more than 4096 points (no text font's) is left out when measured, so a
+// font repeating such a glyph costs no hours; one of 4096 is measured.
+TEST(GlyphModes, AMultiChannelFieldRefusesAnOutlineOfTooManyPoints) {
+  ConvertSettings settings;
+  settings.distanceField = DistanceField::MSDF;
+  const std::unique_ptr<GlyphMode> mode = MakeGlyphMode(GlyphStyleOf(settings));
+  for (const short points : {short{4096}, short{4097}}) {
+    SCOPED_TRACE(points);
+    std::vector<FT_Vector> vectors(static_cast<std::size_t>(points), FT_Vector{64, 64});
+    std::vector<char> tags(static_cast<std::size_t>(points), FT_CURVE_TAG_ON);
+    short last = static_cast<short>(points - 1);
+    FT_GlyphSlotRec slot{};
+    slot.format = FT_GLYPH_FORMAT_OUTLINE;
+    slot.outline.n_points = points;
+    slot.outline.n_contours = 1;
+    slot.outline.points = vectors.data();
+    slot.outline.tags = tags.data();
+    slot.outline.contours = &last;
+    GlyphMetrics metrics;
+    EXPECT_EQ(mode->Measure(&slot, PageLimit{}, metrics), points <= 4096);
   }
 }
 
