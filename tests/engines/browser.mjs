@@ -8,6 +8,8 @@ import puppeteer from "puppeteer-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const pixiBundle = path.join(here, "node_modules/pixi.js/dist/pixi.min.js");
+// The helpers the Pixi checks' pages share (zepPixiApp, zepDrawnPixels, zepLoadPagesAsStored).
+export const pixiPage = path.join(here, "pixi_page.js");
 
 export function launchChromium(chromium) {
   return puppeteer.launch({
@@ -46,15 +48,19 @@ export async function serve(respond) {
   return server;
 }
 
-// Answers for a page that loads Pixi at "/", on `background` if given, and
-// each bake's files as /bake/INDEX/FILE, INDEX counting `directories`.
+// Answers for a page that loads Pixi and the pages' helpers at "/", on
+// `background` if given, and each bake's files as /bake/INDEX/FILE, INDEX
+// counting `directories`.
 export function pixiBakes(directories, background = null) {
   const page = `<!doctype html><html><body style="margin:0${background ? `;background:${background}` : ""}">
-<script src="/pixi.js"></script></body></html>`;
+<script src="/pixi.js"></script><script src="/pixi_page.js"></script></body></html>`;
   return (url) => {
     if (url === "/") return { html: page };
     const match = url.match(/^\/bake\/(\d+)\/([^/]+)$/);
-    const file = url === "/pixi.js" ? pixiBundle : match ? path.join(directories[Number(match[1])], match[2]) : null;
+    const file = url === "/pixi.js"        ? pixiBundle
+                 : url === "/pixi_page.js" ? pixiPage
+                 : match                   ? path.join(directories[Number(match[1])], match[2])
+                                           : null;
     if (!file) return null;
     return { file, type: file.endsWith(".png") ? "image/png" : file.endsWith(".js") ? "text/javascript" : "text/plain" };
   };

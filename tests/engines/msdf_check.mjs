@@ -23,10 +23,10 @@
 import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
-import { launchChromium, openPage, pixiBundle, serve } from "./browser.mjs";
+import { launchChromium, openPage, pixiBundle, pixiPage, serve } from "./browser.mjs";
 
 const PAGE = `<!doctype html><html><body style="margin:0;background:#fff">
-<script src="/pixi.js"></script></body></html>`;
+<script src="/pixi.js"></script><script src="/pixi_page.js"></script></body></html>`;
 
 // The font file as served: as baked, or damaged.
 function fontFile(directory, damage) {
@@ -47,6 +47,7 @@ function bakeFiles(state) {
   return (url) => {
     if (url === "/") return { html: PAGE };
     if (url.startsWith("/pixi.js")) return { file: pixiBundle, type: "text/javascript" };
+    if (url === "/pixi_page.js") return { file: pixiPage, type: "text/javascript" };
     const match = url.match(/^\/bake\/[^/]+\/([^/]+)$/);
     const file = match ? path.join(state.directory, match[1]) : null;
     if (!file || !fs.existsSync(file)) return null;
@@ -57,29 +58,16 @@ function bakeFiles(state) {
 
 // Runs in the page: draws the text with Pixi and returns the grey levels.
 async function draw({ key, text, scale, width, height, straight }) {
-  if (straight) {
-    const fnt = await (await fetch(`/bake/${key}/font.fnt`)).text();
-    for (const page of fnt.matchAll(/<page [^>]*file="([^"]+)"/g))
-      await PIXI.Assets.load({ src: `/bake/${key}/${page[1]}`, data: { alphaMode: "premultiplied-alpha" } });
-  }
+  if (straight) await zepLoadPagesAsStored(`/bake/${key}`);
   const font = await PIXI.Assets.load(`/bake/${key}/font.fnt`);
-  const app = new PIXI.Application();
-  await app.init({ width, height, background: 0xffffff, antialias: false, preference: "webgl",
-                   preserveDrawingBuffer: true, resolution: 1 });
-  document.body.appendChild(app.canvas);
+  const app = await zepPixiApp(width, height, 0xffffff);
   // Black text: Pixi's gamma correction of coverage is 1 for it.
   const label = new PIXI.BitmapText({ text,
     style: { fontFamily: font.fontFamily, fontSize: font.baseMeasurementFontSize * scale, fill: 0x000000 } });
   label.x = 8 * scale;
   label.y = 8 * scale;
   app.stage.addChild(label);
-  app.render();
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext("2d");
-  context.drawImage(app.canvas, 0, 0);
-  const pixels = context.getImageData(0, 0, width, height).data;
+  const pixels = zepDrawnPixels(app, width, height);
   const grey = new Array(width * height);
   for (let i = 0; i < width * height; ++i) grey[i] = 255 - pixels[i * 4];
   return { grey, fieldType: font.distanceField && font.distanceField.type };

@@ -37,16 +37,10 @@ async function drawAndCompare({ index, scales, text, premultiplied }) {
   if (premultiplied) {
     // Pixi premultiplies straight pages as it decodes them; these are
     // already. Loaded first, so the font's loader finds them loaded.
-    const descriptor = await (await fetch(`/bake/${index}/font.fnt`)).text();
-    for (const [, file] of descriptor.matchAll(/file="([^"]+)"/g)) {
-      await PIXI.Assets.load({ src: `/bake/${index}/${file}`, data: { alphaMode: "premultiplied-alpha" } });
-    }
+    await zepLoadPagesAsStored(`/bake/${index}`);
   }
   const font = await PIXI.Assets.load(`/bake/${index}/font.fnt`);
-  const app = new PIXI.Application();
-  await app.init({ width, height, background: 0x181820, antialias: false, preference: "webgl",
-                   preserveDrawingBuffer: true, resolution: 1 });
-  document.body.appendChild(app.canvas);
+  const app = await zepPixiApp(width, height, 0x181820);
   const lines = text.replace(/\n$/, "").split("\n");
   const firstHeight = scales.length > 1 ? Math.round(height / 5) : height;
   const copies = [];
@@ -59,13 +53,7 @@ async function drawAndCompare({ index, scales, text, premultiplied }) {
     app.stage.addChild(label);
     copies.push({ scale, top, bottom: scale === 1 ? firstHeight : height });
   }
-  app.render();
-  const drawn = document.createElement("canvas");
-  drawn.width = width;
-  drawn.height = height;
-  const drawnContext = drawn.getContext("2d");
-  drawnContext.drawImage(app.canvas, 0, 0);
-  const actual = drawnContext.getImageData(0, 0, width, height).data;
+  const actual = zepDrawnPixels(app, width, height);
 
   const background = [24, 24, 32];
   const results = [];

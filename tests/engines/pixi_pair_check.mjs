@@ -18,23 +18,14 @@ import { launchChromium, openPage, pixiBakes, serve } from "./browser.mjs";
 // red, green and blue. Each bake is drawn in a page of its own, as both name
 // the same font family.
 async function drawOne({ index, scale, text, width, height }) {
-  const app = new PIXI.Application();
-  await app.init({ width, height, background: 0x000000, antialias: false, preference: "webgl",
-                   preserveDrawingBuffer: true, resolution: 1 });
-  document.body.appendChild(app.canvas);
+  const app = await zepPixiApp(width, height, 0x000000);
   const font = await PIXI.Assets.load(`/bake/${index}/font.fnt`);
   const label = new PIXI.BitmapText({ text,
     style: { fontFamily: font.fontFamily, fontSize: font.baseMeasurementFontSize * scale, fill: 0xffffff } });
   label.x = 8;
   label.y = 8;
   app.stage.addChild(label);
-  app.render();
-  const drawn = document.createElement("canvas");
-  drawn.width = width;
-  drawn.height = height;
-  const context = drawn.getContext("2d");
-  context.drawImage(app.canvas, 0, 0);
-  const pixels = context.getImageData(0, 0, width, height).data;
+  const pixels = zepDrawnPixels(app, width, height);
   const colours = [];
   for (let at = 0; at < pixels.length; at += 4) colours.push(pixels[at], pixels[at + 1], pixels[at + 2]);
   return colours;

@@ -36,22 +36,13 @@ async function drawAndCompare({ index, text, boxes }) {
   const expected = referenceContext.getImageData(0, 0, width, height).data;
 
   const font = await PIXI.Assets.load(`/bake/${index}/font.fnt`);
-  const app = new PIXI.Application();
-  await app.init({ width, height, background: 0x181820, antialias: false, preference: "webgl",
-                   preserveDrawingBuffer: true, resolution: 1 });
-  document.body.appendChild(app.canvas);
+  const app = await zepPixiApp(width, height, 0x181820);
   const label = new PIXI.BitmapText({ text: text.replace(/\n$/, ""),
     style: { fontFamily: font.fontFamily, fontSize: font.baseMeasurementFontSize, fill: 0xffffff } });
   label.x = 8;
   label.y = 8;
   app.stage.addChild(label);
-  app.render();
-  const drawn = document.createElement("canvas");
-  drawn.width = width;
-  drawn.height = height;
-  const drawnContext = drawn.getContext("2d");
-  drawnContext.drawImage(app.canvas, 0, 0);
-  const actual = drawnContext.getImageData(0, 0, width, height).data;
+  const actual = zepDrawnPixels(app, width, height);
 
   const means = boxes.map(([left, top, boxWidth, boxHeight]) => {
     let sum = 0, count = 0;

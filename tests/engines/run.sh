@@ -14,8 +14,9 @@
 #   without Spacing (pixi_pair_check.mjs), multi-channel fields at 1, 4 and
 #   8 times against FreeType's own rendering (msdf_check.mjs,
 #   freetype_text.c), and colour glyphs (colour_check.sh).
-# The node checks share browser.mjs (Chromium and the local server), the two
-# reference programs reference_line.h.
+# The node checks share browser.mjs (Chromium and the local server), the
+# Pixi checks' pages pixi_page.js, the two reference programs
+# reference_line.h.
 #   tests/engines/run.sh [TOOL]   (default build/zep-glyfbake)
 # Needs node, npm, g++ with FreeType, HarfBuzz and libpng, and Debian's
 # chromium; installs the pinned npm packages with npm ci (puppeteer-core
