@@ -371,9 +371,9 @@ void AddErrors(const Placed& field, const Placed& sdf, const Placed& reference,
   }
 }
 
-std::vector<std::uint32_t> CodesOf(const std::string& spec, FT_Face face) {
-  if (!spec.empty() && spec[0] == '@') {
-    std::ifstream in(spec.substr(1));
+std::vector<std::uint32_t> CodesOf(const std::string& characters, FT_Face face) {
+  if (!characters.empty() && characters[0] == '@') {
+    std::ifstream in(characters.substr(1));
     std::vector<std::uint32_t> codes;
     std::string line;
     while (std::getline(in, line)) {
@@ -385,10 +385,10 @@ std::vector<std::uint32_t> CodesOf(const std::string& spec, FT_Face face) {
   std::uint32_t first = 0x21;
   std::uint32_t last = 0x7E;
   std::uint32_t step = 1;
-  const std::size_t colon = spec.find(':');
-  const std::string name = spec.substr(0, colon);
+  const std::size_t colon = characters.find(':');
+  const std::string name = characters.substr(0, colon);
   if (colon != std::string::npos)
-    step = static_cast<std::uint32_t>(std::max(1l, std::strtol(spec.c_str() + colon + 1, nullptr, 10)));
+    step = static_cast<std::uint32_t>(std::max(1l, std::strtol(characters.c_str() + colon + 1, nullptr, 10)));
   if (name == "kanji") {
     first = 0x4E00;
     last = 0x9FFF;
@@ -408,10 +408,10 @@ std::vector<std::uint32_t> CodesOf(const std::string& spec, FT_Face face) {
   return codes;
 }
 
-int Measure(const char* font, int size, const std::string& spec, std::int32_t spread) {
+int Measure(const char* font, int size, const std::string& characters, std::int32_t spread) {
   Face atSize;
   if (!OpenFace(font, static_cast<FT_UInt>(size), atSize)) return 1;
-  const std::vector<std::uint32_t> codes = CodesOf(spec, atSize.face.get());
+  const std::vector<std::uint32_t> codes = CodesOf(characters, atSize.face.get());
   const int scales[] = {4, 8};
   Face scaled[2];
   for (int s = 0; s < 2; ++s) {
@@ -435,7 +435,7 @@ int Measure(const char* font, int size, const std::string& spec, std::int32_t sp
                   code, errors[s][k]);
     }
   }
-  std::printf("%s %d px, %s: %zu glyphs, spread %d\n", font, size, spec.c_str(), glyphs, spread);
+  std::printf("%s %d px, %s: %zu glyphs, spread %d\n", font, size, characters.c_str(), glyphs, spread);
   for (int s = 0; s < 2; ++s) {
     for (int k = 0; k < kKinds; ++k) {
       const Errors& e = errors[s][k];
