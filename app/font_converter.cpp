@@ -267,8 +267,8 @@ bool FontConverter::CheckColourFonts(const GlyphStyle& style) const {
 
 // MSDF and MTSDF are computed from a glyph's outline: a font of bitmap
 // strikes alone would bake every glyph empty, so it is refused.
-bool FontConverter::CheckOutlineFieldFonts() const {
-  if (settings_.distanceField != DistanceField::MSDF && settings_.distanceField != DistanceField::MTSDF) return true;
+bool FontConverter::CheckOutlineFieldFonts(const GlyphStyle& style) const {
+  if (!NeedsOutlines(style)) return true;
   for (std::size_t font = 0; font <= fallbacks_.size(); ++font) {
     if (FaceOfFont(font).HasOutlines()) continue;
     PrintError(
@@ -282,7 +282,7 @@ bool FontConverter::CheckOutlineFieldFonts() const {
 // The glyph style is made here, once a run; the bake carries it on.
 std::optional<CollectedCharacters> FontConverter::CollectCharacters() {
   const GlyphStyle style = GlyphStyleOf(settings_);
-  if (!CheckColourFonts(style) || !CheckOutlineFieldFonts()) return std::nullopt;
+  if (!CheckColourFonts(style) || !CheckOutlineFieldFonts(style)) return std::nullopt;
   workerFonts_ = std::make_unique<WorkerFontPool>(face_, fallbacks_, WorkerCount(settings_.threads), settings_.fontSize,
                                                   style, PageLimitOf(settings_));
   CollectionRequest request = CollectionRequestOf(settings_);

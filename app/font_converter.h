@@ -70,7 +70,7 @@ class FontConverter {
       const std::function<KerningResult(std::size_t font, const FontFace& face)>& measure) const;
   const FontFace& FaceOfFont(std::size_t font) const;
   bool CheckColourFonts(const GlyphStyle& style) const;
-  bool CheckOutlineFieldFonts() const;
+  bool CheckOutlineFieldFonts(const GlyphStyle& style) const;
   // Every file the conversion reads, for the dependency file: the
   // configuration, the fonts, the text files, the preview text.
   std::vector<std::string> InputFiles() const;

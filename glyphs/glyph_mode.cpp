@@ -33,6 +33,8 @@ bool ColourFontsAllowed(const GlyphStyle& style) {
          (style.channels == PageChannels::AlphaCoverage || style.channels == PageChannels::ComposedColour);
 }
 
+bool NeedsOutlines(const GlyphStyle& style) { return style.rendering == GlyphRendering::MultiChannelField; }
+
 std::unique_ptr<GlyphMode> MakeGlyphMode(const GlyphStyle& style, const FontFace& face) {
   if (!face.HasColourGlyphs() || !ColourFontsAllowed(style)) return MakeGlyphMode(style);
   const ColourFont font{face.ColourStrikeScale(), !face.HasOutlines(), face.PaintedColourGlyphs()};

@@ -81,4 +81,9 @@ std::int32_t OutlinePixels(const GlyphEffects& effects);
 // channels (glyph_mode.cpp, beside the choice of mode).
 bool ColourFontsAllowed(const GlyphStyle& style);
 
+// Whether glyphs of the style are drawn from outlines alone, so that a font
+// of bitmap strikes only would bake every glyph empty: the multi-channel
+// fields (glyph_mode.cpp).
+bool NeedsOutlines(const GlyphStyle& style);
+
 }  // namespace zep
