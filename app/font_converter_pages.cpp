@@ -149,6 +149,7 @@ PageStyle PageStyleOf(const ConvertSettings& settings, const GlyphStyle& glyphSt
   const bool white = settings.pageBackground == PageBackground::White || facts.whitePages;
   style.background = facts.fixedBackground ? facts.background : (white ? kTransparentWhite : kTransparentBlack);
   style.fastCompression = settings.pngCompression == PngCompression::Fast;
+  style.runLengthCompression = facts.runLengthPages;
   style.pageSizes = pageSizes;
   return style;
 }

@@ -41,6 +41,7 @@ GlyphModeFacts MultiChannelFieldFacts(const GlyphStyle& style) {
   facts.background = {0, 0, 0, static_cast<std::uint8_t>(trueAlpha ? 0 : 255)};
   facts.fieldLineInText = true;
   facts.binaryFieldKind = trueAlpha ? 2 : 1;
+  facts.runLengthPages = true;
   return facts;
 }
 

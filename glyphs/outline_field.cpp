@@ -177,6 +177,13 @@ void VisitPart(FieldWork& work, std::int64_t span, const ShapeSegment& segment, 
     for (std::int64_t column = columns.first; column <= columns.last; ++column) {
       const std::size_t texel = static_cast<std::size_t>(row) * grid.width + static_cast<std::size_t>(column);
       const ShapePoint centre = Centre(grid, column, row);
+      if (part.order == 1 && !work.bounding) {
+        // A line's nearest point is found as cheaply as any bound on it.
+        const NearestPoint found = NearestOnLine(segment, centre, t0, t1);
+        const double bound = std::min(Bound(work, texel, colour), work.reach) * (1 + 1e-9) + 1e-9;
+        if (found.distance <= bound && found.distance <= work.reach) Offer(work, texel, span, colour, found, centre);
+        continue;
+      }
       const double chord = ChordDistance(part.Start(), part.End(), centre);
       if (work.bounding) {
         NoteWithin(work, texel, colour, chord + sagitta);
@@ -488,10 +495,15 @@ class ClashCorrection {
     int count = 2;
     for (int a = 0; a < 3; ++a) {
       for (int b = a + 1; b < 3; ++b) {
-        const double gap = (end[a] - start[a]) - (end[b] - start[b]);
-        if (gap == 0) continue;
-        const double t = (start[b] - start[a]) / gap;
-        if (t > 0 && t < 1) candidates[count++] = t;
+        // The two cross where t = lead / gap; only a crossing inside the
+        // line needs the division.
+        double gap = (end[a] - start[a]) - (end[b] - start[b]);
+        double lead = start[b] - start[a];
+        if (gap < 0) {
+          gap = -gap;
+          lead = -lead;
+        }
+        if (lead > 0 && lead < gap) candidates[count++] = lead / gap;
       }
     }
     Found found = Found::Nothing;

@@ -50,14 +50,6 @@ NearestPoint Finished(NearestPoint best) {
   return best;
 }
 
-NearestPoint NearestOnLine(const ShapeSegment& segment, ShapePoint from, double t0, double t1) {
-  const ShapePoint along = segment.points[1] - segment.points[0];
-  const double squared = Dot(along, along);
-  const double t = squared > 0 ? std::clamp(Dot(from - segment.points[0], along) / squared, t0, t1) : t0;
-  const ShapePoint point = segment.points[0] + t * along;
-  return {Length(point - from), t, point};
-}
-
 // Where the derivative of the squared distance vanishes: a cubic in t.
 NearestPoint NearestOnQuadratic(const ShapeSegment& segment, ShapePoint from, double t0, double t1) {
   const ShapePoint a = segment.points[2] - 2 * segment.points[1] + segment.points[0];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/parallel.h"
 #include "texture/png_container.h"
@@ -16,14 +17,23 @@ namespace {
 constexpr std::size_t kWindowBytes = 32768;
 constexpr std::uint64_t kLeastBandedPixels = 1024 * 1024;
 
-// libpng's choices: with its fast flag no filters and level 3, otherwise
-// adaptive filters, level 6 and the strategy for filtered data.
 struct Compression {
   int level;
   int strategy;
 };
 
-Compression CompressionOf(bool fast) { return fast ? Compression{3, Z_DEFAULT_STRATEGY} : Compression{6, Z_FILTERED}; }
+// How a page is filtered and deflated, and in what bands.
+struct Encoding {
+  bool fast;  // no filters
+  Compression compression;
+  std::uint64_t bandBytes;
+};
+
+// libpng's choices: with its fast flag no filters and level 3, otherwise
+// adaptive filters, level 6 and the strategy for filtered data.
+Encoding LibpngEncoding(bool fast, std::uint64_t bandBytes) {
+  return {fast, fast ? Compression{3, Z_DEFAULT_STRATEGY} : Compression{6, Z_FILTERED}, bandBytes};
+}
 
 std::uint64_t RowBytesOf(const TextureImage& image) {
   return std::uint64_t{ChannelsOf(image.format)} * static_cast<std::uint64_t>(image.width);
@@ -134,7 +144,8 @@ class Deflater {
 };
 
 std::uint32_t RowsPerBand(const TextureImage& image, std::uint64_t bandBytes) {
-  return static_cast<std::uint32_t>(std::max<std::uint64_t>(1, bandBytes / (RowBytesOf(image) + 1)));
+  const std::uint64_t rows = std::max<std::uint64_t>(1, bandBytes / (RowBytesOf(image) + 1));
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(rows, static_cast<std::uint64_t>(image.height)));
 }
 
 std::uint32_t BandCount(const TextureImage& image, std::uint64_t bandBytes) {
@@ -144,21 +155,20 @@ std::uint32_t BandCount(const TextureImage& image, std::uint64_t bandBytes) {
 
 // Filters band `band` with the rows before it that fill the window, and
 // compresses it primed with that window.
-bool CompressBand(const TextureImage& image, bool fast, std::uint64_t bandBytes, std::uint32_t band,
-                  CompressedBand& out) {
-  const std::uint32_t rowsPerBand = RowsPerBand(image, bandBytes);
+bool CompressBand(const TextureImage& image, const Encoding& encoding, std::uint32_t band, CompressedBand& out) {
+  const std::uint32_t rowsPerBand = RowsPerBand(image, encoding.bandBytes);
   const std::uint64_t filteredRow = RowBytesOf(image) + 1;
   const std::uint32_t first = band * rowsPerBand;
   const std::uint32_t count = std::min(rowsPerBand, static_cast<std::uint32_t>(image.height) - first);
   const auto windowRows =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(first, (kWindowBytes + filteredRow - 1) / filteredRow));
-  const std::vector<std::uint8_t> filtered = FilterPngRows(image, fast, first - windowRows, windowRows + count);
+  const std::vector<std::uint8_t> filtered = FilterPngRows(image, encoding.fast, first - windowRows, windowRows + count);
   const std::uint8_t* input = filtered.data() + windowRows * filteredRow;
   const std::size_t windowBytes = std::min<std::size_t>(kWindowBytes, windowRows * filteredRow);
   const bool last = first + count == static_cast<std::uint32_t>(image.height);
   out.length = count * filteredRow;
   out.adler = adler32(adler32(0L, Z_NULL, 0), input, static_cast<uInt>(out.length));
-  Deflater deflater(CompressionOf(fast));
+  Deflater deflater(encoding.compression);
   return deflater.Prime(input - windowBytes, windowBytes) &&
          deflater.Compress(input, static_cast<std::size_t>(out.length), last, out.blocks);
 }
@@ -172,19 +182,19 @@ std::array<std::uint8_t, 2> ZlibHeader(int level) {
   return {static_cast<std::uint8_t>(method), static_cast<std::uint8_t>(flags)};
 }
 
-bool EncodeInBands(const TextureImage& image, bool fast, unsigned threads, std::uint64_t bandBytes, std::FILE* stream) {
+bool EncodeInBands(const TextureImage& image, const Encoding& encoding, unsigned threads, std::FILE* stream) {
   PngContainer png(stream);
-  const std::array<std::uint8_t, 2> header = ZlibHeader(CompressionOf(fast).level);
+  const std::array<std::uint8_t, 2> header = ZlibHeader(encoding.compression.level);
   if (!png.WriteHeader(static_cast<std::uint32_t>(image.width), static_cast<std::uint32_t>(image.height),
                        image.format) ||
       !png.AppendImageData(header.data(), header.size())) {
     return false;
   }
-  std::vector<CompressedBand> bands(BandCount(image, bandBytes));
+  std::vector<CompressedBand> bands(BandCount(image, encoding.bandBytes));
   uLong adler = adler32(0L, Z_NULL, 0);
   bool written = true;
   auto compress = [&](std::size_t band, unsigned) {
-    return CompressBand(image, fast, bandBytes, static_cast<std::uint32_t>(band), bands[band]);
+    return CompressBand(image, encoding, static_cast<std::uint32_t>(band), bands[band]);
   };
   // Bands leave in order as they are done, so only those waiting are held.
   auto take = [&](std::size_t band) {
@@ -231,11 +241,11 @@ std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, st
 
 namespace {
 
-bool WriteInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
-                  unsigned threads, std::uint64_t bandBytes) {
+bool WriteInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
+                  const Encoding& encoding, unsigned threads) {
   if (!IsWritable(image)) return false;
-  return outputs.Write(path, [&image, fast, threads, bandBytes](std::FILE* stream) {
-    return EncodeInBands(image, fast, threads, bandBytes, stream);
+  return outputs.Write(path, [&image, encoding, threads](std::FILE* stream) {
+    return EncodeInBands(image, encoding, threads, stream);
   });
 }
 
@@ -243,12 +253,21 @@ bool WriteInBands(platform::OutputSet& outputs, const TextureImage& image, const
 
 bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path, bool fast,
                          unsigned threads) {
-  return WriteInBands(outputs, image, path, fast, threads, kPngBandBytes);
+  return WriteInBands(outputs, image, path, LibpngEncoding(fast, kPngBandBytes), threads);
 }
 
 bool WriteColourPngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
                                bool fast, unsigned threads) {
-  return WriteInBands(outputs, image, path, fast, threads, kColourPngBandBytes);
+  return WriteInBands(outputs, image, path, LibpngEncoding(fast, kColourPngBandBytes), threads);
+}
+
+bool WriteFieldPngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
+                       unsigned threads) {
+  // Filtered, a field's smooth slopes leave short runs and few longer
+  // repeats: deflating runs alone takes a fifth of the time of level 6's
+  // search, for files about 4 % larger.
+  const Encoding runs{false, {6, Z_RLE}, threads > 0 ? kPngBandBytes : std::numeric_limits<std::uint64_t>::max()};
+  return WriteInBands(outputs, image, path, runs, std::max(threads, 1u));
 }
 
 }  // namespace zep

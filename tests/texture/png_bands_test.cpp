@@ -126,6 +126,29 @@ TEST(PngBands, LibpngReadsBackThePixelsAndTheHeaderChunksAreLibpngs) {
   }
 }
 
+// Field pages: deflated by runs alone, in one band or in several.
+TEST(PngBands, FieldPagesReadBackAsWritten) {
+  TempDirectory directory;
+  for (const Shape& shape : kShapes) {
+    for (const unsigned threads : {0u, 2u}) {
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " on " +
+                   std::to_string(threads));
+      const TextureImage image = MixedImage(shape.format, shape.width, shape.height);
+      const std::string path = directory.File("field.png");
+      ASSERT_TRUE(testing::WrittenAlone(WriteFieldPngFile, image, path, threads));
+      const testing::DecodedPng decoded = DecodePngAsStored(path);
+      ASSERT_TRUE(decoded.ok);
+      EXPECT_EQ(decoded.storedFormat, static_cast<std::uint32_t>(shape.format));
+      EXPECT_EQ(decoded.pixels, image.pixels);
+      // The filters are libpng's choice; only the deflating differs.
+      const std::vector<std::uint8_t> filtered =
+          FilterPngRows(image, false, 0, static_cast<std::uint32_t>(shape.height));
+      EXPECT_EQ(Inflated(ChunksOf(ReadFileBytes(path)).imageData, filtered.size()), filtered);
+    }
+  }
+  EXPECT_FALSE(testing::WrittenAlone(WriteFieldPngFile, TextureImage(), directory.File("a.png"), 0u));
+}
+
 TEST(PngBands, TheFileIsTheSameOnAnyNumberOfThreads) {
   TempDirectory directory;
   const TextureImage image = MixedImage(ImageFormat::RGBA, 1024, 1100);
