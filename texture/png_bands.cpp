@@ -162,7 +162,8 @@ bool CompressBand(const TextureImage& image, const Encoding& encoding, std::uint
   const std::uint32_t count = std::min(rowsPerBand, static_cast<std::uint32_t>(image.height) - first);
   const auto windowRows =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(first, (kWindowBytes + filteredRow - 1) / filteredRow));
-  const std::vector<std::uint8_t> filtered = FilterPngRows(image, encoding.fast, first - windowRows, windowRows + count);
+  const std::vector<std::uint8_t> filtered =
+      FilterPngRows(image, encoding.fast, first - windowRows, windowRows + count);
   const std::uint8_t* input = filtered.data() + windowRows * filteredRow;
   const std::size_t windowBytes = std::min<std::size_t>(kWindowBytes, windowRows * filteredRow);
   const bool last = first + count == static_cast<std::uint32_t>(image.height);
@@ -244,9 +245,8 @@ namespace {
 bool WriteInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
                   const Encoding& encoding, unsigned threads) {
   if (!IsWritable(image)) return false;
-  return outputs.Write(path, [&image, encoding, threads](std::FILE* stream) {
-    return EncodeInBands(image, encoding, threads, stream);
-  });
+  return outputs.Write(
+      path, [&image, encoding, threads](std::FILE* stream) { return EncodeInBands(image, encoding, threads, stream); });
 }
 
 }  // namespace

@@ -131,8 +131,7 @@ TEST(PngBands, FieldPagesReadBackAsWritten) {
   TempDirectory directory;
   for (const Shape& shape : kShapes) {
     for (const unsigned threads : {0u, 2u}) {
-      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " on " +
-                   std::to_string(threads));
+      SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height) + " on " + std::to_string(threads));
       const TextureImage image = MixedImage(shape.format, shape.width, shape.height);
       const std::string path = directory.File("field.png");
       ASSERT_TRUE(testing::WrittenAlone(WriteFieldPngFile, image, path, threads));
