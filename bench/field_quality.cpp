@@ -20,7 +20,9 @@
 // Usage:
 //   field_quality FONT SIZE CODES [SPREAD]       CODES: ascii | kanji[:STEP] | all[:STEP] | FIRST-LAST (hex)
 //                                                  | @FILE (hex codes, one a line)
-//   field_quality --time FONT SIZE LISTFILE       field time for every character of a UTF-8 file
+//   field_quality --time FONT SIZE LISTFILE [SPREAD [KIND]]
+//                                                field time for every character of a UTF-8 file (of
+//                                                one kind: "coverage SDF", "outline SDF", "MSDF", "MTSDF")
 //   field_quality --picture FONT SIZE SCALE TEXT OUT.pgm   the text drawn from SDF (top) and MSDF (below)
 //   field_quality --errors FONT SIZE SCALE CODE OUT.pgm    FreeType's rendering, the MSDF drawn, their error
 
@@ -478,13 +480,15 @@ std::vector<std::uint32_t> CodesOfFile(const char* path) {
   return codes;
 }
 
-// Load, outline and field time over a list of characters, one thread.
-int Time(const char* font, int size, const char* list, std::int32_t spread) {
+// Load, outline and field time over a list of characters, one thread; of
+// one kind only (its name, as printed) when `only` is given.
+int Time(const char* font, int size, const char* list, std::int32_t spread, const char* only) {
   Face face;
   if (!OpenFace(font, static_cast<FT_UInt>(size), face)) return 1;
   const std::vector<std::uint32_t> codes = CodesOfFile(list);
   const char* names[] = {"load only", "coverage SDF", "outline SDF", "MSDF", "MTSDF"};
   for (int kind = 0; kind < 5; ++kind) {
+    if (only != nullptr && std::strcmp(only, names[kind]) != 0) continue;
     const double start = Now();
     std::size_t bytes = 0;
     for (const std::uint32_t code : codes) {
@@ -601,7 +605,7 @@ int ErrorPicture(const char* font, int size, int scale, std::uint32_t code, cons
 
 int main(int argc, char** argv) {
   if (argc >= 5 && std::strcmp(argv[1], "--time") == 0) {
-    return Time(argv[2], std::atoi(argv[3]), argv[4], argc > 5 ? std::atoi(argv[5]) : 4);
+    return Time(argv[2], std::atoi(argv[3]), argv[4], argc > 5 ? std::atoi(argv[5]) : 4, argc > 6 ? argv[6] : nullptr);
   }
   if (argc >= 7 && std::strcmp(argv[1], "--picture") == 0) {
     return Picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argv[6], 4);
@@ -611,6 +615,8 @@ int main(int argc, char** argv) {
                         static_cast<std::uint32_t>(std::strtoul(argv[5], nullptr, 16)), argv[6], 4);
   }
   if (argc >= 4) return Measure(argv[1], std::atoi(argv[2]), argv[3], argc > 4 ? std::atoi(argv[4]) : 4);
-  std::fprintf(stderr, "usage: field_quality FONT SIZE CODES [SPREAD] | --time FONT SIZE LIST | --picture ...\n");
+  std::fprintf(
+      stderr,
+      "usage: field_quality FONT SIZE CODES [SPREAD] | --time FONT SIZE LIST [SPREAD [KIND]] | --picture ...\n");
   return 1;
 }

@@ -31,7 +31,7 @@ struct FieldWork {
   std::vector<Nearest> truth;     // a texel each
   std::vector<Nearest> channels;  // three a texel
   // Found before the exact distances: no point of the outline (of a
-  // channel's colour) lies farther than these from the texel.
+  // channel's colour) lies farther than the roots of these from the texel.
   std::vector<double> truthWithin;
   std::vector<double> channelsWithin;
   bool bounding = false;  // the pass that finds them
@@ -75,15 +75,17 @@ void Offer(FieldWork& work, std::size_t texel, std::int64_t span, std::uint8_t c
   }
 }
 
-// The farthest a texel's nearest points can lie among those an edge of
-// `colour` could still improve on.
-double Bound(const FieldWork& work, std::size_t texel, std::uint8_t colour) {
-  double bound = std::min(work.truth[texel].distance, work.truthWithin[texel]);
+// The square of the farthest a texel's nearest points can lie among those
+// an edge of `colour` could still improve on.
+double SquaredBound(const FieldWork& work, std::size_t texel, std::uint8_t colour) {
+  const double truth = work.truth[texel].distance;
+  double bound = std::min(truth * truth, work.truthWithin[texel]);
   if (!work.multi) return bound;
   for (int channel = 0; channel < 3; ++channel) {
     if ((colour >> channel & 1) == 0) continue;
     const std::size_t at = texel * 3 + static_cast<std::size_t>(channel);
-    bound = std::max(bound, std::min(work.channels[at].distance, work.channelsWithin[at]));
+    const double known = work.channels[at].distance;
+    bound = std::max(bound, std::min(known * known, work.channelsWithin[at]));
   }
   return bound;
 }
@@ -98,15 +100,15 @@ double Sagitta(const ShapeSegment& part) {
   return 0;
 }
 
-double ChordDistance(ShapePoint start, ShapePoint end, ShapePoint point) {
-  const ShapePoint along = end - start;
-  const double squared = Dot(along, along);
-  const double t = squared > 0 ? std::clamp(Dot(point - start, along) / squared, 0.0, 1.0) : 0;
-  return Length(start + t * along - point);
+// The square of a point's distance from a chord (start, start + along).
+double SquaredChordDistance(ShapePoint start, ShapePoint along, double alongSquared, ShapePoint point) {
+  const double t = alongSquared > 0 ? std::clamp(Dot(point - start, along) / alongSquared, 0.0, 1.0) : 0;
+  const ShapePoint offset = start + t * along - point;
+  return Dot(offset, offset);
 }
 
 // The bounding pass: the part lies within its chord's distance and its
-// sagitta of the texel.
+// sagitta of the texel (`within` squared).
 void NoteWithin(FieldWork& work, std::size_t texel, std::uint8_t colour, double within) {
   work.truthWithin[texel] = std::min(work.truthWithin[texel], within);
   if (!work.multi) return;
@@ -172,26 +174,31 @@ void VisitPart(FieldWork& work, std::int64_t span, const ShapeSegment& segment, 
   const std::int64_t row1 = std::min<std::int64_t>(
       grid.height - 1, static_cast<std::int64_t>(std::floor(grid.top - box.bottom + work.reach - 0.5)));
   const double sagitta = Sagitta(part);
+  const bool line = part.order == 1;
+  const ShapePoint start = part.Start();
+  const ShapePoint along = part.End() - start;
+  const double alongSquared = Dot(along, along);
+  // Squares, compared with some room so that ties are still offered.
+  const double reachSquared = work.reach * work.reach;
   for (std::int64_t row = row0; row <= row1; ++row) {
     const Columns columns = ColumnsNear(work, part, box, Centre(grid, 0, row).y);
     for (std::int64_t column = columns.first; column <= columns.last; ++column) {
       const std::size_t texel = static_cast<std::size_t>(row) * grid.width + static_cast<std::size_t>(column);
       const ShapePoint centre = Centre(grid, column, row);
-      if (part.order == 1 && !work.bounding) {
-        // A line's nearest point is found as cheaply as any bound on it.
-        const NearestPoint found = NearestOnLine(segment, centre, t0, t1);
-        const double bound = std::min(Bound(work, texel, colour), work.reach) * (1 + 1e-9) + 1e-9;
-        if (found.distance <= bound && found.distance <= work.reach) Offer(work, texel, span, colour, found, centre);
-        continue;
-      }
-      const double chord = ChordDistance(part.Start(), part.End(), centre);
+      const double chordSquared = SquaredChordDistance(start, along, alongSquared, centre);
       if (work.bounding) {
-        NoteWithin(work, texel, colour, chord + sagitta);
+        const double within = line ? chordSquared : std::sqrt(chordSquared) + sagitta;
+        NoteWithin(work, texel, colour, line ? within : within * within);
         continue;
       }
-      const double bound = std::min(Bound(work, texel, colour), work.reach) * (1 + 1e-9) + 1e-9;
-      if (chord - sagitta > bound || SquaredGap(box, centre) > bound * bound) continue;
-      const NearestPoint found = NearestOnSegment(segment, centre, t0, t1);
+      const double boundSquared = std::min(SquaredBound(work, texel, colour), reachSquared) * (1 + 1e-8) + 1e-11;
+      if (line && chordSquared > boundSquared) continue;
+      // A curve lies within its sagitta of its chord, and inside its box.
+      if (!line &&
+          (std::sqrt(chordSquared) - sagitta > std::sqrt(boundSquared) || SquaredGap(box, centre) > boundSquared))
+        continue;
+      const NearestPoint found =
+          line ? NearestOnLine(segment, centre, t0, t1) : NearestOnSegment(segment, centre, t0, t1);
       if (found.distance <= work.reach) Offer(work, texel, span, colour, found, centre);
     }
   }
