@@ -195,6 +195,35 @@ std::uint8_t FieldValue(double distancePixels, std::int32_t spread) {
   return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
 }
 
+// FieldValue for distances in samples, mostly without its two divisions,
+// which wait on each other and are most of a pixel's time: a product by
+// their reciprocal is within 1e-12 of the exact value as FieldValue's is,
+// so where it is farther than kMargin from a whole number both floors agree;
+// nearer one, FieldValue itself decides.
+class FieldEncoding {
+ public:
+  FieldEncoding(std::int32_t spread, std::uint32_t factor)
+      : spread_(spread), factor_(factor), perSample_(127.5 / (static_cast<double>(factor) * spread)) {}
+
+  std::int32_t Spread() const { return spread_; }
+
+  std::uint8_t Value(double distanceSamples) const {
+    const double estimate = 128.0 + distanceSamples * perSample_;
+    const double whole = std::floor(estimate);
+    if (estimate - whole > kMargin && estimate - whole < 1.0 - kMargin) {
+      return static_cast<std::uint8_t>(std::clamp(whole, 0.0, 255.0));
+    }
+    return FieldValue(distanceSamples / factor_, spread_);
+  }
+
+ private:
+  static constexpr double kMargin = 1e-9;
+
+  std::int32_t spread_;
+  std::uint32_t factor_;
+  double perSample_;
+};
+
 // The sample columns of the first and last field pixel centres of a kind on
 // a field row; empty (first > last) when there is none.
 struct Span {
@@ -227,9 +256,13 @@ std::size_t ColumnsEnd(const Span& span, std::int32_t reach, std::uint32_t width
 // given the column of the nearest sample of the other kind (kNone: none, or
 // none near enough to matter) and that kind's nearest rows on the pixel's row.
 std::uint8_t PixelValue(const CoverageSamples& samples, const std::int32_t* oppositeRows, std::int32_t x,
-                        std::int32_t centreColumn, std::int32_t centreRow, bool inside, std::int32_t spread) {
+                        std::int32_t centreColumn, std::int32_t centreRow, bool inside, const FieldEncoding& encoding) {
+  const std::uint8_t own = samples.coverage[static_cast<std::size_t>(centreRow) * samples.width + centreColumn];
+  // Twice the spread away, which the value below clamps to the end of its
+  // range; most pixels of a wide spread are so far.
+  if (x == kNone && (own == 0 || own == 255)) return inside ? 255 : 0;
   // No sample of the other kind anywhere: as far from the outline as a field can say.
-  double distance = spread * static_cast<double>(samples.factor) * 2;
+  double distance = encoding.Spread() * static_cast<double>(samples.factor) * 2;
   if (x != kNone) {
     const std::int32_t y = oppositeRows[static_cast<std::size_t>(x)];
     const double centreDistance = std::sqrt(static_cast<double>(Square(x - centreColumn) + Square(y - centreRow)));
@@ -239,7 +272,7 @@ std::uint8_t PixelValue(const CoverageSamples& samples, const std::int32_t* oppo
         inside ? DistanceInside(centreDistance, coverage, before) : DistanceOutside(centreDistance, coverage, before);
   }
   distance = std::min(distance, DistanceWithinOwnSample(samples, centreColumn, centreRow));
-  return FieldValue((inside ? distance : -distance) / samples.factor, spread);
+  return encoding.Value(inside ? distance : -distance);
 }
 
 // The envelope rounds the crossings of its parabolas, and for columns 75 or
@@ -307,6 +340,7 @@ void FieldByWindows(const CoverageSamples& samples, const ColumnNearest& nearest
   const std::uint32_t fieldHeight = samples.height / samples.factor;
   const std::uint32_t half = samples.factor / 2;
   const std::int32_t radius = MatteringRadius(spread, samples.factor);
+  const FieldEncoding encoding(spread, samples.factor);
   WindowSearch toInside(radius);
   WindowSearch toOutside(radius);
   for (std::uint32_t row = 0; row < fieldHeight; ++row) {
@@ -319,7 +353,7 @@ void FieldByWindows(const CoverageSamples& samples, const ColumnNearest& nearest
           IsInside(samples, static_cast<std::uint32_t>(centreColumn), static_cast<std::uint32_t>(centreRow));
       const std::int32_t x = (inside ? toOutside : toInside).NearestColumn(centreColumn);
       field[std::size_t{row} * fieldWidth + column] = PixelValue(
-          samples, inside ? nearest.Outside(row) : nearest.Inside(row), x, centreColumn, centreRow, inside, spread);
+          samples, inside ? nearest.Outside(row) : nearest.Inside(row), x, centreColumn, centreRow, inside, encoding);
     }
   }
 }
@@ -331,6 +365,7 @@ void FieldByEnvelopes(const CoverageSamples& samples, const ColumnNearest& neare
   const std::uint32_t half = samples.factor / 2;
   // Samples farther than the spread and a pixel cannot change a value.
   const auto reach = static_cast<std::int32_t>((spread + 1) * samples.factor);
+  const FieldEncoding encoding(spread, samples.factor);
   LowerEnvelope toInside;
   LowerEnvelope toOutside;
   for (std::uint32_t row = 0; row < fieldHeight; ++row) {
@@ -348,26 +383,31 @@ void FieldByEnvelopes(const CoverageSamples& samples, const ColumnNearest& neare
           IsInside(samples, static_cast<std::uint32_t>(centreColumn), static_cast<std::uint32_t>(centreRow));
       const std::int32_t x = (inside ? toOutside : toInside).NearestColumn(centreColumn);
       field[std::size_t{row} * fieldWidth + column] = PixelValue(
-          samples, inside ? nearest.Outside(row) : nearest.Inside(row), x, centreColumn, centreRow, inside, spread);
+          samples, inside ? nearest.Outside(row) : nearest.Inside(row), x, centreColumn, centreRow, inside, encoding);
     }
   }
+}
+
+// The field of `samples` by `transform`, from the nearest rows in every column.
+template <typename Transform>
+std::vector<std::uint8_t> FieldBy(const CoverageSamples& samples, std::int32_t spread, Transform transform) {
+  const CoverageSamples grid{samples.width, samples.height, samples.factor == 0 ? 1 : samples.factor, samples.coverage};
+  std::vector<std::uint8_t> field(std::size_t{grid.width / grid.factor} * (grid.height / grid.factor), 0);
+  if (field.empty() || grid.coverage == nullptr) return field;
+  transform(grid, NearestInColumns(grid), spread, field);
+  return field;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> SignedDistanceField(const CoverageSamples& samples, std::int32_t spread) {
-  const CoverageSamples grid{samples.width, samples.height, samples.factor == 0 ? 1 : samples.factor, samples.coverage};
-  const std::uint32_t fieldWidth = grid.width / grid.factor;
-  const std::uint32_t fieldHeight = grid.height / grid.factor;
-  std::vector<std::uint8_t> field(std::size_t{fieldWidth} * fieldHeight, 0);
-  if (field.empty() || grid.coverage == nullptr) return field;
-  const ColumnNearest nearest = NearestInColumns(grid);
-  if (2 * MatteringRadius(spread, grid.factor) <= kExactGaps) {
-    FieldByWindows(grid, nearest, spread, field);
-  } else {
-    FieldByEnvelopes(grid, nearest, spread, field);
-  }
-  return field;
+  const std::uint32_t factor = samples.factor == 0 ? 1 : samples.factor;
+  if (2 * MatteringRadius(spread, factor) > kExactGaps) return SignedDistanceFieldByEnvelopes(samples, spread);
+  return FieldBy(samples, spread, FieldByWindows);
+}
+
+std::vector<std::uint8_t> SignedDistanceFieldByEnvelopes(const CoverageSamples& samples, std::int32_t spread) {
+  return FieldBy(samples, spread, FieldByEnvelopes);
 }
 
 }  // namespace zep
