@@ -301,12 +301,14 @@ class WindowSearch {
     for (std::int32_t place = 0; place <= 2 * radius; ++place) {
       offsets_.push_back(static_cast<std::int32_t>(Square(place - radius) << kTieBits) | (kTieMask - place));
     }
+    // Whole groups of four, which the compiler's vector loop takes at once.
+    while (offsets_.size() % 4 != 0) offsets_.push_back(unreachable_);
   }
 
   // The squared rise to every column's nearest sample of a kind from the
   // field row's centre, or unreachable; `radius` columns of it on each side.
   void Load(const std::int32_t* nearestRow, std::uint32_t width, std::int32_t centreRow) {
-    keys_.assign(std::size_t{width} + 2 * static_cast<std::size_t>(radius_), unreachable_);
+    keys_.assign(std::size_t{width} + offsets_.size() - 1, unreachable_);
     std::int32_t* __restrict keys = keys_.data() + radius_;
     for (std::uint32_t column = 0; column < width; ++column) {
       const std::int32_t rise = nearestRow[column] - centreRow;
@@ -331,7 +333,7 @@ class WindowSearch {
   std::int32_t radius_;
   std::int32_t unreachable_;
   std::vector<std::int32_t> offsets_;  // by place in the window
-  std::vector<std::int32_t> keys_;     // by column, from radius_ columns before the first
+  std::vector<std::int32_t> keys_;     // by column, from radius_ columns before the first to past the last
 };
 
 void FieldByWindows(const CoverageSamples& samples, const ColumnNearest& nearest, std::int32_t spread,
