@@ -196,10 +196,11 @@ std::uint8_t FieldValue(double distancePixels, std::int32_t spread) {
 }
 
 // FieldValue for distances in samples, mostly without its two divisions,
-// which wait on each other and are most of a pixel's time: a product by
-// their reciprocal is within 1e-12 of the exact value as FieldValue's is,
-// so where it is farther than kMargin from a whole number both floors agree;
-// nearer one, FieldValue itself decides.
+// which wait on each other and are most of a pixel's time. For any distance
+// a field meets (values of a few hundred at most) a product by their
+// reciprocal and FieldValue's quotients both lie within 1e-12 of the exact
+// value, so where the product is farther than kMargin from a whole number
+// both floors agree; nearer one, FieldValue itself decides.
 class FieldEncoding {
  public:
   FieldEncoding(std::int32_t spread, std::uint32_t factor)
@@ -327,7 +328,7 @@ class WindowSearch {
   }
 
  private:
-  static constexpr int kTieBits = 8;  // holds 2 x kExactGaps + 1 places
+  static constexpr int kTieBits = 8;  // room for the places of a window, 2 x radius + 1 <= kExactGaps + 1
   static constexpr std::int32_t kTieMask = (1 << kTieBits) - 1;
 
   std::int32_t radius_;
