@@ -24,4 +24,10 @@ struct CoverageSamples {
 // coverage.
 std::vector<std::uint8_t> SignedDistanceField(const CoverageSamples& samples, std::int32_t spread);
 
+// The same field by the lower envelope of every row's parabolas, which any
+// spread can take. SignedDistanceField takes it where the columns that decide
+// a value may lie too far apart for its own search to break ties as the
+// envelope does; tests hold the two against each other.
+std::vector<std::uint8_t> SignedDistanceFieldByEnvelopes(const CoverageSamples& samples, std::int32_t spread);
+
 }  // namespace zep

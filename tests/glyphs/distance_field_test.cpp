@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,62 @@ TEST(DistanceField, TheTransformGivesEuclideanDistancesToACircle) {
   }
   // A level is 1/16 pixel at this spread: within a tenth of a pixel.
   EXPECT_LE(largest, 2);
+}
+
+// Coverage that makes many exact ties between samples and many edges:
+// random bytes, lone full samples on empty ground, and random boxes with
+// soft edges.
+enum class RandomShape { Noise, Specks, Boxes };
+
+std::vector<std::uint8_t> RandomCoverage(std::mt19937& random, RandomShape shape, std::uint32_t width,
+                                         std::uint32_t height) {
+  std::vector<std::uint8_t> coverage(std::size_t{width} * height, 0);
+  std::uniform_int_distribution<int> byte(0, 255);
+  if (shape == RandomShape::Noise) {
+    for (std::uint8_t& value : coverage) value = static_cast<std::uint8_t>(byte(random));
+  } else if (shape == RandomShape::Specks) {
+    for (std::uint8_t& value : coverage) value = byte(random) < 3 ? 255 : 0;
+  } else {
+    for (int box = 0; box < 4; ++box) {
+      const std::uint32_t left = random() % width;
+      const std::uint32_t top = random() % height;
+      const std::uint32_t right = std::min(width, left + 1 + static_cast<std::uint32_t>(random() % (width / 2 + 1)));
+      const std::uint32_t bottom = std::min(height, top + 1 + static_cast<std::uint32_t>(random() % (height / 2 + 1)));
+      for (std::uint32_t y = top; y < bottom; ++y) {
+        for (std::uint32_t x = left; x < right; ++x) {
+          const bool edge = x == left || y == top || x + 1 == right || y + 1 == bottom;
+          coverage[std::size_t{y} * width + x] = edge ? static_cast<std::uint8_t>(byte(random)) : 255;
+        }
+      }
+    }
+  }
+  return coverage;
+}
+
+// SignedDistanceField finds the nearest samples by its own search wherever
+// that breaks ties as the envelope does; every byte must be the envelope's,
+// as fields baked before it were.
+TEST(DistanceField, TheTransformsSearchGivesTheEnvelopesFieldOnRandomCoverage) {
+  std::mt19937 random(20270103);
+  int compared = 0;
+  for (const std::uint32_t factor : {1u, 3u, 5u, 7u}) {
+    // Past these spreads SignedDistanceField takes the envelope itself.
+    for (std::int32_t spread = 1; 2 * (spread * static_cast<std::int32_t>(factor) + 1) <= 74 && spread <= 32;
+         ++spread) {
+      for (int trial = 0; trial < 12; ++trial) {
+        const auto shape = static_cast<RandomShape>(trial % 3);
+        const std::uint32_t width = factor * (2 + static_cast<std::uint32_t>(random() % 40));
+        const std::uint32_t height = factor * (2 + static_cast<std::uint32_t>(random() % 40));
+        const std::vector<std::uint8_t> coverage = RandomCoverage(random, shape, width, height);
+        const CoverageSamples samples{width, height, factor, coverage.data()};
+        ASSERT_EQ(SignedDistanceField(samples, spread), SignedDistanceFieldByEnvelopes(samples, spread))
+            << "factor " << factor << ", spread " << spread << ", shape " << static_cast<int>(shape) << ", " << width
+            << " x " << height;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 12 * (32 + 12 + 7 + 5));
 }
 
 std::vector<std::uint32_t> OverlapCodes() { return {'A', 'B', 'C'}; }
