@@ -116,7 +116,7 @@ bool DrawPage(std::uint32_t page, const std::vector<CellToDraw>& cells, const Pa
              style.background);
   if (!DrawCells(cells, style, renderers, image)) return false;
   if (style.premultiplied) PremultiplyAlpha(image);
-  if (style.runLengthCompression && !style.fastCompression) return WriteFieldPngFile(outputs, image, file, bandThreads);
+  if (style.runLengthCompression) return WriteFieldPngFile(outputs, image, file, bandThreads);
   if (bandThreads > 0) {
     if (style.spreadRendering)
       return WriteColourPngFileInBands(outputs, image, file, style.fastCompression, bandThreads);

@@ -28,7 +28,7 @@ struct PageStyle {
   GlyphInk ink = GlyphInk::Coverage;
   Color background{0, 0, 0, 0};       // every pixel outside the glyphs' own boxes
   bool fastCompression = false;       // libpng's fast setting: the same pixels, larger files, quicker
-  bool runLengthCompression = false;  // deflated by runs alone (WriteFieldPngFile), unless fast
+  bool runLengthCompression = false;  // deflated by runs alone (WriteFieldPngFile), quicker than fast for fields
   bool premultiplied = false;         // colours multiplied by alpha once the page is drawn
   std::vector<PageExtent> pageSizes;  // page k's size, when given; else width x height
   // Each page's glyphs rendered on several threads at once, for glyphs that
