@@ -24,7 +24,7 @@ struct Compression {
 
 // How a page is filtered and deflated, and in what bands.
 struct Encoding {
-  bool fast;  // no filters
+  RowFilter filter;
   Compression compression;
   std::uint64_t bandBytes;
 };
@@ -32,7 +32,8 @@ struct Encoding {
 // libpng's choices: with its fast flag no filters and level 3, otherwise
 // adaptive filters, level 6 and the strategy for filtered data.
 Encoding LibpngEncoding(bool fast, std::uint64_t bandBytes) {
-  return {fast, fast ? Compression{3, Z_DEFAULT_STRATEGY} : Compression{6, Z_FILTERED}, bandBytes};
+  return fast ? Encoding{RowFilter::None, {3, Z_DEFAULT_STRATEGY}, bandBytes}
+              : Encoding{RowFilter::Adaptive, {6, Z_FILTERED}, bandBytes};
 }
 
 std::uint64_t RowBytesOf(const TextureImage& image) {
@@ -65,8 +66,17 @@ std::uint64_t MagnitudeOf(const std::vector<std::uint8_t>& bytes) {
 struct FilterCandidates {
   std::array<std::vector<std::uint8_t>, 5> rows;  // none, sub, up, average, Paeth
 
-  void Make(const std::uint8_t* row, const std::uint8_t* above, std::size_t bpp, std::size_t size) {
+  // All five, or Paeth's alone.
+  void Make(const std::uint8_t* row, const std::uint8_t* above, std::size_t bpp, std::size_t size, bool paethOnly) {
     for (std::vector<std::uint8_t>& candidate : rows) candidate.resize(size);
+    if (paethOnly) {
+      for (std::size_t i = 0; i < size; ++i) {
+        const int left = i >= bpp ? row[i - bpp] : 0;
+        const int aboveLeft = i >= bpp ? above[i - bpp] : 0;
+        rows[4][i] = static_cast<std::uint8_t>(row[i] - Paeth(left, above[i], aboveLeft));
+      }
+      return;
+    }
     std::copy(row, row + size, rows[0].begin());
     for (std::size_t i = 0; i < size; ++i) {
       const int left = i >= bpp ? row[i - bpp] : 0;
@@ -162,8 +172,7 @@ bool CompressBand(const TextureImage& image, const Encoding& encoding, std::uint
   const std::uint32_t count = std::min(rowsPerBand, static_cast<std::uint32_t>(image.height) - first);
   const auto windowRows =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(first, (kWindowBytes + filteredRow - 1) / filteredRow));
-  const std::vector<std::uint8_t> filtered =
-      FilterPngRows(image, encoding.fast, first - windowRows, windowRows + count);
+  const std::vector<std::uint8_t> filtered = FilterRows(image, encoding.filter, first - windowRows, windowRows + count);
   const std::uint8_t* input = filtered.data() + windowRows * filteredRow;
   const std::size_t windowBytes = std::min<std::size_t>(kWindowBytes, windowRows * filteredRow);
   const bool last = first + count == static_cast<std::uint32_t>(image.height);
@@ -218,6 +227,11 @@ bool IsEncodedInBands(std::uint64_t pagePixels, std::uint64_t runPixels) {
 
 std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, std::uint32_t first,
                                         std::uint32_t count) {
+  return FilterRows(image, fast ? RowFilter::None : RowFilter::Adaptive, first, count);
+}
+
+std::vector<std::uint8_t> FilterRows(const TextureImage& image, RowFilter filter, std::uint32_t first,
+                                     std::uint32_t count) {
   const auto rowBytes = static_cast<std::size_t>(RowBytesOf(image));
   const std::size_t bpp = ChannelsOf(image.format);
   std::vector<std::uint8_t> filtered(count * (rowBytes + 1));
@@ -227,13 +241,13 @@ std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, st
     const std::uint64_t y = std::uint64_t{first} + k;
     const std::uint8_t* row = image.pixels.data() + y * rowBytes;
     std::uint8_t* out = filtered.data() + k * (rowBytes + 1);
-    if (fast) {
+    if (filter == RowFilter::None) {
       out[0] = 0;
       std::copy(row, row + rowBytes, out + 1);
       continue;
     }
-    candidates.Make(row, y == 0 ? zeros.data() : row - rowBytes, bpp, rowBytes);
-    const std::size_t best = candidates.Best();
+    candidates.Make(row, y == 0 ? zeros.data() : row - rowBytes, bpp, rowBytes, filter == RowFilter::Paeth);
+    const std::size_t best = filter == RowFilter::Paeth ? 4 : candidates.Best();
     out[0] = static_cast<std::uint8_t>(best);
     std::copy(candidates.rows[best].begin(), candidates.rows[best].end(), out + 1);
   }
@@ -266,7 +280,10 @@ bool WriteFieldPngFile(platform::OutputSet& outputs, const TextureImage& image, 
   // Filtered, a field's smooth slopes leave short runs and few longer
   // repeats: deflating runs alone takes a fifth of the time of level 6's
   // search, for files about 4 % larger.
-  const Encoding runs{false, {6, Z_RLE}, threads > 0 ? kPngBandBytes : std::numeric_limits<std::uint64_t>::max()};
+  // Paeth's filter on every row makes files within half a per cent of the
+  // adaptive choice's, with a fifth of the filtering.
+  const Encoding runs{
+      RowFilter::Paeth, {6, Z_RLE}, threads > 0 ? kPngBandBytes : std::numeric_limits<std::uint64_t>::max()};
   return WriteInBands(outputs, image, path, runs, std::max(threads, 1u));
 }
 

@@ -38,6 +38,11 @@ bool IsEncodedInBands(std::uint64_t pagePixels, std::uint64_t runPixels);
 // average, Paeth). The rows must lie inside the image.
 std::vector<std::uint8_t> FilterPngRows(const TextureImage& image, bool fast, std::uint32_t first, std::uint32_t count);
 
+// The same with one filter for every row, or libpng's choice row by row.
+enum class RowFilter { None, Paeth, Adaptive };
+std::vector<std::uint8_t> FilterRows(const TextureImage& image, RowFilter filter, std::uint32_t first,
+                                     std::uint32_t count);
+
 // Writes `image` as WritePngFile does (the same filters and compression
 // level, libpng's header chunks), its bands compressed on up to `threads`
 // threads. False, leaving any earlier file as it was, on the same failures.
@@ -47,8 +52,8 @@ bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image
 bool WriteColourPngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
                                bool fast, unsigned threads);
 
-// Writes a page of multi-channel distance fields with libpng's adaptive
-// filters, deflated by runs alone (zlib's run-length strategy): the same
+// Writes a page of multi-channel distance fields, every row under Paeth's
+// filter, deflated by runs alone (zlib's run-length strategy): the same
 // pixels, in a fraction of the time, files a few per cent larger. In bands
 // on `threads` threads when more than 0, else in one.
 bool WriteFieldPngFile(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,

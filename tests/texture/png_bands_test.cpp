@@ -139,10 +139,13 @@ TEST(PngBands, FieldPagesReadBackAsWritten) {
       ASSERT_TRUE(decoded.ok);
       EXPECT_EQ(decoded.storedFormat, static_cast<std::uint32_t>(shape.format));
       EXPECT_EQ(decoded.pixels, image.pixels);
-      // The filters are libpng's choice; only the deflating differs.
-      const std::vector<std::uint8_t> filtered =
-          FilterPngRows(image, false, 0, static_cast<std::uint32_t>(shape.height));
-      EXPECT_EQ(Inflated(ChunksOf(ReadFileBytes(path)).imageData, filtered.size()), filtered);
+      // Every row under Paeth's filter (4).
+      const std::size_t rowBytes = static_cast<std::size_t>(shape.width) * ChannelsOf(shape.format) + 1;
+      const std::size_t size = rowBytes * static_cast<std::size_t>(shape.height);
+      const std::vector<std::uint8_t> inflated = Inflated(ChunksOf(ReadFileBytes(path)).imageData, size);
+      ASSERT_EQ(inflated.size(), size);
+      for (std::size_t row = 0; row < static_cast<std::size_t>(shape.height); ++row)
+        ASSERT_EQ(inflated[row * rowBytes], 4) << "row " << row;
     }
   }
   EXPECT_FALSE(testing::WrittenAlone(WriteFieldPngFile, TextureImage(), directory.File("a.png"), 0u));
