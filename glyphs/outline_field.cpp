@@ -28,8 +28,8 @@ struct FieldWork {
   FieldGrid grid;    // the band of rows worked on
   double reach = 0;  // distances beyond it clamp; edges farther than it are not asked
   bool multi = false;
-  std::vector<Nearest> truth;     // a texel each
-  std::vector<Nearest> channels;  // three a texel
+  std::vector<Nearest> truth;     // a texel each, for a one-channel field
+  std::vector<Nearest> channels;  // three a texel, for a multi-channel one
   // Found before the exact distances: no point of the outline (of a
   // channel's colour) lies farther than the roots of these from the texel.
   std::vector<double> truthWithin;
@@ -66,8 +66,12 @@ void OfferToChannel(const FieldWork& work, Nearest& known, Nearest candidate, Sh
 void Offer(FieldWork& work, std::size_t texel, std::int64_t span, std::uint8_t colour, const NearestPoint& found,
            ShapePoint centre) {
   const Nearest candidate{found.distance, -1, span, found.t, found.point};
-  if (found.distance < work.truth[texel].distance) work.truth[texel] = candidate;
-  if (!work.multi) return;
+  if (!work.multi) {
+    if (found.distance < work.truth[texel].distance) work.truth[texel] = candidate;
+    return;
+  }
+  // Every edge has a channel, so the nearest of the three is the truth
+  // (TrueDistance), which needs no search of its own.
   for (int channel = 0; channel < 3; ++channel) {
     if ((colour >> channel & 1) != 0) {
       OfferToChannel(work, work.channels[texel * 3 + static_cast<std::size_t>(channel)], candidate, centre);
@@ -78,9 +82,11 @@ void Offer(FieldWork& work, std::size_t texel, std::int64_t span, std::uint8_t c
 // The square of the farthest a texel's nearest points can lie among those
 // an edge of `colour` could still improve on.
 double SquaredBound(const FieldWork& work, std::size_t texel, std::uint8_t colour) {
-  const double truth = work.truth[texel].distance;
-  double bound = std::min(truth * truth, work.truthWithin[texel]);
-  if (!work.multi) return bound;
+  if (!work.multi) {
+    const double truth = work.truth[texel].distance;
+    return std::min(truth * truth, work.truthWithin[texel]);
+  }
+  double bound = 0;
   for (int channel = 0; channel < 3; ++channel) {
     if ((colour >> channel & 1) == 0) continue;
     const std::size_t at = texel * 3 + static_cast<std::size_t>(channel);
@@ -110,8 +116,10 @@ double SquaredChordDistance(ShapePoint start, ShapePoint along, double alongSqua
 // The bounding pass: the part lies within its chord's distance and its
 // sagitta of the texel (`within` squared).
 void NoteWithin(FieldWork& work, std::size_t texel, std::uint8_t colour, double within) {
-  work.truthWithin[texel] = std::min(work.truthWithin[texel], within);
-  if (!work.multi) return;
+  if (!work.multi) {
+    work.truthWithin[texel] = std::min(work.truthWithin[texel], within);
+    return;
+  }
   for (int channel = 0; channel < 3; ++channel) {
     const std::size_t at = texel * 3 + static_cast<std::size_t>(channel);
     if ((colour >> channel & 1) != 0) work.channelsWithin[at] = std::min(work.channelsWithin[at], within);
@@ -272,14 +280,22 @@ struct Distances {
   std::vector<float> channels;  // signed, three a texel
 };
 
+// The distance from the outline: for a multi-channel field, that of the
+// nearest of the three channels' points.
+double TrueDistance(const FieldWork& work, std::size_t texel) {
+  if (!work.multi) return work.truth[texel].distance;
+  const Nearest* nearest = &work.channels[texel * 3];
+  return std::min({nearest[0].distance, nearest[1].distance, nearest[2].distance});
+}
+
 Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled, double spread) {
-  const std::size_t texels = work.truth.size();
+  const std::size_t texels = std::size_t{work.grid.width} * work.grid.height;
   Distances distances;
   distances.truth.resize(texels);
   if (work.multi) distances.channels.resize(texels * 3);
   for (std::size_t texel = 0; texel < texels; ++texel) {
     const double sign = filled[texel] ? 1 : -1;
-    const double truth = sign * std::min(work.truth[texel].distance, spread);
+    const double truth = sign * std::min(TrueDistance(work, texel), spread);
     distances.truth[texel] = static_cast<float>(truth);
     if (!work.multi) continue;
     const ShapePoint centre = Centre(work.grid, static_cast<std::int64_t>(texel % work.grid.width),
@@ -570,11 +586,12 @@ Distances BandDistances(const ColouredShape& coloured, const std::vector<Boundar
   work.grid = band;
   work.reach = static_cast<double>(spread);  // beyond the spread every value clamps
   work.multi = multi;
-  work.truth.resize(texels);
-  work.truthWithin.assign(texels, INFINITY);
   if (multi) {
     work.channels.resize(texels * 3);
     work.channelsWithin.assign(texels * 3, INFINITY);
+  } else {
+    work.truth.resize(texels);
+    work.truthWithin.assign(texels, INFINITY);
   }
   // First how far the nearest edges can lie, from the parts' chords; then
   // the exact distances, only to the parts that can come that near.
