@@ -7,6 +7,7 @@
 #include "glyphs/freetype_shape.h"
 #include "glyphs/outline_field.h"
 #include "glyphs/pixel_glyph.h"
+#include "glyphs/shape_fill.h"
 
 namespace zep {
 namespace {
@@ -18,6 +19,18 @@ namespace {
 // repeat it hours; such a glyph is left out with a warning.
 constexpr int kMostFieldPoints = 4096;
 
+// Nor from an outline whose segments meet and cross far more often than a
+// text font's: the boundary spans' work grows with both. DejaVu Sans,
+// IPAGothic and Noto Sans CJK JP have at most about ten pairs of meeting
+// boxes a segment and few crossings; a zigzag of 4,094 points crossing
+// itself at every turn cost 36 s a glyph before.
+bool CrossesWithinBudget(const FT_Outline& outline) {
+  const Shape shape = WithoutDegenerateParts(ShapeOfOutline(outline));
+  std::size_t segments = 0;
+  for (const ShapeContour& contour : shape.contours) segments += contour.segments.size();
+  return CrossingsWithin(shape, {16 * segments + 1024, 4 * segments + 1024});
+}
+
 class OutlineFieldMode : public GlyphMode {
  public:
   OutlineFieldMode(std::int32_t spread, const GlyphBorder& padding, bool trueDistanceInAlpha)
@@ -28,7 +41,10 @@ class OutlineFieldMode : public GlyphMode {
   // Known from the outline's box alone, so a glyph too large for the page is
   // never rendered.
   bool Measure(FT_GlyphSlot slot, PageLimit, GlyphMetrics& metrics) const override {
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > kMostFieldPoints) return false;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE &&
+        (slot->outline.n_points > kMostFieldPoints || !CrossesWithinBudget(slot->outline))) {
+      return false;
+    }
     metrics = FieldMetrics(slot);
     Grow(metrics, padding_);
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "glyphs/segment_distance.h"
 
@@ -265,7 +266,9 @@ void AddSpansOf(const Located& located, std::vector<double> cuts, const ShapeFil
 
 }  // namespace
 
-std::vector<BoundarySpan> BoundarySpansOf(const Shape& shape, const ShapeFill& fill) {
+namespace {
+
+std::vector<Located> LocatedSegments(const Shape& shape) {
   std::vector<Located> segments;
   for (std::size_t c = 0; c < shape.contours.size(); ++c) {
     for (std::size_t s = 0; s < shape.contours[c].segments.size(); ++s) {
@@ -273,17 +276,52 @@ std::vector<BoundarySpan> BoundarySpansOf(const Shape& shape, const ShapeFill& f
       segments.push_back({c, s, &segment, BoxOf(segment)});
     }
   }
-  std::vector<BoundarySpan> spans;
-  std::vector<double> cuts;
-  for (const Located& located : segments) {
-    cuts.clear();
-    for (const Located& other : segments) {
-      // The boxes first: most pairs lie apart, and the test is a few comparisons.
-      if (!BoxesMeet(located.box, other.box) || &other == &located || Adjacent(located, other, shape)) continue;
-      AddCuts(*located.segment, *other.segment, cuts);
+  return segments;
+}
+
+// Where each segment is cut by the others it meets (those whose boxes
+// meet, found by a sweep across x): false, part way, when more than
+// `budget` allows.
+bool CutsOfSegments(const Shape& shape, const std::vector<Located>& segments, const CrossingBudget& budget,
+                    std::vector<std::vector<double>>& cuts) {
+  cuts.assign(segments.size(), {});
+  std::vector<std::size_t> byLeft(segments.size());
+  for (std::size_t i = 0; i < byLeft.size(); ++i) byLeft[i] = i;
+  std::sort(byLeft.begin(), byLeft.end(),
+            [&](std::size_t a, std::size_t b) { return segments[a].box.left < segments[b].box.left; });
+  std::size_t pairs = 0;
+  std::size_t found = 0;
+  for (std::size_t k = 0; k < byLeft.size(); ++k) {
+    const Located& a = segments[byLeft[k]];
+    for (std::size_t j = k + 1; j < byLeft.size() && segments[byLeft[j]].box.left <= a.box.right; ++j) {
+      const Located& b = segments[byLeft[j]];
+      if (!BoxesMeet(a.box, b.box) || Adjacent(a, b, shape)) continue;
+      std::vector<double>& ofA = cuts[byLeft[k]];
+      std::vector<double>& ofB = cuts[byLeft[j]];
+      const std::size_t before = ofA.size() + ofB.size();
+      AddCuts(*a.segment, *b.segment, ofA);
+      AddCuts(*b.segment, *a.segment, ofB);
+      found += ofA.size() + ofB.size() - before;
+      if (++pairs > budget.meetingPairs || found > budget.cuts) return false;
     }
-    AddSpansOf(located, cuts, fill, spans);
   }
+  return true;
+}
+
+}  // namespace
+
+bool CrossingsWithin(const Shape& shape, const CrossingBudget& budget) {
+  std::vector<std::vector<double>> cuts;
+  return CutsOfSegments(shape, LocatedSegments(shape), budget, cuts);
+}
+
+std::vector<BoundarySpan> BoundarySpansOf(const Shape& shape, const ShapeFill& fill) {
+  const std::vector<Located> segments = LocatedSegments(shape);
+  std::vector<std::vector<double>> cuts;
+  const std::size_t unbounded = std::numeric_limits<std::size_t>::max();
+  CutsOfSegments(shape, segments, {unbounded, unbounded}, cuts);
+  std::vector<BoundarySpan> spans;
+  for (std::size_t i = 0; i < segments.size(); ++i) AddSpansOf(segments[i], cuts[i], fill, spans);
   return spans;
 }
 

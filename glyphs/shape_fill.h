@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "glyphs/outline_shape.h"
@@ -55,5 +56,17 @@ struct BoundarySpan {
 
 // The boundary spans of every segment, in contour and segment order.
 std::vector<BoundarySpan> BoundarySpansOf(const Shape& shape, const ShapeFill& fill);
+
+// How many pairs of segments whose boxes meet, and how many points where
+// segments cross, a shape may have.
+struct CrossingBudget {
+  std::size_t meetingPairs;
+  std::size_t cuts;
+};
+
+// Whether the shape's segments meet and cross within `budget`: the
+// boundary spans' work grows with both (each span asks the fill which side
+// it bounds), and the answer costs no more than the budget's own work.
+bool CrossingsWithin(const Shape& shape, const CrossingBudget& budget);
 
 }  // namespace zep

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include FT_FREETYPE_H
 #include <string>
@@ -151,6 +152,44 @@ TEST(GlyphModes, AMultiChannelFieldRefusesAnOutlineOfTooManyPoints) {
     slot.outline.contours = &last;
     GlyphMetrics metrics;
     EXPECT_EQ(mode->Measure(&slot, PageLimit{}, metrics), points <= 4096);
+  }
+}
+
+// So does one whose edges cross one another at every turn (a zigzag across
+// the glyph, a few hundred points crossing itself tens of thousands of
+// times, which cost seconds before anything was drawn); a star of as many
+// points, each edge crossing only its neighbours' neighbours, is measured.
+TEST(GlyphModes, AMultiChannelFieldRefusesAnOutlineThatCrossesItselfOverAndOver) {
+  ConvertSettings settings;
+  settings.distanceField = DistanceField::MSDF;
+  const std::unique_ptr<GlyphMode> mode = MakeGlyphMode(GlyphStyleOf(settings));
+  constexpr int kPoints = 600;
+  struct Case {
+    const char* name;
+    int step;  // point k lies at angle k * step / kPoints of a turn
+    bool measured;
+  };
+  // Step 1 goes round once (a polygon); step 299 jumps almost across each
+  // time, so every edge crosses nearly every other.
+  for (const Case& c : {Case{"polygon", 1, true}, Case{"zigzag", 299, false}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<FT_Vector> vectors;
+    for (int k = 0; k < kPoints; ++k) {
+      const double angle = 2 * 3.14159265358979 * k * c.step / kPoints;
+      vectors.push_back({static_cast<FT_Pos>(std::lround(640 + 600 * std::cos(angle))),
+                         static_cast<FT_Pos>(std::lround(640 + 600 * std::sin(angle)))});
+    }
+    std::vector<char> tags(vectors.size(), FT_CURVE_TAG_ON);
+    short last = static_cast<short>(kPoints - 1);
+    FT_GlyphSlotRec slot{};
+    slot.format = FT_GLYPH_FORMAT_OUTLINE;
+    slot.outline.n_points = kPoints;
+    slot.outline.n_contours = 1;
+    slot.outline.points = vectors.data();
+    slot.outline.tags = tags.data();
+    slot.outline.contours = &last;
+    GlyphMetrics metrics;
+    EXPECT_EQ(mode->Measure(&slot, PageLimit{}, metrics), c.measured);
   }
 }
 
