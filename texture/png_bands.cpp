@@ -55,6 +55,15 @@ std::uint8_t Paeth(int left, int above, int aboveLeft) {
   return static_cast<std::uint8_t>(toAbove <= toAboveLeft ? above : aboveLeft);
 }
 
+void PaethRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t bpp, std::size_t size,
+              std::uint8_t* out) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const int left = i >= bpp ? row[i - bpp] : 0;
+    const int aboveLeft = i >= bpp ? above[i - bpp] : 0;
+    out[i] = static_cast<std::uint8_t>(row[i] - Paeth(left, above[i], aboveLeft));
+  }
+}
+
 // The bytes of a filtered row read as signed, summed by magnitude: libpng's measure.
 std::uint64_t MagnitudeOf(const std::vector<std::uint8_t>& bytes) {
   std::uint64_t sum = 0;
@@ -66,17 +75,8 @@ std::uint64_t MagnitudeOf(const std::vector<std::uint8_t>& bytes) {
 struct FilterCandidates {
   std::array<std::vector<std::uint8_t>, 5> rows;  // none, sub, up, average, Paeth
 
-  // All five, or Paeth's alone.
-  void Make(const std::uint8_t* row, const std::uint8_t* above, std::size_t bpp, std::size_t size, bool paethOnly) {
+  void Make(const std::uint8_t* row, const std::uint8_t* above, std::size_t bpp, std::size_t size) {
     for (std::vector<std::uint8_t>& candidate : rows) candidate.resize(size);
-    if (paethOnly) {
-      for (std::size_t i = 0; i < size; ++i) {
-        const int left = i >= bpp ? row[i - bpp] : 0;
-        const int aboveLeft = i >= bpp ? above[i - bpp] : 0;
-        rows[4][i] = static_cast<std::uint8_t>(row[i] - Paeth(left, above[i], aboveLeft));
-      }
-      return;
-    }
     std::copy(row, row + size, rows[0].begin());
     for (std::size_t i = 0; i < size; ++i) {
       const int left = i >= bpp ? row[i - bpp] : 0;
@@ -241,13 +241,19 @@ std::vector<std::uint8_t> FilterRows(const TextureImage& image, RowFilter filter
     const std::uint64_t y = std::uint64_t{first} + k;
     const std::uint8_t* row = image.pixels.data() + y * rowBytes;
     std::uint8_t* out = filtered.data() + k * (rowBytes + 1);
+    const std::uint8_t* above = y == 0 ? zeros.data() : row - rowBytes;
     if (filter == RowFilter::None) {
       out[0] = 0;
       std::copy(row, row + rowBytes, out + 1);
       continue;
     }
-    candidates.Make(row, y == 0 ? zeros.data() : row - rowBytes, bpp, rowBytes, filter == RowFilter::Paeth);
-    const std::size_t best = filter == RowFilter::Paeth ? 4 : candidates.Best();
+    if (filter == RowFilter::Paeth) {
+      out[0] = 4;
+      PaethRow(row, above, bpp, rowBytes, out + 1);
+      continue;
+    }
+    candidates.Make(row, above, bpp, rowBytes);
+    const std::size_t best = candidates.Best();
     out[0] = static_cast<std::uint8_t>(best);
     std::copy(candidates.rows[best].begin(), candidates.rows[best].end(), out + 1);
   }
@@ -279,9 +285,8 @@ bool WriteFieldPngFile(platform::OutputSet& outputs, const TextureImage& image, 
                        unsigned threads) {
   // Filtered, a field's smooth slopes leave short runs and few longer
   // repeats: deflating runs alone takes a fifth of the time of level 6's
-  // search, for files about 4 % larger.
-  // Paeth's filter on every row makes files within half a per cent of the
-  // adaptive choice's, with a fifth of the filtering.
+  // search, for files about 4 % larger; Paeth's filter on every row adds
+  // half a per cent to them and saves trying five filters a row.
   const Encoding runs{
       RowFilter::Paeth, {6, Z_RLE}, threads > 0 ? kPngBandBytes : std::numeric_limits<std::uint64_t>::max()};
   return WriteInBands(outputs, image, path, runs, std::max(threads, 1u));
