@@ -332,12 +332,16 @@ class OutlineDistance {
 
 // Error correction: inside each square of four texels, where the median of
 // the bilinearly read channels lands on the other side of the outline than
-// the shape itself, those four texels take the true distance in every
-// channel. Squares whose every value agrees in sign need no look.
+// the shape itself, or draws the outline where it lies farther away than
+// the true distance would draw it, the fewest of those four texels that
+// mend it take the true distance in every channel. Squares whose every
+// value agrees in sign need no look. `spread` is the field's, whose bytes
+// the values are rounded to.
 class ClashCorrection {
  public:
-  ClashCorrection(const ShapeFill& fill, const OutlineDistance& outline, const FieldGrid& grid, Distances& distances)
-      : fill_(fill), outline_(outline), grid_(grid), d_(distances) {}
+  ClashCorrection(const ShapeFill& fill, const OutlineDistance& outline, const FieldGrid& grid, double spread,
+                  Distances& distances)
+      : fill_(fill), outline_(outline), grid_(grid), tolerance_(spread / 255 + kTolerance), d_(distances) {}
 
   // Every square first; then, a few times over, only the squares around
   // texels the pass before changed.
@@ -351,8 +355,7 @@ class ClashCorrection {
           const std::size_t top = std::size_t{row} * width + column;
           if (!toLook[top]) continue;
           const Found found = Clashes(column, row);
-          if (found == Found::Clash) marked.insert(marked.end(), {top, top + 1, top + width, top + width + 1});
-          if (found == Found::Speck) MendSpeck(column, row, marked);
+          if (found != Found::Nothing) Mend(column, row, found, marked);
         }
       }
       std::fill(toLook.begin(), toLook.end(), false);
@@ -383,12 +386,13 @@ class ClashCorrection {
     return true;
   }
 
-  // A speck needs fewer texels than a clash: the one corner of the square
-  // that mends it on its own, trying first those whose channels stray
-  // least from the truth (corner texels, which keep corners sharp, stray
-  // most); all four when none does. The texels taken are marked again so
-  // the squares around them are looked at.
-  void MendSpeck(std::uint32_t column, std::uint32_t row, std::vector<std::size_t>& marked) {
+  // The one corner of the square that mends it on its own, all four when
+  // none does. A speck tries first the texels whose channels stray least
+  // from the truth (corner texels, which keep corners sharp, stray most); a
+  // clash those that stray most, as the channel out of line with the others
+  // makes it. The texels taken are marked again so the squares around them
+  // are looked at.
+  void Mend(std::uint32_t column, std::uint32_t row, Found found, std::vector<std::size_t>& marked) {
     const std::size_t top = std::size_t{row} * grid_.width + column;
     const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
     double stray[4] = {};
@@ -399,7 +403,8 @@ class ClashCorrection {
                                                d_.truth[corners[i]]));
       }
     }
-    std::sort(order, order + 4, [&](int a, int b) { return stray[a] < stray[b]; });
+    const bool mostFirst = found == Found::Clash;
+    std::sort(order, order + 4, [&](int a, int b) { return mostFirst ? stray[a] > stray[b] : stray[a] < stray[b]; });
     for (const int i : order) {
       float* channel = &d_.channels[corners[i] * 3];
       const float kept[3] = {channel[0], channel[1], channel[2]};
@@ -448,9 +453,9 @@ class ClashCorrection {
     return (values[0] * (1 - u) + values[1] * u) * (1 - v) + (values[2] * (1 - u) + values[3] * u) * v;
   }
 
-  // Whether the median crosses the outline inside the square (a clash:
-  // all four texels take the true distance), or only comes near it where
-  // the outline lies well away (a speck).
+  // Whether the median crosses the outline inside the square or draws it
+  // out of place (a clash), or only comes near it where the outline lies
+  // well away (a speck).
   Found Clashes(std::uint32_t column, std::uint32_t row) const {
     const std::size_t top = std::size_t{row} * grid_.width + column;
     const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
@@ -491,8 +496,8 @@ class ClashCorrection {
       start[c] = v[0] * (1 - at) + v[step] * at;
       end[c] = v[other] * (1 - at) + v[other + step] * at;
     }
-    double candidates[5] = {0, 1, 0, 0, 0};
-    int count = 2;
+    double candidates[5] = {0, 0, 0, 0, 0};
+    int count = 1;
     for (int a = 0; a < 3; ++a) {
       for (int b = a + 1; b < 3; ++b) {
         // The two cross where t = lead / gap; only a crossing inside the
@@ -506,25 +511,60 @@ class ClashCorrection {
         if (lead > 0 && lead < gap) candidates[count++] = lead / gap;
       }
     }
+    // In order along the line, so that between two candidates the median is
+    // linear and where it changes sign it draws the outline.
+    for (int i = 2; i < count; ++i) {
+      for (int j = i; j > 1 && candidates[j] < candidates[j - 1]; --j) std::swap(candidates[j], candidates[j - 1]);
+    }
+    candidates[count++] = 1;
     Found found = Found::Nothing;
+    double previous = 0;
     for (int i = 0; i < count; ++i) {
       const double t = candidates[i];
       const double u = across ? t : at;
       const double v = across ? at : t;
       const double median = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
                                    start[2] + (end[2] - start[2]) * t);
+      if (i > 0 && (median > 0) != (previous > 0)) {
+        const double zero = candidates[i - 1] + (t - candidates[i - 1]) * previous / (previous - median);
+        if (OutlineAstray(column, row, truth, across ? zero : at, across ? at : zero)) return Found::Clash;
+      }
+      previous = median;
       const double guess = Bilinear(truth, u, v);
       const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
       if ((median > 0) == (guess > 0)) {
         if (found == Found::Nothing && SpeckAt(point, median, guess)) found = Found::Speck;
         continue;
       }
-      // Close to the outline a flip only moves it a little; a median near 0
-      // well away from it is an artifact however small.
-      if (std::abs(median) < kTolerance && std::abs(guess) < kNearOutline) continue;
-      if ((median > 0) != fill_.Inside(point)) return Found::Clash;
+      if ((median > 0) == fill_.Inside(point)) continue;
+      // On the wrong side. A median within the tolerance of 0, at a point
+      // no farther from the outline than that, moves the outline by a hair
+      // (the byte nearest 0, where the outline runs through a texel, reads
+      // 1/64 pixel off it); anywhere else it is an artifact however small.
+      const double magnitude = std::abs(median);
+      const double near = tolerance_ - magnitude;
+      if (near > 0 && outline_.Within(point, near) < near) continue;
+      return Found::Clash;
     }
     return found;
+  }
+
+  // Where the median draws the outline, at (u, v) of the square: whether
+  // the outline itself lies farther away, on the side the true distance
+  // reads, than where the true distance would draw it (by more than a
+  // margin): then the channels misplace the outline (a bump along an
+  // edge, a stroke drawn thinner) where the true distance keeps it. At a
+  // corner the median is sharp and the true distance rounds it: there the
+  // outline passes through the point and nothing is found.
+  bool OutlineAstray(std::uint32_t column, std::uint32_t row, const double truth[4], double u, double v) const {
+    const double guess = Bilinear(truth, u, v);
+    if (std::abs(guess) <= kAstray) return false;
+    const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
+    // The true distance d there, when the point lies on the guess's side,
+    // is nearer the guess than 0 is, by the margin, when |d| exceeds
+    // (|guess| + margin) / 2.
+    const double limit = (std::abs(guess) + kAstray) / 2;
+    return fill_.Inside(point) == (guess > 0) && outline_.Within(point, limit) >= limit;
   }
 
   // The median on the right side but so near 0 that a field drawn a few
@@ -540,14 +580,15 @@ class ClashCorrection {
     return outline_.Within(point, limit) >= limit;
   }
 
-  static constexpr double kTolerance = 1.0 / 64;  // pixels
-  static constexpr double kNearOutline = 0.5;     // pixels
+  static constexpr double kTolerance = 1.0 / 64;  // pixels, beyond the byte nearest 0
+  static constexpr double kAstray = 1.0 / 64;     // pixels
   static constexpr double kVisible = 1.0 / 8;     // pixels: drawn 4 times larger, half covered
   static constexpr double kSpeckMargin = 0.25;    // pixels
 
   const ShapeFill& fill_;
   const OutlineDistance& outline_;
   const FieldGrid& grid_;
+  double tolerance_;  // pixels: a median this near 0 on the wrong side may be a point of the outline
   Distances& d_;
 };
 
@@ -623,7 +664,7 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
     for (float& distance : distances.truth) distance = stored[FieldByte(distance, spread)];
     for (float& distance : distances.channels) distance = stored[FieldByte(distance, spread)];
     const OutlineDistance outline(coloured, spans);
-    ClashCorrection(fill, outline, grid, distances).Run();
+    ClashCorrection(fill, outline, grid, spread, distances).Run();
   }
   for (std::size_t texel = 0; texel < texels; ++texel) {
     std::uint8_t* out = &field.values[texel * field.channels];
