@@ -300,34 +300,115 @@ Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled
 }
 
 // The distance from a point to the outline (the boundary spans), for the
-// few points the clash correction must know it at: spans whose part's box
-// lies beyond the limit asked for are passed over.
+// few points the clash correction must know it at. The parts are filed by
+// the square cells of the outline's box their own boxes meet, so a point
+// asks only the parts in the cells within the limit of it.
 class OutlineDistance {
  public:
   OutlineDistance(const ColouredShape& coloured, const std::vector<BoundarySpan>& spans) {
     for (const BoundarySpan& span : spans) {
       const ShapeSegment& segment = coloured.shape.contours[span.contour].segments[span.segment];
-      parts_.push_back({&segment, span.t0, span.t1, BoxOf(PartOf(segment, span.t0, span.t1))});
+      const ShapeBox box = BoxOf(PartOf(segment, span.t0, span.t1));
+      if (parts_.empty()) bounds_ = box;
+      bounds_ = {std::min(bounds_.left, box.left), std::min(bounds_.bottom, box.bottom),
+                 std::max(bounds_.right, box.right), std::max(bounds_.top, box.top)};
+      parts_.push_back({&segment, span.t0, span.t1, box});
     }
+    // Cells of two pixels, or larger where the parts would be filed too
+    // many times over (a huge glyph's long diagonal lines).
+    for (cell_ = kCell;; cell_ *= 2) {
+      columns_ = CellsAcross(bounds_.right - bounds_.left);
+      rows_ = CellsAcross(bounds_.top - bounds_.bottom);
+      std::size_t filings = 0;
+      ForEachPart([&](std::size_t, std::int64_t columns, std::int64_t rows) {
+        filings += static_cast<std::size_t>(columns * rows);
+      });
+      if (columns_ * rows_ <= kMostCells && filings <= kFilingsPerPart * parts_.size() + kMostCells) break;
+    }
+    // Counted, then filed: the parts of cell i are filed[first[i]] up to
+    // filed[first[i + 1]].
+    first_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
+    ForEachCell([&](std::size_t cell, std::size_t) { ++first_[cell + 1]; });
+    for (std::size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
+    filed_.resize(first_.back());
+    std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+    ForEachCell([&](std::size_t cell, std::size_t part) { filed_[next[cell]++] = static_cast<std::uint32_t>(part); });
   }
 
-  // The distance, or `limit` when the outline lies no nearer.
-  double Within(ShapePoint point, double limit) const {
-    double nearest = limit;
-    for (const Part& part : parts_) {
-      if (SquaredGap(part.box, point) >= nearest * nearest) continue;
-      nearest = std::min(nearest, NearestOnSegment(*part.segment, point, part.t0, part.t1).distance);
+  // Whether some point of the outline lies nearer than `limit`: the first
+  // part found that near answers.
+  bool NearerThan(ShapePoint point, double limit) const {
+    if (parts_.empty()) return false;
+    const std::int64_t column0 = CellOf(point.x - limit - bounds_.left, columns_);
+    const std::int64_t column1 = CellOf(point.x + limit - bounds_.left, columns_);
+    const std::int64_t row0 = CellOf(point.y - limit - bounds_.bottom, rows_);
+    const std::int64_t row1 = CellOf(point.y + limit - bounds_.bottom, rows_);
+    for (std::int64_t row = row0; row <= row1; ++row) {
+      for (std::int64_t column = column0; column <= column1; ++column) {
+        const std::size_t cell = static_cast<std::size_t>(row * columns_ + column);
+        for (std::uint32_t i = first_[cell]; i < first_[cell + 1]; ++i) {
+          const Part& part = parts_[filed_[i]];
+          if (SquaredGap(part.box, point) >= limit * limit) continue;
+          if (NearestOnSegment(*part.segment, point, part.t0, part.t1).distance < limit) return true;
+        }
+      }
     }
-    return nearest;
+    return false;
   }
 
  private:
+  static constexpr double kCell = 2;                 // pixels
+  static constexpr std::int64_t kMostCells = 65536;  // whatever the glyph's size
+  static constexpr std::size_t kFilingsPerPart = 64;
+
+  std::int64_t CellsAcross(double extent) const {
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(extent / cell_)), 1, kMostCells);
+  }
+
+  // The cell an offset from the box's edge falls in, clamped to the box
+  // (the cells at the edges also stand for what lies beyond them: nothing).
+  std::int64_t CellOf(double offset, std::int64_t cells) const {
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(offset / cell_)), 0, cells - 1);
+  }
+
+  // Each part with its first column and row of cells and how many of each it meets.
+  template <typename Visit>
+  void ForEachPart(Visit visit) const {
+    for (std::size_t part = 0; part < parts_.size(); ++part) {
+      const ShapeBox& box = parts_[part].box;
+      const std::int64_t column0 = CellOf(box.left - bounds_.left, columns_);
+      const std::int64_t row0 = CellOf(box.bottom - bounds_.bottom, rows_);
+      visit(part, CellOf(box.right - bounds_.left, columns_) - column0 + 1,
+            CellOf(box.top - bounds_.bottom, rows_) - row0 + 1);
+    }
+  }
+
+  template <typename Visit>
+  void ForEachCell(Visit visit) const {
+    for (std::size_t part = 0; part < parts_.size(); ++part) {
+      const ShapeBox& box = parts_[part].box;
+      const std::int64_t column1 = CellOf(box.right - bounds_.left, columns_);
+      const std::int64_t row1 = CellOf(box.top - bounds_.bottom, rows_);
+      for (std::int64_t row = CellOf(box.bottom - bounds_.bottom, rows_); row <= row1; ++row) {
+        for (std::int64_t column = CellOf(box.left - bounds_.left, columns_); column <= column1; ++column) {
+          visit(static_cast<std::size_t>(row * columns_ + column), part);
+        }
+      }
+    }
+  }
+
   struct Part {
     const ShapeSegment* segment;
     double t0, t1;
     ShapeBox box;
   };
   std::vector<Part> parts_;
+  ShapeBox bounds_;
+  double cell_ = kCell;  // pixels
+  std::int64_t columns_ = 1;
+  std::int64_t rows_ = 1;
+  std::vector<std::uint32_t> first_;
+  std::vector<std::uint32_t> filed_;
 };
 
 // Error correction: inside each square of four texels, where the median of
@@ -543,7 +624,7 @@ class ClashCorrection {
       // 1/64 pixel off it); anywhere else it is an artifact however small.
       const double magnitude = std::abs(median);
       const double near = tolerance_ - magnitude;
-      if (near > 0 && outline_.Within(point, near) < near) continue;
+      if (near > 0 && outline_.NearerThan(point, near)) continue;
       return Found::Clash;
     }
     return found;
@@ -564,7 +645,7 @@ class ClashCorrection {
     // is nearer the guess than 0 is, by the margin, when |d| exceeds
     // (|guess| + margin) / 2.
     const double limit = (std::abs(guess) + kAstray) / 2;
-    return fill_.Inside(point) == (guess > 0) && outline_.Within(point, limit) >= limit;
+    return !outline_.NearerThan(point, limit) && fill_.Inside(point) == (guess > 0);
   }
 
   // The median on the right side but so near 0 that a field drawn a few
@@ -577,7 +658,7 @@ class ClashCorrection {
     const double magnitude = std::abs(median);
     if (magnitude >= kVisible || std::abs(guess) < magnitude + kSpeckMargin / 2) return false;
     const double limit = 2 * magnitude + kSpeckMargin;
-    return outline_.Within(point, limit) >= limit;
+    return !outline_.NearerThan(point, limit);
   }
 
   static constexpr double kTolerance = 1.0 / 64;  // pixels, beyond the byte nearest 0
