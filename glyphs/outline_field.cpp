@@ -308,11 +308,12 @@ class OutlineDistance {
   OutlineDistance(const ColouredShape& coloured, const std::vector<BoundarySpan>& spans) {
     for (const BoundarySpan& span : spans) {
       const ShapeSegment& segment = coloured.shape.contours[span.contour].segments[span.segment];
-      const ShapeBox box = BoxOf(PartOf(segment, span.t0, span.t1));
+      const ShapeSegment part = PartOf(segment, span.t0, span.t1);
+      const ShapeBox box = BoxOf(part);
       if (parts_.empty()) bounds_ = box;
       bounds_ = {std::min(bounds_.left, box.left), std::min(bounds_.bottom, box.bottom),
                  std::max(bounds_.right, box.right), std::max(bounds_.top, box.top)};
-      parts_.push_back({&segment, span.t0, span.t1, box});
+      parts_.push_back({part, Sagitta(part), box});
     }
     // Cells of two pixels, or larger where the parts would be filed too
     // many times over (a huge glyph's long diagonal lines).
@@ -336,7 +337,9 @@ class OutlineDistance {
   }
 
   // Whether some point of the outline lies nearer than `limit`: the first
-  // part found that near answers.
+  // part found that near answers. The points asked about lie near the
+  // outline, so the point of a curved part across from the point's foot
+  // on its chord mostly answers before the nearest point is solved for.
   bool NearerThan(ShapePoint point, double limit) const {
     if (parts_.empty()) return false;
     const std::int64_t column0 = CellOf(point.x - limit - bounds_.left, columns_);
@@ -349,7 +352,12 @@ class OutlineDistance {
         for (std::uint32_t i = first_[cell]; i < first_[cell + 1]; ++i) {
           const Part& part = parts_[filed_[i]];
           if (SquaredGap(part.box, point) >= limit * limit) continue;
-          if (NearestOnSegment(*part.segment, point, part.t0, part.t1).distance < limit) return true;
+          const NearestPoint foot = NearestOnLine({1, {part.segment.Start(), part.segment.End()}}, point);
+          if (foot.distance - part.sagitta >= limit) continue;
+          if (part.segment.order == 1 || Length(PointAt(part.segment, foot.t) - point) < limit ||
+              NearestOnSegment(part.segment, point).distance < limit) {
+            return true;
+          }
         }
       }
     }
@@ -398,8 +406,8 @@ class OutlineDistance {
   }
 
   struct Part {
-    const ShapeSegment* segment;
-    double t0, t1;
+    ShapeSegment segment;  // the span's part of its segment
+    double sagitta;
     ShapeBox box;
   };
   std::vector<Part> parts_;
