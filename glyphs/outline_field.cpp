@@ -538,10 +538,6 @@ class ClashCorrection {
     return equal >= 2;
   }
 
-  static double Bilinear(const double values[4], double u, double v) {
-    return (values[0] * (1 - u) + values[1] * u) * (1 - v) + (values[2] * (1 - u) + values[3] * u) * v;
-  }
-
   // Whether the median crosses the outline inside the square or draws it
   // out of place (a clash), or only comes near it where the outline lies
   // well away (a speck).
@@ -585,6 +581,9 @@ class ClashCorrection {
       start[c] = v[0] * (1 - at) + v[step] * at;
       end[c] = v[other] * (1 - at) + v[other + step] * at;
     }
+    // The true distance read bilinearly is linear along the line too.
+    const double truthStart = truth[0] * (1 - at) + truth[step] * at;
+    const double truthEnd = truth[other] * (1 - at) + truth[other + step] * at;
     double candidates[5] = {0, 0, 0, 0, 0};
     int count = 1;
     for (int a = 0; a < 3; ++a) {
@@ -616,10 +615,11 @@ class ClashCorrection {
                                    start[2] + (end[2] - start[2]) * t);
       if (i > 0 && (median > 0) != (previous > 0)) {
         const double zero = candidates[i - 1] + (t - candidates[i - 1]) * previous / (previous - median);
-        if (OutlineAstray(column, row, truth, across ? zero : at, across ? at : zero)) return Found::Clash;
+        const double guess = truthStart + (truthEnd - truthStart) * zero;
+        if (OutlineAstray(column, row, guess, across ? zero : at, across ? at : zero)) return Found::Clash;
       }
       previous = median;
-      const double guess = Bilinear(truth, u, v);
+      const double guess = truthStart + (truthEnd - truthStart) * t;
       const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
       if ((median > 0) == (guess > 0)) {
         if (found == Found::Nothing && SpeckAt(point, median, guess)) found = Found::Speck;
@@ -638,15 +638,15 @@ class ClashCorrection {
     return found;
   }
 
-  // Where the median draws the outline, at (u, v) of the square: whether
-  // the outline itself lies farther away, on the side the true distance
-  // reads, than where the true distance would draw it (by more than a
-  // margin): then the channels misplace the outline (a bump along an
-  // edge, a stroke drawn thinner) where the true distance keeps it. At a
-  // corner the median is sharp and the true distance rounds it: there the
-  // outline passes through the point and nothing is found.
-  bool OutlineAstray(std::uint32_t column, std::uint32_t row, const double truth[4], double u, double v) const {
-    const double guess = Bilinear(truth, u, v);
+  // Where the median draws the outline, at (u, v) of the square, where the
+  // true distance reads `guess`: whether the outline itself lies farther
+  // away, on the side the true distance reads, than where the true distance
+  // would draw it (by more than a margin): then the channels misplace the
+  // outline (a bump along an edge, a stroke drawn thinner) where the true
+  // distance keeps it. At a corner the median is sharp and the true
+  // distance rounds it: there the outline passes through the point and
+  // nothing is found.
+  bool OutlineAstray(std::uint32_t column, std::uint32_t row, double guess, double u, double v) const {
     if (std::abs(guess) <= kAstray) return false;
     const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
     // The true distance d there, when the point lies on the guess's side,
