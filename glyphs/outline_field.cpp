@@ -323,44 +323,137 @@ Distances SignedDistances(const FieldWork& work, const std::vector<bool>& filled
 }
 
 // The distance from a point to the outline (the boundary spans), for the
-// few points the clash correction must know it at: spans whose part's box
-// lies beyond the limit asked for are passed over.
+// few points the clash correction must know it at. The parts are filed by
+// the square cells of the outline's box their own boxes meet, so a point
+// asks only the parts in the cells within the limit of it.
 class OutlineDistance {
  public:
   OutlineDistance(const ColouredShape& coloured, const std::vector<BoundarySpan>& spans) {
     for (const BoundarySpan& span : spans) {
       const ShapeSegment& segment = coloured.shape.contours[span.contour].segments[span.segment];
-      parts_.push_back({&segment, span.t0, span.t1, BoxOf(PartOf(segment, span.t0, span.t1))});
+      const ShapeSegment part = PartOf(segment, span.t0, span.t1);
+      const ShapeBox box = BoxOf(part);
+      if (parts_.empty()) bounds_ = box;
+      bounds_ = {std::min(bounds_.left, box.left), std::min(bounds_.bottom, box.bottom),
+                 std::max(bounds_.right, box.right), std::max(bounds_.top, box.top)};
+      parts_.push_back({part, Sagitta(part), box});
     }
+    // Cells of two pixels, or larger where the parts would be filed too
+    // many times over (a huge glyph's long diagonal lines).
+    for (cell_ = kCell;; cell_ *= 2) {
+      columns_ = CellsAcross(bounds_.right - bounds_.left);
+      rows_ = CellsAcross(bounds_.top - bounds_.bottom);
+      std::size_t filings = 0;
+      ForEachPart([&](std::size_t, std::int64_t columns, std::int64_t rows) {
+        filings += static_cast<std::size_t>(columns * rows);
+      });
+      if (columns_ * rows_ <= kMostCells && filings <= kFilingsPerPart * parts_.size() + kMostCells) break;
+    }
+    // Counted, then filed: the parts of cell i are filed[first[i]] up to
+    // filed[first[i + 1]].
+    first_.assign(static_cast<std::size_t>(columns_) * rows_ + 1, 0);
+    ForEachCell([&](std::size_t cell, std::size_t) { ++first_[cell + 1]; });
+    for (std::size_t i = 1; i < first_.size(); ++i) first_[i] += first_[i - 1];
+    filed_.resize(first_.back());
+    std::vector<std::uint32_t> next(first_.begin(), first_.end() - 1);
+    ForEachCell([&](std::size_t cell, std::size_t part) { filed_[next[cell]++] = static_cast<std::uint32_t>(part); });
   }
 
-  // The distance, or `limit` when the outline lies no nearer.
-  double Within(ShapePoint point, double limit) const {
-    double nearest = limit;
-    for (const Part& part : parts_) {
-      if (SquaredGap(part.box, point) >= nearest * nearest) continue;
-      nearest = std::min(nearest, NearestOnSegment(*part.segment, point, part.t0, part.t1).distance);
+  // Whether some point of the outline lies nearer than `limit`: the first
+  // part found that near answers. The points asked about lie near the
+  // outline, so the point of a curved part across from the point's foot
+  // on its chord mostly answers before the nearest point is solved for.
+  bool NearerThan(ShapePoint point, double limit) const {
+    if (parts_.empty()) return false;
+    const std::int64_t column0 = CellOf(point.x - limit - bounds_.left, columns_);
+    const std::int64_t column1 = CellOf(point.x + limit - bounds_.left, columns_);
+    const std::int64_t row0 = CellOf(point.y - limit - bounds_.bottom, rows_);
+    const std::int64_t row1 = CellOf(point.y + limit - bounds_.bottom, rows_);
+    for (std::int64_t row = row0; row <= row1; ++row) {
+      for (std::int64_t column = column0; column <= column1; ++column) {
+        const std::size_t cell = static_cast<std::size_t>(row * columns_ + column);
+        for (std::uint32_t i = first_[cell]; i < first_[cell + 1]; ++i) {
+          const Part& part = parts_[filed_[i]];
+          if (SquaredGap(part.box, point) >= limit * limit) continue;
+          const NearestPoint foot = NearestOnLine({1, {part.segment.Start(), part.segment.End()}}, point);
+          if (foot.distance - part.sagitta >= limit) continue;
+          if (part.segment.order == 1 || Length(PointAt(part.segment, foot.t) - point) < limit ||
+              NearestOnSegment(part.segment, point).distance < limit) {
+            return true;
+          }
+        }
+      }
     }
-    return nearest;
+    return false;
   }
 
  private:
+  static constexpr double kCell = 2;                 // pixels
+  static constexpr std::int64_t kMostCells = 65536;  // whatever the glyph's size
+  static constexpr std::size_t kFilingsPerPart = 64;
+
+  std::int64_t CellsAcross(double extent) const {
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::ceil(extent / cell_)), 1, kMostCells);
+  }
+
+  // The cell an offset from the box's edge falls in, clamped to the box
+  // (the cells at the edges also stand for what lies beyond them: nothing).
+  std::int64_t CellOf(double offset, std::int64_t cells) const {
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(offset / cell_)), 0, cells - 1);
+  }
+
+  // Each part with its first column and row of cells and how many of each it meets.
+  template <typename Visit>
+  void ForEachPart(Visit visit) const {
+    for (std::size_t part = 0; part < parts_.size(); ++part) {
+      const ShapeBox& box = parts_[part].box;
+      const std::int64_t column0 = CellOf(box.left - bounds_.left, columns_);
+      const std::int64_t row0 = CellOf(box.bottom - bounds_.bottom, rows_);
+      visit(part, CellOf(box.right - bounds_.left, columns_) - column0 + 1,
+            CellOf(box.top - bounds_.bottom, rows_) - row0 + 1);
+    }
+  }
+
+  template <typename Visit>
+  void ForEachCell(Visit visit) const {
+    for (std::size_t part = 0; part < parts_.size(); ++part) {
+      const ShapeBox& box = parts_[part].box;
+      const std::int64_t column1 = CellOf(box.right - bounds_.left, columns_);
+      const std::int64_t row1 = CellOf(box.top - bounds_.bottom, rows_);
+      for (std::int64_t row = CellOf(box.bottom - bounds_.bottom, rows_); row <= row1; ++row) {
+        for (std::int64_t column = CellOf(box.left - bounds_.left, columns_); column <= column1; ++column) {
+          visit(static_cast<std::size_t>(row * columns_ + column), part);
+        }
+      }
+    }
+  }
+
   struct Part {
-    const ShapeSegment* segment;
-    double t0, t1;
+    ShapeSegment segment;  // the span's part of its segment
+    double sagitta;
     ShapeBox box;
   };
   std::vector<Part> parts_;
+  ShapeBox bounds_;
+  double cell_ = kCell;  // pixels
+  std::int64_t columns_ = 1;
+  std::int64_t rows_ = 1;
+  std::vector<std::uint32_t> first_;
+  std::vector<std::uint32_t> filed_;
 };
 
 // Error correction: inside each square of four texels, where the median of
 // the bilinearly read channels lands on the other side of the outline than
-// the shape itself, those four texels take the true distance in every
-// channel. Squares whose every value agrees in sign need no look.
+// the shape itself, or draws the outline where it lies farther away than
+// the true distance would draw it, the fewest of those four texels that
+// mend it take the true distance in every channel. Squares whose every
+// value agrees in sign need no look. `spread` is the field's, whose bytes
+// the values are rounded to.
 class ClashCorrection {
  public:
-  ClashCorrection(const ShapeFill& fill, const OutlineDistance& outline, const FieldGrid& grid, Distances& distances)
-      : fill_(fill), outline_(outline), grid_(grid), d_(distances) {}
+  ClashCorrection(const ShapeFill& fill, const OutlineDistance& outline, const FieldGrid& grid, double spread,
+                  Distances& distances)
+      : fill_(fill), outline_(outline), grid_(grid), tolerance_(spread / 255 + kTolerance), d_(distances) {}
 
   // Every square first; then, a few times over, only the squares around
   // texels the pass before changed.
@@ -374,8 +467,7 @@ class ClashCorrection {
           const std::size_t top = std::size_t{row} * width + column;
           if (!toLook[top]) continue;
           const Found found = Clashes(column, row);
-          if (found == Found::Clash) marked.insert(marked.end(), {top, top + 1, top + width, top + width + 1});
-          if (found == Found::Speck) MendSpeck(column, row, marked);
+          if (found != Found::Nothing) Mend(column, row, found, marked);
         }
       }
       std::fill(toLook.begin(), toLook.end(), false);
@@ -406,12 +498,13 @@ class ClashCorrection {
     return true;
   }
 
-  // A speck needs fewer texels than a clash: the one corner of the square
-  // that mends it on its own, trying first those whose channels stray
-  // least from the truth (corner texels, which keep corners sharp, stray
-  // most); all four when none does. The texels taken are marked again so
-  // the squares around them are looked at.
-  void MendSpeck(std::uint32_t column, std::uint32_t row, std::vector<std::size_t>& marked) {
+  // The one corner of the square that mends it on its own, all four when
+  // none does. A speck tries first the texels whose channels stray least
+  // from the truth (corner texels, which keep corners sharp, stray most); a
+  // clash those that stray most, as the channel out of line with the others
+  // makes it. The texels taken are marked again so the squares around them
+  // are looked at.
+  void Mend(std::uint32_t column, std::uint32_t row, Found found, std::vector<std::size_t>& marked) {
     const std::size_t top = std::size_t{row} * grid_.width + column;
     const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
     double stray[4] = {};
@@ -422,7 +515,8 @@ class ClashCorrection {
                                                d_.truth[corners[i]]));
       }
     }
-    std::sort(order, order + 4, [&](int a, int b) { return stray[a] < stray[b]; });
+    const bool mostFirst = found == Found::Clash;
+    std::sort(order, order + 4, [&](int a, int b) { return mostFirst ? stray[a] > stray[b] : stray[a] < stray[b]; });
     for (const int i : order) {
       float* channel = &d_.channels[corners[i] * 3];
       const float kept[3] = {channel[0], channel[1], channel[2]};
@@ -467,13 +561,9 @@ class ClashCorrection {
     return equal >= 2;
   }
 
-  static double Bilinear(const double values[4], double u, double v) {
-    return (values[0] * (1 - u) + values[1] * u) * (1 - v) + (values[2] * (1 - u) + values[3] * u) * v;
-  }
-
-  // Whether the median crosses the outline inside the square (a clash:
-  // all four texels take the true distance), or only comes near it where
-  // the outline lies well away (a speck).
+  // Whether the median crosses the outline inside the square or draws it
+  // out of place (a clash), or only comes near it where the outline lies
+  // well away (a speck).
   Found Clashes(std::uint32_t column, std::uint32_t row) const {
     const std::size_t top = std::size_t{row} * grid_.width + column;
     const std::size_t corners[4] = {top, top + 1, top + grid_.width, top + grid_.width + 1};
@@ -514,8 +604,11 @@ class ClashCorrection {
       start[c] = v[0] * (1 - at) + v[step] * at;
       end[c] = v[other] * (1 - at) + v[other + step] * at;
     }
-    double candidates[5] = {0, 1, 0, 0, 0};
-    int count = 2;
+    // The true distance read bilinearly is linear along the line too.
+    const double truthStart = truth[0] * (1 - at) + truth[step] * at;
+    const double truthEnd = truth[other] * (1 - at) + truth[other + step] * at;
+    double candidates[5] = {0, 0, 0, 0, 0};
+    int count = 1;
     for (int a = 0; a < 3; ++a) {
       for (int b = a + 1; b < 3; ++b) {
         // The two cross where t = lead / gap; only a crossing inside the
@@ -529,25 +622,61 @@ class ClashCorrection {
         if (lead > 0 && lead < gap) candidates[count++] = lead / gap;
       }
     }
+    // In order along the line, so that between two candidates the median is
+    // linear and where it changes sign it draws the outline.
+    for (int i = 2; i < count; ++i) {
+      for (int j = i; j > 1 && candidates[j] < candidates[j - 1]; --j) std::swap(candidates[j], candidates[j - 1]);
+    }
+    candidates[count++] = 1;
     Found found = Found::Nothing;
+    double previous = 0;
     for (int i = 0; i < count; ++i) {
       const double t = candidates[i];
       const double u = across ? t : at;
       const double v = across ? at : t;
       const double median = Median(start[0] + (end[0] - start[0]) * t, start[1] + (end[1] - start[1]) * t,
                                    start[2] + (end[2] - start[2]) * t);
-      const double guess = Bilinear(truth, u, v);
+      if (i > 0 && (median > 0) != (previous > 0)) {
+        const double zero = candidates[i - 1] + (t - candidates[i - 1]) * previous / (previous - median);
+        const double guess = truthStart + (truthEnd - truthStart) * zero;
+        if (OutlineAstray(column, row, guess, across ? zero : at, across ? at : zero)) return Found::Clash;
+      }
+      previous = median;
+      const double guess = truthStart + (truthEnd - truthStart) * t;
       const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
       if ((median > 0) == (guess > 0)) {
         if (found == Found::Nothing && SpeckAt(point, median, guess)) found = Found::Speck;
         continue;
       }
-      // Close to the outline a flip only moves it a little; a median near 0
-      // well away from it is an artifact however small.
-      if (std::abs(median) < kTolerance && std::abs(guess) < kNearOutline) continue;
-      if ((median > 0) != fill_.Inside(point)) return Found::Clash;
+      if ((median > 0) == fill_.Inside(point)) continue;
+      // On the wrong side. A median within the tolerance of 0, at a point
+      // no farther from the outline than that, moves the outline by a hair
+      // (the byte nearest 0, where the outline runs through a texel, reads
+      // 1/64 pixel off it); anywhere else it is an artifact however small.
+      const double magnitude = std::abs(median);
+      const double near = tolerance_ - magnitude;
+      if (near > 0 && outline_.NearerThan(point, near)) continue;
+      return Found::Clash;
     }
     return found;
+  }
+
+  // Where the median draws the outline, at (u, v) of the square, where the
+  // true distance reads `guess`: whether the outline itself lies farther
+  // away, on the side the true distance reads, than where the true distance
+  // would draw it (by more than a margin): then the channels misplace the
+  // outline (a bump along an edge, a stroke drawn thinner) where the true
+  // distance keeps it. At a corner the median is sharp and the true
+  // distance rounds it: there the outline passes through the point and
+  // nothing is found.
+  bool OutlineAstray(std::uint32_t column, std::uint32_t row, double guess, double u, double v) const {
+    if (std::abs(guess) <= kAstray) return false;
+    const ShapePoint point{grid_.left + column + 0.5 + u, grid_.top - row - 0.5 - v};
+    // The true distance d there, when the point lies on the guess's side,
+    // is nearer the guess than 0 is, by the margin, when |d| exceeds
+    // (|guess| + margin) / 2.
+    const double limit = (std::abs(guess) + kAstray) / 2;
+    return !outline_.NearerThan(point, limit) && fill_.Inside(point) == (guess > 0);
   }
 
   // The median on the right side but so near 0 that a field drawn a few
@@ -560,17 +689,18 @@ class ClashCorrection {
     const double magnitude = std::abs(median);
     if (magnitude >= kVisible || std::abs(guess) < magnitude + kSpeckMargin / 2) return false;
     const double limit = 2 * magnitude + kSpeckMargin;
-    return outline_.Within(point, limit) >= limit;
+    return !outline_.NearerThan(point, limit);
   }
 
-  static constexpr double kTolerance = 1.0 / 64;  // pixels
-  static constexpr double kNearOutline = 0.5;     // pixels
+  static constexpr double kTolerance = 1.0 / 64;  // pixels, beyond the byte nearest 0
+  static constexpr double kAstray = 1.0 / 64;     // pixels
   static constexpr double kVisible = 1.0 / 8;     // pixels: drawn 4 times larger, half covered
   static constexpr double kSpeckMargin = 0.25;    // pixels
 
   const ShapeFill& fill_;
   const OutlineDistance& outline_;
   const FieldGrid& grid_;
+  double tolerance_;  // pixels: a median this near 0 on the wrong side may be a point of the outline
   Distances& d_;
 };
 
@@ -647,7 +777,7 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
     for (float& distance : distances.truth) distance = stored[FieldByte(distance, spread)];
     for (float& distance : distances.channels) distance = stored[FieldByte(distance, spread)];
     const OutlineDistance outline(coloured, spans);
-    ClashCorrection(fill, outline, grid, distances).Run();
+    ClashCorrection(fill, outline, grid, spread, distances).Run();
   }
   for (std::size_t texel = 0; texel < texels; ++texel) {
     std::uint8_t* out = &field.values[texel * field.channels];

@@ -87,6 +87,8 @@ ShapeFill::ShapeFill(const Shape& shape) : rule_(shape.fill) {
         const double y1 = i + 2 == cuts.size() ? segment.End().y : PointAt(segment, cuts[i + 1]).y;
         if (y0 == y1) continue;  // level: no line crosses it
         pieces_.push_back({segment, cuts[i], cuts[i + 1], std::min(y0, y1), std::max(y0, y1), y1 > y0 ? 1 : -1});
+        const ShapeBox box = BoxOf(PartOf(segment, cuts[i], cuts[i + 1]));
+        reaches_.push_back({pieces_.back().low, pieces_.back().high, box.left, box.right, pieces_.back().direction});
       }
     }
   }
@@ -111,15 +113,16 @@ void ShapeFill::CrossingsAt(double y, std::vector<Crossing>& crossings) const {
 
 bool ShapeFill::Inside(ShapePoint point) const {
   int winding = 0;
-  for (const Piece& piece : pieces_) {
-    if (point.y < piece.low || point.y >= piece.high) continue;
+  for (std::size_t i = 0; i < reaches_.size(); ++i) {
+    const Reach& reach = reaches_[i];
+    if (point.y < reach.low || point.y >= reach.high) continue;
     // Quick answers from the piece's box before its crossing is solved.
-    const ShapeBox box = BoxOf(piece.segment);
-    if (box.right < point.x) {
-      winding += piece.direction;
+    if (reach.right < point.x) {
+      winding += reach.direction;
       continue;
     }
-    if (box.left >= point.x) continue;
+    if (reach.left >= point.x) continue;
+    const Piece& piece = pieces_[i];
     double x;
     if (piece.segment.order == 1) {
       const ShapePoint a = piece.segment.points[0];

@@ -38,7 +38,15 @@ class ShapeFill {
     double low, high;      // its y range
     int direction;
   };
+  // Each piece's y range and the x range of its control points, beside it,
+  // so that Inside scans them alone and solves for few crossings.
+  struct Reach {
+    double low, high;
+    double left, right;
+    int direction;
+  };
   std::vector<Piece> pieces_;
+  std::vector<Reach> reaches_;
   FillRule rule_;
 };
 

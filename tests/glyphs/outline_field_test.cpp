@@ -351,6 +351,67 @@ TEST(OutlineField, MultiChannelKeepsCornersAndLeavesNoArtifacts) {
   }
 }
 
+// Where an edge runs along a row of texel centres (the tops of DejaVu
+// Sans's v, u and y at 32 px), its texels hold the byte nearest 0, which
+// reads a hair off the outline on one side or the other. That is no clash:
+// the corners at the edge's ends keep the median's sharpness. Drawn 8
+// times larger, within a baked pixel of those corners, the multi-channel
+// field comes several times closer to FreeType's rendering than the
+// one-channel field (when the byte nearest 0 counted as a clash, the
+// correction rounded them: v, u and y came only 1.4 to 1.7 times closer).
+TEST(OutlineField, EdgesAlongTexelCentresKeepTheirCorners) {
+  constexpr int kScale = 8;
+  const testing::ReferenceFace atSize = testing::OpenReferenceFace(testing::kDejaVuSans, 32);
+  const testing::ReferenceFace scaled = testing::OpenReferenceFace(testing::kDejaVuSans, 32 * kScale);
+  for (const std::uint32_t code : {'v', 'u', 'y'}) {
+    const Shape shape = GlyphShape(atSize.face.get(), code);
+    const FieldGrid grid = GridOf(atSize.face.get());
+    std::vector<ShapePoint> corners;
+    for (const ShapeContour& contour : shape.contours) {
+      for (std::size_t i = 0; i < contour.segments.size(); ++i) {
+        const ShapeSegment& previous = contour.segments[(i + contour.segments.size() - 1) % contour.segments.size()];
+        const ShapePoint in = DirectionAt(previous, 1);
+        const ShapePoint out = DirectionAt(contour.segments[i], 0);
+        // Turning by more than 30 degrees.
+        if (Dot(in, out) <= 0 || std::abs(Cross(in, out)) > 0.5 * Length(in) * Length(out))
+          corners.push_back(contour.segments[i].Start());
+      }
+    }
+    ASSERT_FALSE(corners.empty());
+    const OutlineField single = OutlineDistanceField(shape, OutlineFieldKind::Single, grid, kSpread);
+    const OutlineField multi = OutlineDistanceField(shape, OutlineFieldKind::MultiChannel, grid, kSpread);
+    ASSERT_EQ(FT_Load_Char(scaled.face.get(), code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
+    const FT_GlyphSlot slot = scaled.face->glyph;
+    const auto coverage = [&](std::int64_t x, std::int64_t y) {
+      const std::int64_t column = x - slot->bitmap_left;
+      const std::int64_t row = slot->bitmap_top - 1 - y;
+      if (column < 0 || row < 0 || column >= slot->bitmap.width || row >= slot->bitmap.rows) return 0.0;
+      return slot->bitmap.buffer[row * slot->bitmap.pitch + column] / 255.0;
+    };
+    const auto drawn = [&](const OutlineField& field, double fx, double fy) {
+      double value = Sample(field, 0, fx, fy);
+      if (field.channels == 3) value = Median(value, Sample(field, 1, fx, fy), Sample(field, 2, fx, fy));
+      return std::clamp((value - 127.5) / 128 * kSpread * kScale + 0.5, 0.0, 1.0);
+    };
+    double singleError = 0;
+    double multiError = 0;
+    const std::int64_t left = static_cast<std::int64_t>(grid.left) * kScale;
+    const std::int64_t top = static_cast<std::int64_t>(grid.top) * kScale;
+    for (std::int64_t y = top - std::int64_t{grid.height} * kScale; y < top; ++y) {
+      for (std::int64_t x = left; x < left + std::int64_t{grid.width} * kScale; ++x) {
+        const ShapePoint at{(x + 0.5) / kScale, (y + 0.5) / kScale};
+        if (std::none_of(corners.begin(), corners.end(), [&](ShapePoint c) { return Length(c - at) <= 1; })) continue;
+        const double truth = coverage(x, y);
+        multiError += std::abs(drawn(multi, at.x - grid.left, grid.top - at.y) - truth);
+        singleError += std::abs(drawn(single, at.x - grid.left, grid.top - at.y) - truth);
+      }
+    }
+    std::printf("%c: error near corners at 8x, SDF %.1f, MSDF %.1f\n", static_cast<char>(code), singleError,
+                multiError);
+    EXPECT_LT(multiError * 4, singleError) << static_cast<char>(code);
+  }
+}
+
 // The corners of the filled shape's outline: where its contours turn, on
 // the outline, and where they cross.
 std::vector<ShapePoint> OutlineCorners(const Shape& shape) {
@@ -372,8 +433,10 @@ std::vector<ShapePoint> OutlineCorners(const Shape& shape) {
 // strokes where one meets another (at 8 times, pixels wrong by a quarter
 // more than in the one-channel field: 102, 24, 24, 21, 18 and 3 before the
 // clash correction looked for medians near 0 away from the outline; 26, 3,
-// 5, 4, 2 and 3 after). Near the outline's corners, where the
-// multi-channel field is the sharper one, nothing is counted.
+// 5, 4, 2 and 3 after; 2, 1, 0, 0, 0 and 1 once it also looked for an
+// outline drawn out of place and mended a clash with the fewest texels).
+// Near the outline's corners, where the multi-channel field is the sharper
+// one, nothing is counted.
 TEST(OutlineField, MultiChannelLeavesFewNicksWhereKanjiStrokesMeet) {
   constexpr int kScale = 8;
   const std::vector<std::uint32_t> codes = {0x84BF, 0x6F35, 0x9786, 0x5116, 0x8667, 0x6F22};
@@ -416,7 +479,7 @@ TEST(OutlineField, MultiChannelLeavesFewNicksWhereKanjiStrokesMeet) {
                 static_cast<unsigned long long>(glyphNicks));
     nicks += glyphNicks;
   }
-  EXPECT_LE(nicks, 60u);
+  EXPECT_LE(nicks, 15u);
 }
 
 // Contours the other way round, or a glyph's contours listed twice, fill
