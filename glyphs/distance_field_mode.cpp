@@ -5,6 +5,9 @@
 
 #include "glyphs/distance_field_glyph.h"
 #include "glyphs/effect_composition.h"
+#include "glyphs/freetype_shape.h"
+#include "glyphs/outline_field.h"
+#include "glyphs/outline_field_mode.h"
 #include "glyphs/pixel_glyph.h"
 
 namespace zep {
@@ -16,7 +19,8 @@ bool IsEmpty(const GlyphBorder& border) {
 
 class DistanceFieldMode : public GlyphMode {
  public:
-  DistanceFieldMode(std::int32_t spread, const GlyphBorder& padding) : spread_(spread), padding_(padding) {}
+  DistanceFieldMode(std::int32_t spread, const GlyphBorder& padding, bool fromOutline)
+      : spread_(spread), padding_(padding), fromOutline_(fromOutline) {}
 
   FT_Int32 LoadFlags(Hinting) const override { return kDistanceFieldLoadFlags; }
 
@@ -30,7 +34,7 @@ class DistanceFieldMode : public GlyphMode {
 
   bool Render(FT_GlyphSlot slot, BitmapView& bitmap) override {
     GlyphMetrics metrics = MeasureFieldGlyph(slot, spread_);
-    if (!RenderFieldGlyph(slot, spread_, field_)) return false;
+    if (!Field(slot, metrics)) return false;
     const bool empty = field_.empty();
     if (!empty) Pad(metrics);
     bitmap = {empty ? 0 : metrics.width, empty ? 0 : metrics.height, static_cast<std::int32_t>(metrics.width),
@@ -39,6 +43,19 @@ class DistanceFieldMode : public GlyphMode {
   }
 
  private:
+  // From the outline where the style asks it and the outline affords it;
+  // from the coverage sampled finer for the rest (and for bitmap glyphs).
+  bool Field(FT_GlyphSlot slot, const GlyphMetrics& metrics) {
+    const bool outline = fromOutline_ && slot->format == FT_GLYPH_FORMAT_OUTLINE && AffordsOutlineField(slot->outline);
+    if (!outline) return RenderFieldGlyph(slot, spread_, field_);
+    field_.clear();
+    if (metrics.width == 0 || metrics.height == 0) return true;
+    const FieldGrid grid{static_cast<double>(metrics.bearingX), static_cast<double>(metrics.bearingY), metrics.width,
+                         metrics.height};
+    field_ = OutlineDistanceField(ShapeOfOutline(slot->outline), OutlineFieldKind::Single, grid, spread_).values;
+    return true;
+  }
+
   // Padding around a field holds the field's farthest outside value, 0, so an
   // engine filtering across the cell's edge sees no ink there.
   void Pad(GlyphMetrics& metrics) {
@@ -54,13 +71,14 @@ class DistanceFieldMode : public GlyphMode {
 
   std::int32_t spread_;
   GlyphBorder padding_;
+  bool fromOutline_;
   std::vector<std::uint8_t> field_;  // the last field rendered
 };
 
 }  // namespace
 
 std::unique_ptr<GlyphMode> MakeDistanceFieldMode(const GlyphStyle& style) {
-  return std::make_unique<DistanceFieldMode>(style.spread, style.effects.padding);
+  return std::make_unique<DistanceFieldMode>(style.spread, style.effects.padding, style.fieldFromOutline);
 }
 
 }  // namespace zep

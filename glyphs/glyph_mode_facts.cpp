@@ -24,6 +24,7 @@ GlyphModeFacts DistanceFieldFacts(const GlyphStyle& style) {
   facts.fieldRange = 2 * style.spread;
   facts.shading = PageShading::DistanceField;
   facts.whitePages = true;
+  facts.runLengthPages = style.fieldFromOutline;
   return facts;
 }
 

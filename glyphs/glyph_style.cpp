@@ -58,6 +58,7 @@ GlyphStyle DistanceFieldStyle(const ConvertSettings& settings, const GlyphEffect
   style.spread = spread;
   style.hinting = Hinting::None;
   style.effects.padding = effects.padding;
+  style.fieldFromOutline = settings.fontSize >= kLeastOutlineFieldSize;
   return style;
 }
 
@@ -71,6 +72,7 @@ GlyphStyle GlyphStyleOf(const ConvertSettings& settings) {
   if (settings.distanceField == DistanceField::MSDF || settings.distanceField == DistanceField::MTSDF) {
     GlyphStyle style = DistanceFieldStyle(settings, effects);
     style.rendering = GlyphRendering::MultiChannelField;
+    style.fieldFromOutline = true;
     style.channels = settings.distanceField == DistanceField::MSDF ? PageChannels::MultiDistance
                                                                    : PageChannels::MultiAndTrueDistance;
     return style;

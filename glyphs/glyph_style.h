@@ -65,7 +65,16 @@ struct GlyphStyle {
   GlyphBorder padding;
   GlyphEffects effects;
   bool premultiplied = false;  // page colours multiplied by alpha (never with a distance field)
+  // A one-channel field computed from the outline itself, at the sizes
+  // where that rebuilds closer than the coverage sampled finer (which
+  // draws the rest, and bitmap glyphs).
+  bool fieldFromOutline = false;
 };
+
+// The least font size, in pixels, whose one-channel fields come from the
+// outline: below it the coverage route rebuilds IPAGothic's kanji as well or
+// better (bench/field_quality, 4 and 8 times larger).
+inline constexpr std::int32_t kLeastOutlineFieldSize = 20;
 
 // The style the settings choose.
 GlyphStyle GlyphStyleOf(const ConvertSettings& settings);

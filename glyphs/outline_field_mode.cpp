@@ -41,10 +41,7 @@ class OutlineFieldMode : public GlyphMode {
   // Known from the outline's box alone, so a glyph too large for the page is
   // never rendered.
   bool Measure(FT_GlyphSlot slot, PageLimit, GlyphMetrics& metrics) const override {
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE &&
-        (slot->outline.n_points > kMostFieldPoints || !CrossesWithinBudget(slot->outline))) {
-      return false;
-    }
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && !AffordsOutlineField(slot->outline)) return false;
     metrics = FieldMetrics(slot);
     Grow(metrics, padding_);
     return true;
@@ -110,6 +107,10 @@ class OutlineFieldMode : public GlyphMode {
 };
 
 }  // namespace
+
+bool AffordsOutlineField(const FT_Outline& outline) {
+  return outline.n_points <= kMostFieldPoints && CrossesWithinBudget(outline);
+}
 
 std::unique_ptr<GlyphMode> MakeOutlineFieldMode(const GlyphStyle& style) {
   return std::make_unique<OutlineFieldMode>(style.spread, style.effects.padding,

@@ -13,4 +13,9 @@ namespace zep {
 // a glyph without an outline (a bitmap strike, a space) is an empty cell.
 std::unique_ptr<GlyphMode> MakeOutlineFieldMode(const GlyphStyle& style);
 
+// Whether a field is computed from `outline`: not from one of more than
+// 4096 points, nor from one whose edges meet and cross far more often than
+// a text font's, whose field would cost seconds.
+bool AffordsOutlineField(const FT_Outline& outline);
+
 }  // namespace zep

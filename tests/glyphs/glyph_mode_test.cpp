@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "glyphs/distance_field_glyph.h"
+#include "glyphs/freetype_shape.h"
 #include "glyphs/glyph_mode_facts.h"
 #include "glyphs/glyph_rasterizer.h"
+#include "glyphs/outline_field.h"
+#include "tests/support/reference_face.h"
 #include "tests/support/sized_face.h"
 #include "tests/support/test_fonts.h"
 
@@ -128,6 +132,47 @@ TEST(GlyphModes, RenderWhatTheyMeasureAndWhatTheirFactsSay) {
         ExpectChannelHolds(bitmap, 3, facts.channels.alpha);
       }
     }
+  }
+}
+
+// A one-channel field comes from the outline itself from 20 px up, where
+// that rebuilds closer to FreeType's rendering than the coverage sampled
+// finer, which draws the smaller sizes: each size's glyph is the field its
+// route computes from FreeType's own load of the glyph.
+TEST(GlyphModes, AOneChannelFieldComesFromTheOutlineFromTwentyPixelsUp) {
+  for (const std::int32_t size : {12, 19, 20, 32}) {
+    SCOPED_TRACE(size);
+    ConvertSettings settings;
+    settings.distanceField = DistanceField::SDF;
+    settings.fontSize = size;
+    const GlyphStyle style = GlyphStyleOf(settings);
+    const FontFace face = testing::OpenSizedFace(testing::kDejaVuSans, size);
+    GlyphRasterizer rasterizer(face, style);
+    GlyphMetrics measured;
+    ASSERT_NE(rasterizer.Measure(U'R', measured), GlyphLoad::Undefined);
+    BitmapView bitmap;
+    ASSERT_TRUE(rasterizer.Render(U'R', bitmap));
+    ASSERT_EQ(bitmap.format, BitmapFormat::Gray);
+    std::vector<std::uint8_t> rendered;
+    for (std::uint32_t row = 0; row < bitmap.rows; ++row)
+      rendered.insert(rendered.end(), bitmap.buffer + row * bitmap.pitch,
+                      bitmap.buffer + row * bitmap.pitch + bitmap.width);
+
+    const testing::ReferenceFace reference =
+        testing::OpenReferenceFace(testing::kDejaVuSans, static_cast<FT_UInt>(size));
+    ASSERT_EQ(FT_Load_Char(reference.face.get(), U'R', kDistanceFieldLoadFlags), 0);
+    FT_GlyphSlot slot = reference.face->glyph;
+    const GlyphMetrics metrics = MeasureFieldGlyph(slot, style.spread);
+    const FieldGrid grid{static_cast<double>(metrics.bearingX), static_cast<double>(metrics.bearingY), metrics.width,
+                         metrics.height};
+    const std::vector<std::uint8_t> fromOutline =
+        OutlineDistanceField(ShapeOfOutline(slot->outline), OutlineFieldKind::Single, grid, style.spread).values;
+    std::vector<std::uint8_t> fromCoverage;
+    ASSERT_TRUE(RenderFieldGlyph(slot, style.spread, fromCoverage));
+    ASSERT_NE(fromOutline, fromCoverage);
+    EXPECT_EQ(rendered, size >= 20 ? fromOutline : fromCoverage);
+    // Their pages are deflated by runs alone, as the multi-channel fields' are.
+    EXPECT_EQ(FactsOf(style).runLengthPages, size >= 20);
   }
 }
 
