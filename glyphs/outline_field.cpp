@@ -704,7 +704,14 @@ class ClashCorrection {
   Distances& d_;
 };
 
-constexpr std::uint32_t kBandRows = 64;
+// A band's rows: 64, fewer for glyphs wider than 1024 texels, so that a
+// band's records (over 200 bytes a texel) stay near 15 MB however wide the
+// glyph. Each texel's search is its own, so the bands change no value.
+std::uint32_t BandRows(std::uint32_t width) {
+  constexpr std::uint32_t kMostRows = 64;
+  constexpr std::uint32_t kMostTexels = kMostRows * 1024;
+  return std::clamp<std::uint32_t>(kMostTexels / std::max<std::uint32_t>(width, 1), 1, kMostRows);
+}
 
 // The signed distances of one band of rows.
 Distances BandDistances(const ColouredShape& coloured, const std::vector<BoundarySpan>& spans, const ShapeFill& fill,
@@ -763,8 +770,9 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
   // Band by band of rows, so the work's own records stay small whatever the
   // glyph's size; the clash correction then looks across the whole field.
   Distances distances;
-  for (std::uint32_t first = 0; first < grid.height; first += kBandRows) {
-    const FieldGrid band{grid.left, grid.top - first, grid.width, std::min(kBandRows, grid.height - first)};
+  const std::uint32_t bandRows = BandRows(grid.width);
+  for (std::uint32_t first = 0; first < grid.height; first += bandRows) {
+    const FieldGrid band{grid.left, grid.top - first, grid.width, std::min(bandRows, grid.height - first)};
     const Distances part = BandDistances(coloured, spans, fill, band, spread, multi);
     distances.truth.insert(distances.truth.end(), part.truth.begin(), part.truth.end());
     distances.channels.insert(distances.channels.end(), part.channels.begin(), part.channels.end());
