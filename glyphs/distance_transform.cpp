@@ -337,9 +337,26 @@ class WindowSearch {
   std::vector<std::int32_t> keys_;     // by column, from radius_ columns before the first to past the last
 };
 
+// Row `row` of the field: each pixel's value from the nearest sample of the
+// other kind that its row's search finds.
+template <typename Search>
+void FieldRow(const CoverageSamples& samples, const ColumnNearest& nearest, const FieldEncoding& encoding,
+              std::uint32_t row, Search& toInside, Search& toOutside, std::vector<std::uint8_t>& field) {
+  const std::uint32_t fieldWidth = samples.width / samples.factor;
+  const std::uint32_t half = samples.factor / 2;
+  const auto centreRow = static_cast<std::int32_t>(row * samples.factor + half);
+  for (std::uint32_t column = 0; column < fieldWidth; ++column) {
+    const auto centreColumn = static_cast<std::int32_t>(column * samples.factor + half);
+    const bool inside =
+        IsInside(samples, static_cast<std::uint32_t>(centreColumn), static_cast<std::uint32_t>(centreRow));
+    const std::int32_t x = (inside ? toOutside : toInside).NearestColumn(centreColumn);
+    field[std::size_t{row} * fieldWidth + column] = PixelValue(
+        samples, inside ? nearest.Outside(row) : nearest.Inside(row), x, centreColumn, centreRow, inside, encoding);
+  }
+}
+
 void FieldByWindows(const CoverageSamples& samples, const ColumnNearest& nearest, std::int32_t spread,
                     std::vector<std::uint8_t>& field) {
-  const std::uint32_t fieldWidth = samples.width / samples.factor;
   const std::uint32_t fieldHeight = samples.height / samples.factor;
   const std::uint32_t half = samples.factor / 2;
   const std::int32_t radius = MatteringRadius(spread, samples.factor);
@@ -350,20 +367,12 @@ void FieldByWindows(const CoverageSamples& samples, const ColumnNearest& nearest
     const auto centreRow = static_cast<std::int32_t>(row * samples.factor + half);
     toInside.Load(nearest.Inside(row), samples.width, centreRow);
     toOutside.Load(nearest.Outside(row), samples.width, centreRow);
-    for (std::uint32_t column = 0; column < fieldWidth; ++column) {
-      const auto centreColumn = static_cast<std::int32_t>(column * samples.factor + half);
-      const bool inside =
-          IsInside(samples, static_cast<std::uint32_t>(centreColumn), static_cast<std::uint32_t>(centreRow));
-      const std::int32_t x = (inside ? toOutside : toInside).NearestColumn(centreColumn);
-      field[std::size_t{row} * fieldWidth + column] = PixelValue(
-          samples, inside ? nearest.Outside(row) : nearest.Inside(row), x, centreColumn, centreRow, inside, encoding);
-    }
+    FieldRow(samples, nearest, encoding, row, toInside, toOutside, field);
   }
 }
 
 void FieldByEnvelopes(const CoverageSamples& samples, const ColumnNearest& nearest, std::int32_t spread,
                       std::vector<std::uint8_t>& field) {
-  const std::uint32_t fieldWidth = samples.width / samples.factor;
   const std::uint32_t fieldHeight = samples.height / samples.factor;
   const std::uint32_t half = samples.factor / 2;
   // Samples farther than the spread and a pixel cannot change a value.
@@ -380,14 +389,7 @@ void FieldByEnvelopes(const CoverageSamples& samples, const ColumnNearest& neare
                    ColumnsEnd(outsidePixels, reach, samples.width));
     toOutside.Build(nearest.Outside(row), samples.width, centreRow, reach, ColumnsNear(insidePixels, reach),
                     ColumnsEnd(insidePixels, reach, samples.width));
-    for (std::uint32_t column = 0; column < fieldWidth; ++column) {
-      const auto centreColumn = static_cast<std::int32_t>(column * samples.factor + half);
-      const bool inside =
-          IsInside(samples, static_cast<std::uint32_t>(centreColumn), static_cast<std::uint32_t>(centreRow));
-      const std::int32_t x = (inside ? toOutside : toInside).NearestColumn(centreColumn);
-      field[std::size_t{row} * fieldWidth + column] = PixelValue(
-          samples, inside ? nearest.Outside(row) : nearest.Inside(row), x, centreColumn, centreRow, inside, encoding);
-    }
+    FieldRow(samples, nearest, encoding, row, toInside, toOutside, field);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include FT_FREETYPE_H
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glyphs/distance_field_glyph.h"
@@ -176,6 +177,26 @@ TEST(GlyphModes, AOneChannelFieldComesFromTheOutlineFromTwentyPixelsUp) {
   }
 }
 
+// A glyph slot holding one closed contour of straight lines through `points`.
+struct OneContourSlot {
+  explicit OneContourSlot(std::vector<FT_Vector> through)
+      : points(std::move(through)), tags(points.size(), FT_CURVE_TAG_ON), last(static_cast<short>(points.size() - 1)) {
+    slot.format = FT_GLYPH_FORMAT_OUTLINE;
+    slot.outline.n_points = static_cast<short>(points.size());
+    slot.outline.n_contours = 1;
+    slot.outline.points = points.data();
+    slot.outline.tags = tags.data();
+    slot.outline.contours = &last;
+  }
+  OneContourSlot(const OneContourSlot&) = delete;
+  OneContourSlot& operator=(const OneContourSlot&) = delete;
+
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  short last;
+  FT_GlyphSlotRec slot{};
+};
+
 // A multi-channel field's work grows with the outline's points: an outline
 // of more than 4096 points (no text font's) is left out when measured, so a
 // font repeating such a glyph costs no hours; one of 4096 is measured.
@@ -185,18 +206,9 @@ TEST(GlyphModes, AMultiChannelFieldRefusesAnOutlineOfTooManyPoints) {
   const std::unique_ptr<GlyphMode> mode = MakeGlyphMode(GlyphStyleOf(settings));
   for (const short points : {short{4096}, short{4097}}) {
     SCOPED_TRACE(points);
-    std::vector<FT_Vector> vectors(static_cast<std::size_t>(points), FT_Vector{64, 64});
-    std::vector<char> tags(static_cast<std::size_t>(points), FT_CURVE_TAG_ON);
-    short last = static_cast<short>(points - 1);
-    FT_GlyphSlotRec slot{};
-    slot.format = FT_GLYPH_FORMAT_OUTLINE;
-    slot.outline.n_points = points;
-    slot.outline.n_contours = 1;
-    slot.outline.points = vectors.data();
-    slot.outline.tags = tags.data();
-    slot.outline.contours = &last;
+    OneContourSlot glyph(std::vector<FT_Vector>(static_cast<std::size_t>(points), FT_Vector{64, 64}));
     GlyphMetrics metrics;
-    EXPECT_EQ(mode->Measure(&slot, PageLimit{}, metrics), points <= 4096);
+    EXPECT_EQ(mode->Measure(&glyph.slot, PageLimit{}, metrics), points <= 4096);
   }
 }
 
@@ -224,17 +236,9 @@ TEST(GlyphModes, AMultiChannelFieldRefusesAnOutlineThatCrossesItselfOverAndOver)
       vectors.push_back({static_cast<FT_Pos>(std::lround(640 + 600 * std::cos(angle))),
                          static_cast<FT_Pos>(std::lround(640 + 600 * std::sin(angle)))});
     }
-    std::vector<char> tags(vectors.size(), FT_CURVE_TAG_ON);
-    short last = static_cast<short>(kPoints - 1);
-    FT_GlyphSlotRec slot{};
-    slot.format = FT_GLYPH_FORMAT_OUTLINE;
-    slot.outline.n_points = kPoints;
-    slot.outline.n_contours = 1;
-    slot.outline.points = vectors.data();
-    slot.outline.tags = tags.data();
-    slot.outline.contours = &last;
+    OneContourSlot glyph(std::move(vectors));
     GlyphMetrics metrics;
-    EXPECT_EQ(mode->Measure(&slot, PageLimit{}, metrics), c.measured);
+    EXPECT_EQ(mode->Measure(&glyph.slot, PageLimit{}, metrics), c.measured);
   }
 }
 
