@@ -256,15 +256,26 @@ double Sample(const OutlineField& field, std::uint32_t channel, double x, double
          (at(left, top + 1) * (1 - u) + at(left + 1, top + 1) * u) * v;
 }
 
+// The field drawn `scale` times larger at (fx, fy) of its texels, as an
+// engine draws it: the median of a multi-channel field.
+double DrawnAt(const OutlineField& field, double fx, double fy, int scale) {
+  double value = Sample(field, 0, fx, fy);
+  if (field.channels == 3) value = Median(value, Sample(field, 1, fx, fy), Sample(field, 2, fx, fy));
+  return std::clamp((value - 127.5) / 128 * kSpread * scale + 0.5, 0.0, 1.0);
+}
+
+// FreeType's coverage of the pixel (x, y) (y upward) of the glyph in `slot`, 0 outside its bitmap.
+double CoverageAt(FT_GlyphSlot slot, std::int64_t x, std::int64_t y) {
+  const FT_Bitmap& bitmap = slot->bitmap;
+  const std::int64_t column = x - slot->bitmap_left;
+  const std::int64_t row = slot->bitmap_top - 1 - y;
+  if (column < 0 || row < 0 || column >= bitmap.width || row >= bitmap.rows) return 0.0;
+  return bitmap.buffer[row * bitmap.pitch + column] / 255.0;
+}
+
 void AddRebuilt(const OutlineField& field, const FieldGrid& grid, FT_GlyphSlot scaledSlot, int scale, bool median,
                 Rebuilt& rebuilt) {
-  const FT_Bitmap& bitmap = scaledSlot->bitmap;
-  const auto coverage = [&](std::int64_t x, std::int64_t y) {
-    const std::int64_t column = x - scaledSlot->bitmap_left;
-    const std::int64_t row = scaledSlot->bitmap_top - 1 - y;
-    if (column < 0 || row < 0 || column >= bitmap.width || row >= bitmap.rows) return 0.0;
-    return bitmap.buffer[row * bitmap.pitch + column] / 255.0;
-  };
+  const auto coverage = [&](std::int64_t x, std::int64_t y) { return CoverageAt(scaledSlot, x, y); };
   const std::int64_t left = static_cast<std::int64_t>(grid.left) * scale;
   const std::int64_t top = static_cast<std::int64_t>(grid.top) * scale;
   for (std::int64_t y = top - std::int64_t{grid.height} * scale; y < top; ++y) {
@@ -382,17 +393,8 @@ TEST(OutlineField, EdgesAlongTexelCentresKeepTheirCorners) {
     const OutlineField multi = OutlineDistanceField(shape, OutlineFieldKind::MultiChannel, grid, kSpread);
     ASSERT_EQ(FT_Load_Char(scaled.face.get(), code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
     const FT_GlyphSlot slot = scaled.face->glyph;
-    const auto coverage = [&](std::int64_t x, std::int64_t y) {
-      const std::int64_t column = x - slot->bitmap_left;
-      const std::int64_t row = slot->bitmap_top - 1 - y;
-      if (column < 0 || row < 0 || column >= slot->bitmap.width || row >= slot->bitmap.rows) return 0.0;
-      return slot->bitmap.buffer[row * slot->bitmap.pitch + column] / 255.0;
-    };
-    const auto drawn = [&](const OutlineField& field, double fx, double fy) {
-      double value = Sample(field, 0, fx, fy);
-      if (field.channels == 3) value = Median(value, Sample(field, 1, fx, fy), Sample(field, 2, fx, fy));
-      return std::clamp((value - 127.5) / 128 * kSpread * kScale + 0.5, 0.0, 1.0);
-    };
+    const auto coverage = [&](std::int64_t x, std::int64_t y) { return CoverageAt(slot, x, y); };
+    const auto drawn = [&](const OutlineField& field, double fx, double fy) { return DrawnAt(field, fx, fy, kScale); };
     double singleError = 0;
     double multiError = 0;
     const std::int64_t left = static_cast<std::int64_t>(grid.left) * kScale;
@@ -451,17 +453,8 @@ TEST(OutlineField, MultiChannelLeavesFewNicksWhereKanjiStrokesMeet) {
     const OutlineField multi = OutlineDistanceField(shape, OutlineFieldKind::MultiChannel, grid, kSpread);
     ASSERT_EQ(FT_Load_Char(scaled.face.get(), code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
     const FT_GlyphSlot slot = scaled.face->glyph;
-    const auto coverage = [&](std::int64_t x, std::int64_t y) {
-      const std::int64_t column = x - slot->bitmap_left;
-      const std::int64_t row = slot->bitmap_top - 1 - y;
-      if (column < 0 || row < 0 || column >= slot->bitmap.width || row >= slot->bitmap.rows) return 0.0;
-      return slot->bitmap.buffer[row * slot->bitmap.pitch + column] / 255.0;
-    };
-    const auto drawn = [&](const OutlineField& field, double fx, double fy) {
-      double value = Sample(field, 0, fx, fy);
-      if (field.channels == 3) value = Median(value, Sample(field, 1, fx, fy), Sample(field, 2, fx, fy));
-      return std::clamp((value - 127.5) / 128 * kSpread * kScale + 0.5, 0.0, 1.0);
-    };
+    const auto coverage = [&](std::int64_t x, std::int64_t y) { return CoverageAt(slot, x, y); };
+    const auto drawn = [&](const OutlineField& field, double fx, double fy) { return DrawnAt(field, fx, fy, kScale); };
     std::uint64_t glyphNicks = 0;
     const std::int64_t left = static_cast<std::int64_t>(grid.left) * kScale;
     const std::int64_t top = static_cast<std::int64_t>(grid.top) * kScale;
