@@ -46,6 +46,7 @@
 #include "glyphs/edge_colouring.h"
 #include "glyphs/freetype_shape.h"
 #include "glyphs/outline_field.h"
+#include "glyphs/outline_field_mode.h"
 #include "glyphs/shape_fill.h"
 #include "preview/field_shading.h"
 #include "text/unicode_reader.h"
@@ -111,8 +112,7 @@ Glyph MakeFields(FT_Face face, std::uint32_t code, std::int32_t spread) {
   glyph.drawn = true;
   double start = Now();
   glyph.shape = zep::ShapeOfOutline(slot->outline);
-  const zep::FieldGrid grid{static_cast<double>(metrics.bearingX), static_cast<double>(metrics.bearingY), metrics.width,
-                            metrics.height};
+  const zep::FieldGrid grid = zep::FieldGridOf(metrics);
   const OutlineFieldKind kinds[] = {OutlineFieldKind::Single, OutlineFieldKind::MultiChannel};
   for (int k = 0; k < 2; ++k) {
     start = Now();
@@ -504,8 +504,7 @@ int Time(const char* font, int size, const char* list, std::int32_t spread, cons
       }
       const OutlineFieldKind kinds[] = {OutlineFieldKind::Single, OutlineFieldKind::MultiChannel,
                                         OutlineFieldKind::MultiAndTrue};
-      const zep::FieldGrid grid{static_cast<double>(metrics.bearingX), static_cast<double>(metrics.bearingY),
-                                metrics.width, metrics.height};
+      const zep::FieldGrid grid = zep::FieldGridOf(metrics);
       bytes +=
           zep::OutlineDistanceField(zep::ShapeOfOutline(slot->outline), kinds[kind - 2], grid, spread).values.size();
     }

@@ -1,12 +1,11 @@
 #include "glyphs/distance_field_mode.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "glyphs/distance_field_glyph.h"
 #include "glyphs/effect_composition.h"
-#include "glyphs/freetype_shape.h"
-#include "glyphs/outline_field.h"
 #include "glyphs/outline_field_mode.h"
 #include "glyphs/pixel_glyph.h"
 
@@ -46,14 +45,14 @@ class DistanceFieldMode : public GlyphMode {
   // From the outline where the style asks it and the outline affords it;
   // from the coverage sampled finer for the rest (and for bitmap glyphs).
   bool Field(FT_GlyphSlot slot, const GlyphMetrics& metrics) {
-    const bool outline = fromOutline_ && slot->format == FT_GLYPH_FORMAT_OUTLINE && AffordsOutlineField(slot->outline);
-    if (!outline) return RenderFieldGlyph(slot, spread_, field_);
-    field_.clear();
-    if (metrics.width == 0 || metrics.height == 0) return true;
-    const FieldGrid grid{static_cast<double>(metrics.bearingX), static_cast<double>(metrics.bearingY), metrics.width,
-                         metrics.height};
-    field_ = OutlineDistanceField(ShapeOfOutline(slot->outline), OutlineFieldKind::Single, grid, spread_).values;
-    return true;
+    if (fromOutline_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+      std::optional<OutlineField> field = AffordableOneChannelField(slot->outline, metrics, spread_);
+      if (field) {
+        field_ = std::move(field->values);
+        return true;
+      }
+    }
+    return RenderFieldGlyph(slot, spread_, field_);
   }
 
   // Padding around a field holds the field's farthest outside value, 0, so an

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "glyphs/edge_colouring.h"
 #include "glyphs/segment_distance.h"
@@ -749,6 +750,12 @@ std::uint8_t FieldByte(double distance, std::int32_t spread) {
 
 OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, const FieldGrid& grid,
                                   std::int32_t spread) {
+  const std::size_t unbounded = std::numeric_limits<std::size_t>::max();
+  return *OutlineDistanceFieldWithin(shape, kind, grid, spread, {unbounded, unbounded});
+}
+
+std::optional<OutlineField> OutlineDistanceFieldWithin(const Shape& shape, OutlineFieldKind kind, const FieldGrid& grid,
+                                                       std::int32_t spread, const CrossingBudget& budget) {
   OutlineField field;
   field.width = grid.width;
   field.height = grid.height;
@@ -766,7 +773,9 @@ OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, con
     for (const ShapeContour& contour : drawn.contours) coloured.colours.emplace_back(contour.segments.size(), kWhite);
   }
   const ShapeFill fill(coloured.shape);
-  const std::vector<BoundarySpan> spans = BoundarySpansOf(coloured.shape, fill);
+  const std::optional<std::vector<BoundarySpan>> within = BoundarySpansWithin(coloured.shape, fill, budget);
+  if (!within) return std::nullopt;
+  const std::vector<BoundarySpan>& spans = *within;
   // Band by band of rows, so the work's own records stay small whatever the
   // glyph's size; the clash correction then looks across the whole field.
   Distances distances;

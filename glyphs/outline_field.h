@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "glyphs/outline_shape.h"
+#include "glyphs/shape_fill.h"
 
 namespace zep {
 
@@ -40,6 +42,12 @@ struct OutlineField {
 // nothing; an empty shape gives a field wholly outside.
 OutlineField OutlineDistanceField(const Shape& shape, OutlineFieldKind kind, const FieldGrid& grid,
                                   std::int32_t spread);
+
+// The same when the segments of the shape drawn (`shape` for a one-channel
+// field; a multi-channel field splits some where it colours them) meet and
+// cross within `budget`; nothing, found at the budget's cost, when not.
+std::optional<OutlineField> OutlineDistanceFieldWithin(const Shape& shape, OutlineFieldKind kind, const FieldGrid& grid,
+                                                       std::int32_t spread, const CrossingBudget& budget);
 
 // The byte for a signed distance in pixels (positive inside).
 std::uint8_t FieldByte(double distance, std::int32_t spread);

@@ -24,11 +24,16 @@ constexpr int kMostFieldPoints = 4096;
 // IPAGothic and Noto Sans CJK JP have at most about ten pairs of meeting
 // boxes a segment and few crossings; a zigzag of 4,094 points crossing
 // itself at every turn cost 36 s a glyph before.
-bool CrossesWithinBudget(const FT_Outline& outline) {
-  const Shape shape = WithoutDegenerateParts(ShapeOfOutline(outline));
+CrossingBudget CrossingBudgetOf(const Shape& shape) {
   std::size_t segments = 0;
   for (const ShapeContour& contour : shape.contours) segments += contour.segments.size();
-  return CrossingsWithin(shape, {16 * segments + 1024, 4 * segments + 1024});
+  return {16 * segments + 1024, 4 * segments + 1024};
+}
+
+bool AffordsOutlineField(const FT_Outline& outline) {
+  if (outline.n_points > kMostFieldPoints) return false;
+  const Shape shape = WithoutDegenerateParts(ShapeOfOutline(outline));
+  return CrossingsWithin(shape, CrossingBudgetOf(shape));
 }
 
 class OutlineFieldMode : public GlyphMode {
@@ -54,11 +59,11 @@ class OutlineFieldMode : public GlyphMode {
       bitmap = {0, 0, 0, BitmapFormat::Rgba, nullptr};
       return true;
     }
-    const FieldGrid grid{static_cast<double>(metrics.bearingX), static_cast<double>(metrics.bearingY), metrics.width,
-                         metrics.height};
-    const OutlineField field = OutlineDistanceField(
-        ShapeOfOutline(slot->outline),
-        trueDistanceInAlpha_ ? OutlineFieldKind::MultiAndTrue : OutlineFieldKind::MultiChannel, grid, spread_);
+    // Measured, the outline was found affordable.
+    const OutlineField field =
+        OutlineDistanceField(ShapeOfOutline(slot->outline),
+                             trueDistanceInAlpha_ ? OutlineFieldKind::MultiAndTrue : OutlineFieldKind::MultiChannel,
+                             FieldGridOf(metrics), spread_);
     Lay(field, metrics);
     bitmap = {metrics.width, metrics.height, static_cast<std::int32_t>(metrics.width * 4), BitmapFormat::Rgba,
               pixels_.data()};
@@ -108,8 +113,16 @@ class OutlineFieldMode : public GlyphMode {
 
 }  // namespace
 
-bool AffordsOutlineField(const FT_Outline& outline) {
-  return outline.n_points <= kMostFieldPoints && CrossesWithinBudget(outline);
+FieldGrid FieldGridOf(const GlyphMetrics& metrics) {
+  return {static_cast<double>(metrics.bearingX), static_cast<double>(metrics.bearingY), metrics.width, metrics.height};
+}
+
+std::optional<OutlineField> AffordableOneChannelField(const FT_Outline& outline, const GlyphMetrics& metrics,
+                                                      std::int32_t spread) {
+  if (outline.n_points > kMostFieldPoints) return std::nullopt;
+  const Shape shape = WithoutDegenerateParts(ShapeOfOutline(outline));
+  return OutlineDistanceFieldWithin(shape, OutlineFieldKind::Single, FieldGridOf(metrics), spread,
+                                    CrossingBudgetOf(shape));
 }
 
 std::unique_ptr<GlyphMode> MakeOutlineFieldMode(const GlyphStyle& style) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "glyphs/glyph_mode.h"
+#include "glyphs/outline_field.h"
 
 namespace zep {
 
@@ -13,9 +14,13 @@ namespace zep {
 // a glyph without an outline (a bitmap strike, a space) is an empty cell.
 std::unique_ptr<GlyphMode> MakeOutlineFieldMode(const GlyphStyle& style);
 
-// Whether a field is computed from `outline`: not from one of more than
-// 4096 points, nor from one whose edges meet and cross far more often than
-// a text font's, whose field would cost seconds.
-bool AffordsOutlineField(const FT_Outline& outline);
+// The texels of the field of a glyph measured as `metrics`.
+FieldGrid FieldGridOf(const GlyphMetrics& metrics);
+
+// The one-channel field of `outline` over the box `metrics` measures, or
+// nothing when it would cost seconds: from more than 4096 points, or from
+// edges that meet and cross far more often than a text font's.
+std::optional<OutlineField> AffordableOneChannelField(const FT_Outline& outline, const GlyphMetrics& metrics,
+                                                      std::int32_t spread);
 
 }  // namespace zep

@@ -318,14 +318,19 @@ bool CrossingsWithin(const Shape& shape, const CrossingBudget& budget) {
   return CutsOfSegments(shape, LocatedSegments(shape), budget, cuts);
 }
 
-std::vector<BoundarySpan> BoundarySpansOf(const Shape& shape, const ShapeFill& fill) {
+std::optional<std::vector<BoundarySpan>> BoundarySpansWithin(const Shape& shape, const ShapeFill& fill,
+                                                             const CrossingBudget& budget) {
   const std::vector<Located> segments = LocatedSegments(shape);
   std::vector<std::vector<double>> cuts;
-  const std::size_t unbounded = std::numeric_limits<std::size_t>::max();
-  CutsOfSegments(shape, segments, {unbounded, unbounded}, cuts);
+  if (!CutsOfSegments(shape, segments, budget, cuts)) return std::nullopt;
   std::vector<BoundarySpan> spans;
   for (std::size_t i = 0; i < segments.size(); ++i) AddSpansOf(segments[i], cuts[i], fill, spans);
   return spans;
+}
+
+std::vector<BoundarySpan> BoundarySpansOf(const Shape& shape, const ShapeFill& fill) {
+  const std::size_t unbounded = std::numeric_limits<std::size_t>::max();
+  return *BoundarySpansWithin(shape, fill, {unbounded, unbounded});
 }
 
 }  // namespace zep

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "glyphs/outline_shape.h"
@@ -76,5 +77,10 @@ struct CrossingBudget {
 // boundary spans' work grows with both (each span asks the fill which side
 // it bounds), and the answer costs no more than the budget's own work.
 bool CrossingsWithin(const Shape& shape, const CrossingBudget& budget);
+
+// The boundary spans when the shape's segments meet and cross within
+// `budget`; nothing, found at the budget's cost, when they do not.
+std::optional<std::vector<BoundarySpan>> BoundarySpansWithin(const Shape& shape, const ShapeFill& fill,
+                                                             const CrossingBudget& budget);
 
 }  // namespace zep

@@ -15,6 +15,7 @@
 #include "glyphs/glyph_mode_facts.h"
 #include "glyphs/glyph_rasterizer.h"
 #include "glyphs/outline_field.h"
+#include "glyphs/outline_field_mode.h"
 #include "tests/support/reference_face.h"
 #include "tests/support/sized_face.h"
 #include "tests/support/test_fonts.h"
@@ -164,8 +165,7 @@ TEST(GlyphModes, AOneChannelFieldComesFromTheOutlineFromTwentyPixelsUp) {
     ASSERT_EQ(FT_Load_Char(reference.face.get(), U'R', kDistanceFieldLoadFlags), 0);
     FT_GlyphSlot slot = reference.face->glyph;
     const GlyphMetrics metrics = MeasureFieldGlyph(slot, style.spread);
-    const FieldGrid grid{static_cast<double>(metrics.bearingX), static_cast<double>(metrics.bearingY), metrics.width,
-                         metrics.height};
+    const FieldGrid grid = FieldGridOf(metrics);
     const std::vector<std::uint8_t> fromOutline =
         OutlineDistanceField(ShapeOfOutline(slot->outline), OutlineFieldKind::Single, grid, style.spread).values;
     std::vector<std::uint8_t> fromCoverage;
