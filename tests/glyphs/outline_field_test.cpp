@@ -256,9 +256,12 @@ double Sample(const OutlineField& field, std::uint32_t channel, double x, double
          (at(left, top + 1) * (1 - u) + at(left + 1, top + 1) * u) * v;
 }
 
-// The field drawn `scale` times larger at (fx, fy) of its texels, as an
-// engine draws it: the median of a multi-channel field.
-double DrawnAt(const OutlineField& field, double fx, double fy, int scale) {
+// The field over `grid` drawn `scale` times larger at the point `at` (in
+// the field's pixels), as an engine draws it: the median of a multi-channel
+// field.
+double DrawnAt(const OutlineField& field, const FieldGrid& grid, ShapePoint at, int scale) {
+  const double fx = at.x - grid.left;
+  const double fy = grid.top - at.y;
   double value = Sample(field, 0, fx, fy);
   if (field.channels == 3) value = Median(value, Sample(field, 1, fx, fy), Sample(field, 2, fx, fy));
   return std::clamp((value - 127.5) / 128 * kSpread * scale + 0.5, 0.0, 1.0);
@@ -273,32 +276,37 @@ double CoverageAt(FT_GlyphSlot slot, std::int64_t x, std::int64_t y) {
   return bitmap.buffer[row * bitmap.pitch + column] / 255.0;
 }
 
-void AddRebuilt(const OutlineField& field, const FieldGrid& grid, FT_GlyphSlot scaledSlot, int scale, bool median,
-                Rebuilt& rebuilt) {
-  const auto coverage = [&](std::int64_t x, std::int64_t y) { return CoverageAt(scaledSlot, x, y); };
+// Calls visit(x, y, at) for every pixel (x, y) of the field's texels drawn
+// `scale` times larger, `at` its centre in the field's pixels.
+template <typename Visit>
+void ForEachDrawnPixel(const FieldGrid& grid, int scale, Visit visit) {
   const std::int64_t left = static_cast<std::int64_t>(grid.left) * scale;
   const std::int64_t top = static_cast<std::int64_t>(grid.top) * scale;
   for (std::int64_t y = top - std::int64_t{grid.height} * scale; y < top; ++y) {
     for (std::int64_t x = left; x < left + std::int64_t{grid.width} * scale; ++x) {
-      const double fx = (x + 0.5) / scale - grid.left;
-      const double fy = grid.top - (y + 0.5) / scale;
-      double value = Sample(field, 0, fx, fy);
-      if (median) value = Median(value, Sample(field, 1, fx, fy), Sample(field, 2, fx, fy));
-      const double alpha = std::clamp((value - 127.5) / 128 * kSpread * scale + 0.5, 0.0, 1.0);
-      const double expected = coverage(x, y);
-      rebuilt.sum += std::abs(alpha - expected);
-      ++rebuilt.pixels;
-      if (std::abs(alpha - expected) <= 0.5) continue;
-      bool nearEdge = false;
-      for (std::int64_t dy = -2 * scale; dy <= 2 * scale && !nearEdge; ++dy) {
-        for (std::int64_t dx = -2 * scale; dx <= 2 * scale && !nearEdge; ++dx) {
-          const double c = coverage(x + dx, y + dy);
-          nearEdge = (c > 0 && c < 1) || (c >= 0.5) != (expected >= 0.5);
-        }
-      }
-      rebuilt.farWrong += !nearEdge;
+      visit(x, y, ShapePoint{(x + 0.5) / scale, (y + 0.5) / scale});
     }
   }
+}
+
+void AddRebuilt(const OutlineField& field, const FieldGrid& grid, FT_GlyphSlot scaledSlot, int scale,
+                Rebuilt& rebuilt) {
+  const auto coverage = [&](std::int64_t x, std::int64_t y) { return CoverageAt(scaledSlot, x, y); };
+  ForEachDrawnPixel(grid, scale, [&](std::int64_t x, std::int64_t y, ShapePoint at) {
+    const double alpha = DrawnAt(field, grid, at, scale);
+    const double expected = coverage(x, y);
+    rebuilt.sum += std::abs(alpha - expected);
+    ++rebuilt.pixels;
+    if (std::abs(alpha - expected) <= 0.5) return;
+    bool nearEdge = false;
+    for (std::int64_t dy = -2 * scale; dy <= 2 * scale && !nearEdge; ++dy) {
+      for (std::int64_t dx = -2 * scale; dx <= 2 * scale && !nearEdge; ++dx) {
+        const double c = coverage(x + dx, y + dy);
+        nearEdge = (c > 0 && c < 1) || (c >= 0.5) != (expected >= 0.5);
+      }
+    }
+    rebuilt.farWrong += !nearEdge;
+  });
 }
 
 struct KindErrors {
@@ -323,13 +331,13 @@ KindErrors RebuildErrors(const std::string& font, std::int32_t size, const std::
         static_cast<std::uint32_t>(std::ceil(box.yMax / 64.0) - std::floor(box.yMin / 64.0)) + 2 * kSpread};
     EXPECT_EQ(FT_Load_Char(scaled.face.get(), code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
     AddRebuilt(OutlineDistanceField(shape, OutlineFieldKind::Single, grid, kSpread), grid, scaled.face->glyph, scale,
-               false, errors.single);
+               errors.single);
     AddRebuilt(OutlineDistanceField(shape, OutlineFieldKind::MultiChannel, grid, kSpread), grid, scaled.face->glyph,
-               scale, true, errors.multi);
+               scale, errors.multi);
     OutlineField both = OutlineDistanceField(shape, OutlineFieldKind::MultiAndTrue, grid, kSpread);
     OutlineField alpha{both.width, both.height, 1, {}};
     for (std::size_t i = 3; i < both.values.size(); i += 4) alpha.values.push_back(both.values[i]);
-    AddRebuilt(alpha, grid, scaled.face->glyph, scale, false, errors.multiAlpha);
+    AddRebuilt(alpha, grid, scaled.face->glyph, scale, errors.multiAlpha);
   }
   return errors;
 }
@@ -393,21 +401,14 @@ TEST(OutlineField, EdgesAlongTexelCentresKeepTheirCorners) {
     const OutlineField multi = OutlineDistanceField(shape, OutlineFieldKind::MultiChannel, grid, kSpread);
     ASSERT_EQ(FT_Load_Char(scaled.face.get(), code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
     const FT_GlyphSlot slot = scaled.face->glyph;
-    const auto coverage = [&](std::int64_t x, std::int64_t y) { return CoverageAt(slot, x, y); };
-    const auto drawn = [&](const OutlineField& field, double fx, double fy) { return DrawnAt(field, fx, fy, kScale); };
     double singleError = 0;
     double multiError = 0;
-    const std::int64_t left = static_cast<std::int64_t>(grid.left) * kScale;
-    const std::int64_t top = static_cast<std::int64_t>(grid.top) * kScale;
-    for (std::int64_t y = top - std::int64_t{grid.height} * kScale; y < top; ++y) {
-      for (std::int64_t x = left; x < left + std::int64_t{grid.width} * kScale; ++x) {
-        const ShapePoint at{(x + 0.5) / kScale, (y + 0.5) / kScale};
-        if (std::none_of(corners.begin(), corners.end(), [&](ShapePoint c) { return Length(c - at) <= 1; })) continue;
-        const double truth = coverage(x, y);
-        multiError += std::abs(drawn(multi, at.x - grid.left, grid.top - at.y) - truth);
-        singleError += std::abs(drawn(single, at.x - grid.left, grid.top - at.y) - truth);
-      }
-    }
+    ForEachDrawnPixel(grid, kScale, [&](std::int64_t x, std::int64_t y, ShapePoint at) {
+      if (std::none_of(corners.begin(), corners.end(), [&](ShapePoint c) { return Length(c - at) <= 1; })) return;
+      const double truth = CoverageAt(slot, x, y);
+      multiError += std::abs(DrawnAt(multi, grid, at, kScale) - truth);
+      singleError += std::abs(DrawnAt(single, grid, at, kScale) - truth);
+    });
     std::printf("%c: error near corners at 8x, SDF %.1f, MSDF %.1f\n", static_cast<char>(code), singleError,
                 multiError);
     EXPECT_LT(multiError * 4, singleError) << static_cast<char>(code);
@@ -453,21 +454,14 @@ TEST(OutlineField, MultiChannelLeavesFewNicksWhereKanjiStrokesMeet) {
     const OutlineField multi = OutlineDistanceField(shape, OutlineFieldKind::MultiChannel, grid, kSpread);
     ASSERT_EQ(FT_Load_Char(scaled.face.get(), code, FT_LOAD_NO_HINTING | FT_LOAD_RENDER), 0);
     const FT_GlyphSlot slot = scaled.face->glyph;
-    const auto coverage = [&](std::int64_t x, std::int64_t y) { return CoverageAt(slot, x, y); };
-    const auto drawn = [&](const OutlineField& field, double fx, double fy) { return DrawnAt(field, fx, fy, kScale); };
     std::uint64_t glyphNicks = 0;
-    const std::int64_t left = static_cast<std::int64_t>(grid.left) * kScale;
-    const std::int64_t top = static_cast<std::int64_t>(grid.top) * kScale;
-    for (std::int64_t y = top - std::int64_t{grid.height} * kScale; y < top; ++y) {
-      for (std::int64_t x = left; x < left + std::int64_t{grid.width} * kScale; ++x) {
-        const ShapePoint at{(x + 0.5) / kScale, (y + 0.5) / kScale};
-        if (std::any_of(corners.begin(), corners.end(), [&](ShapePoint c) { return Length(c - at) <= 0.5; })) continue;
-        const double truth = coverage(x, y);
-        const double multiError = std::abs(drawn(multi, at.x - grid.left, grid.top - at.y) - truth);
-        const double singleError = std::abs(drawn(single, at.x - grid.left, grid.top - at.y) - truth);
-        glyphNicks += multiError > 0.25 && multiError > singleError + 0.25;
-      }
-    }
+    ForEachDrawnPixel(grid, kScale, [&](std::int64_t x, std::int64_t y, ShapePoint at) {
+      if (std::any_of(corners.begin(), corners.end(), [&](ShapePoint c) { return Length(c - at) <= 0.5; })) return;
+      const double truth = CoverageAt(slot, x, y);
+      const double multiError = std::abs(DrawnAt(multi, grid, at, kScale) - truth);
+      const double singleError = std::abs(DrawnAt(single, grid, at, kScale) - truth);
+      glyphNicks += multiError > 0.25 && multiError > singleError + 0.25;
+    });
     std::printf("U+%04X: %llu pixels wrong by a quarter more than the one-channel field\n", code,
                 static_cast<unsigned long long>(glyphNicks));
     nicks += glyphNicks;
