@@ -366,12 +366,9 @@ class OutlineDistance {
   // on its chord mostly answers before the nearest point is solved for.
   bool NearerThan(ShapePoint point, double limit) const {
     if (parts_.empty()) return false;
-    const std::int64_t column0 = CellOf(point.x - limit - bounds_.left, columns_);
-    const std::int64_t column1 = CellOf(point.x + limit - bounds_.left, columns_);
-    const std::int64_t row0 = CellOf(point.y - limit - bounds_.bottom, rows_);
-    const std::int64_t row1 = CellOf(point.y + limit - bounds_.bottom, rows_);
-    for (std::int64_t row = row0; row <= row1; ++row) {
-      for (std::int64_t column = column0; column <= column1; ++column) {
+    const CellRange near = CellsOf({point.x - limit, point.y - limit, point.x + limit, point.y + limit});
+    for (std::int64_t row = near.row0; row <= near.row1; ++row) {
+      for (std::int64_t column = near.column0; column <= near.column1; ++column) {
         const std::size_t cell = static_cast<std::size_t>(row * columns_ + column);
         for (std::uint32_t i = first_[cell]; i < first_[cell + 1]; ++i) {
           const Part& part = parts_[filed_[i]];
@@ -403,26 +400,31 @@ class OutlineDistance {
     return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(offset / cell_)), 0, cells - 1);
   }
 
-  // Each part with its first column and row of cells and how many of each it meets.
+  // The cells a box meets, first to last column and row.
+  struct CellRange {
+    std::int64_t column0, column1, row0, row1;
+  };
+  CellRange CellsOf(const ShapeBox& box) const {
+    return {CellOf(box.left - bounds_.left, columns_), CellOf(box.right - bounds_.left, columns_),
+            CellOf(box.bottom - bounds_.bottom, rows_), CellOf(box.top - bounds_.bottom, rows_)};
+  }
+
+  // Each part with how many columns and rows of cells it meets.
   template <typename Visit>
   void ForEachPart(Visit visit) const {
     for (std::size_t part = 0; part < parts_.size(); ++part) {
-      const ShapeBox& box = parts_[part].box;
-      const std::int64_t column0 = CellOf(box.left - bounds_.left, columns_);
-      const std::int64_t row0 = CellOf(box.bottom - bounds_.bottom, rows_);
-      visit(part, CellOf(box.right - bounds_.left, columns_) - column0 + 1,
-            CellOf(box.top - bounds_.bottom, rows_) - row0 + 1);
+      const CellRange cells = CellsOf(parts_[part].box);
+      visit(part, cells.column1 - cells.column0 + 1, cells.row1 - cells.row0 + 1);
     }
   }
 
+  // Each cell of each part.
   template <typename Visit>
   void ForEachCell(Visit visit) const {
     for (std::size_t part = 0; part < parts_.size(); ++part) {
-      const ShapeBox& box = parts_[part].box;
-      const std::int64_t column1 = CellOf(box.right - bounds_.left, columns_);
-      const std::int64_t row1 = CellOf(box.top - bounds_.bottom, rows_);
-      for (std::int64_t row = CellOf(box.bottom - bounds_.bottom, rows_); row <= row1; ++row) {
-        for (std::int64_t column = CellOf(box.left - bounds_.left, columns_); column <= column1; ++column) {
+      const CellRange cells = CellsOf(parts_[part].box);
+      for (std::int64_t row = cells.row0; row <= cells.row1; ++row) {
+        for (std::int64_t column = cells.column0; column <= cells.column1; ++column) {
           visit(static_cast<std::size_t>(row * columns_ + column), part);
         }
       }
