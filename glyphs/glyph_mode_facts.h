@@ -63,8 +63,9 @@ struct GlyphModeFacts {
   // What bits 1 and 2 of the binary metrics' flags (the second header
   // word) hold: 0 for no field or a one-channel one, 1 MSDF, 2 MTSDF.
   std::uint32_t binaryFieldKind = 0;
-  // Pages deflated by runs alone (WriteFieldPngFile): a multi-channel
-  // field's filtered bytes hold few longer repeats to search for.
+  // Pages deflated by runs alone (WriteFieldPngFile): the filtered bytes
+  // of a field computed from the outline hold few longer repeats to search
+  // for.
   bool runLengthPages = false;
 };
 

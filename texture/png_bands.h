@@ -52,7 +52,7 @@ bool WritePngFileInBands(platform::OutputSet& outputs, const TextureImage& image
 bool WriteColourPngFileInBands(platform::OutputSet& outputs, const TextureImage& image, const std::string& path,
                                bool fast, unsigned threads);
 
-// Writes a page of multi-channel distance fields, every row under Paeth's
+// Writes a page of distance fields, every row under Paeth's
 // filter, deflated by runs alone (zlib's run-length strategy): the same
 // pixels, in a fraction of the time, files a few per cent larger. In bands
 // on `threads` threads when more than 0, else in one.
